@@ -1,0 +1,224 @@
+// The lettering engine: one loaded big font, the lettering settings and the layout that sets text
+// in big letters. The Qt control TBldEdit owns one engine and shows what it hands on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Text.h"
+
+namespace lettering {
+
+// Character codes of one text, 13 ending each input line.
+using TTextUnicode = std::vector<int32_t>;
+
+enum class TGradientDirection { gdHorizontal = 0, gdVertical = 1 };
+
+enum class TGradientStyle {
+    gsNone = 0,
+    gsGradientRegular,
+    gsGradientMirror,
+    gsRainbow1,
+    gsRainbow2,
+    gsRasta1,
+    gsRasta2,
+    gsMetal1,
+    gsMetal2,
+    gsElected1,
+    gsElected2,
+    gsKaki1,
+    gsKaki2,
+};
+
+// Header values of the loaded font, in declared order.
+struct TFontValues {
+    Text FontName;
+    Text Author;
+    Text Year;
+    Text Style = U"Undefined";
+    Text FileExt;
+    Text Signature;
+    Text CharDelimiter = U"@";
+    char32_t Hardblank = U'$';
+    char32_t CharOpacity = 168;
+    uint8_t Height = 0;
+    uint8_t Baseline = 0;
+    uint8_t MaxLength = 0;
+    int32_t OldLayout = 0;
+    uint16_t CommentLines = 0;
+    uint8_t PrintDirection = 0;
+    int32_t FullLayout = -1;
+    int16_t CodetagCount = 0;
+    Text ColorBegin = U"#000000";
+    Text ColorEnd = U"#000000";
+    int8_t BaselineOffset = 0;
+};
+
+// Where a lettering run with show on puts its result. The Qt control implements it.
+class TLetteringOutput {
+public:
+    virtual ~TLetteringOutput() = default;
+    virtual void ReplaceText(const Text& text) = 0;
+    virtual void ClearText() = 0;
+};
+
+// Raised by operations that stop on an error the user must see (a file that cannot be written).
+class TEngineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TBldEngine {
+public:
+    static constexpr int SlotCount = 65537;
+    static constexpr int LastSlot = SlotCount - 1;
+
+    TBldEngine();
+
+    // ---- Lettering settings (written by the options panel, rule flags selected at each load) ----
+    int8_t HorizontalSpring = 0;
+    int8_t VerticalSpring = 0;
+    bool MarkInsertedLines = false;
+    // The rule flags, in declared order.
+    bool UniversalSmushH = false;
+    bool HardblankH = false;
+    bool EqualH = false;
+    bool LowlineH = false;
+    bool HierarchyH = false;
+    bool PairH = false;
+    bool BigXH = false;
+    bool FullWidth = false;
+    bool Kerning = false;
+    bool UniversalSmushV = false;
+    bool EqualV = false;
+    bool LowlineV = false;
+    bool HierarchyV = false;
+    bool MiddleLowV = false;
+    bool SupersmushV = false;
+    bool Fitting = false;
+
+    // ---- Published properties; every setter stores only a changed value ----
+    const Text& ColorHtmlBegin() const { return FColorHtmlBegin; }
+    void SetColorHtmlBegin(const Text& value);
+    const Text& ColorHtmlEnd() const { return FColorHtmlEnd; }
+    void SetColorHtmlEnd(const Text& value);
+    bool ColorizeHtml() const { return FColorizeHtml; }
+    void SetColorizeHtml(bool value);
+    bool ColorizeText() const { return FColorizeText; }
+    void SetColorizeText(bool value);
+    bool ColorReverse() const { return FColorReverse; }
+    void SetColorReverse(bool value);  // also exchanges the two colours
+    bool Letterize() const { return FLetterize; }
+    void SetLetterize(bool value);
+    TGradientDirection GradientDirection() const { return FGradientDirection; }
+    void SetGradientDirection(TGradientDirection value);
+    TGradientStyle GradientStyle() const { return FGradientStyle; }
+    void SetGradientStyle(TGradientStyle value);
+    bool TextReverse() const { return FTextReverse; }
+    void SetTextReverse(bool value);
+
+    // ---- Font store ----
+    TFontValues FFontValues;
+    std::vector<Text> FComments;
+
+    bool FontLoaded() const { return FFontLoaded; }
+    int CharCount() const { return FCharCount; }
+    int32_t CharCodeAt(int slot) const { return FCharCodes[slot]; }
+    const Text& CharTextAt(int slot) const { return FCharTexts[slot]; }
+    uint16_t MaxRowLength() const { return FMaxRowLength; }
+
+    int IndexOfCode(int32_t code) const;
+    bool CharacterExists(int32_t code) const;
+    Text GetCharacterText(int32_t code) const;
+    void SetCharacterText(int32_t code, const Text& rows);
+    static std::vector<Text> SplitCharacterRows(const Text& text);
+    Text BlankCharacter() const;
+    bool AddCharacter(int32_t code);
+    bool DeleteCharacter(int32_t code);
+    static bool IsRequiredCharacter(int32_t code);
+    void RemoveCharacterAt(int index);
+    void PackCharacters();
+    void ClearCharacters();
+    void NewFont(uint8_t height);
+    void ChangeFontHeight(uint16_t oldHeight, uint16_t newHeight);
+    Text GetComments() const;
+    void SetComments(const Text& text);
+    static Text ColorToHtml(uint32_t color);
+    // Empty text gives black; anything not of the form #RRGGBB gives nothing.
+    static std::optional<uint32_t> HtmlToColor(const Text& text);
+
+    // ---- Font file loading ----
+    bool LoadFontFile(const std::string& fileName);
+    bool ReadFont(const std::vector<Text>& lines);
+    bool ReadFontHeader(const std::vector<Text>& lines);
+    bool ReadFontCharacters(const std::vector<Text>& lines);
+    void ClearLayoutRules();
+    void ApplyFontLayout();
+
+    // ---- XML font format ----
+    // Writes the store as an XML font; raises TEngineError when the file cannot be written or a
+    // value would make a file that does not read back. On failure the store and any existing file
+    // are as before the call.
+    void SaveFontAsXml(const std::string& fileName);
+
+    // Lets the window system run during long operations (once per character or line).
+    std::function<void()> ProcessMessages;
+
+    // ---- Horizontal layout ----
+    std::vector<Text> LineRows;
+    std::vector<uint16_t> CharWidths;
+    void PlaceChar(int32_t code, int position);
+    // The joined text for one pair of one row, or nothing to leave the pair unchanged.
+    std::optional<Text> JoinPairH(char32_t left, char32_t right, int previousWidth) const;
+    int MinGap(int column) const;
+    void DeleteGap(Text& row, int count, int position) const;
+    void ClearLineRows();
+
+    // ---- Line assembly ----
+    Text LetterText(const Text& text, bool show);
+    Text LetterCodes(const TTextUnicode& codes, bool show);
+    bool HasVisibleChar(const Text& text) const;
+    char32_t JoinCellV(char32_t upper, char32_t lower, std::optional<char32_t> above) const;
+    Text MergeRowsV(const Text& upper, const Text& lower, const Text& above) const;
+
+    // ---- The control's own operations ----
+    static Text AddMargin(const Text& text, int margin);
+    void SetOutput(TLetteringOutput* output) { FOutput = output; }
+
+private:
+    void RebuildCodeIndex();
+    void YieldToWindow() const;
+    bool ReadFontHeaderFig(const std::vector<Text>& lines);
+    bool ReadFontCharactersFig(const std::vector<Text>& lines);
+    bool ReadFontHeaderXml(const std::vector<Text>& lines);
+    bool ReadFontCharactersXml(const std::vector<Text>& lines);
+
+    std::vector<Text> FCharTexts;
+    std::vector<int32_t> FCharCodes;
+    // Code to its first slot, kept in step with every change of the table.
+    std::unordered_map<int32_t, int> FCodeIndex;
+    int FCharCount = 0;
+    int32_t FLowestCode = 0;
+    int32_t FHighestCode = 0;
+    uint16_t FMaxRowLength = 0;
+    bool FFontLoaded = false;
+
+    Text FColorHtmlBegin;
+    Text FColorHtmlEnd;
+    bool FColorizeHtml = false;
+    bool FColorizeText = false;
+    bool FColorReverse = false;
+    bool FLetterize = false;
+    TGradientDirection FGradientDirection = TGradientDirection::gdHorizontal;
+    TGradientStyle FGradientStyle = TGradientStyle::gsNone;
+    bool FTextReverse = false;
+
+    TLetteringOutput* FOutput = nullptr;
+};
+
+}  // namespace lettering

@@ -1,0 +1,41 @@
+// Text inside the engine is a string of Unicode code points. Files stay byte-exact: 8-bit files
+// go through Windows-1252 one character per byte and back; UTF-8 files are decoded and encoded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lettering {
+
+using Text = std::u32string;
+
+// One character per byte. The five bytes Windows-1252 leaves undefined map to the C1 code points of
+// the same value, so every byte string decodes and encodes back unchanged.
+Text DecodeCp1252(std::string_view bytes);
+// False when a character has no Windows-1252 byte; out is then unspecified.
+bool EncodeCp1252(const Text& text, std::string& out);
+bool FitsCp1252(const Text& text);
+
+// Bytes that are not valid UTF-8 decode as Latin-1, one code point per byte.
+Text DecodeUtf8(std::string_view bytes);
+std::string EncodeUtf8(const Text& text);
+// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view bytes, bool* hasMultiByte = nullptr);
+
+// How a font file's bytes are read: UTF-8 for the "tlf2a" signature or for valid UTF-8 that holds
+// multi-byte characters, Windows-1252 otherwise. A NUL byte ends the text.
+Text DecodeFontBytes(std::string_view bytes);
+
+// Splits at CR LF, CR or LF; a CR LF pair is one break. A final break adds no empty line.
+std::vector<Text> SplitLines(const Text& text);
+// Joins with CR LF after every line but the last.
+Text JoinLines(const std::vector<Text>& lines);
+
+// Plain ASCII literal to Text, for the program's fixed texts.
+Text FromAscii(std::string_view ascii);
+// UTF-8 for printing and messages.
+inline std::string ToUtf8(const Text& text) { return EncodeUtf8(text); }
+
+}  // namespace lettering

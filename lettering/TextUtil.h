@@ -1,0 +1,39 @@
+// Small text routines shared by the font readers, the XML format and the layout. Positions are
+// counted from 1, as the layout's rules are stated.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Text.h"
+
+namespace lettering {
+
+// ---- Font file reading ----
+// Every separator starts a new item; two separators in a row give an empty item.
+std::vector<Text> SplitText(const Text& text, char32_t separator);
+// Tabs count as spaces; leading spaces skipped; the word ends at the next space.
+Text FirstWord(const Text& line);
+bool IsDigits(const Text& text);
+// Nothing for an empty or malformed number.
+std::optional<int64_t> DecToInt(const Text& text);
+std::optional<int64_t> HexToInt(const Text& text);
+// -1 for a digit outside 0..7; 0 for an empty text.
+int64_t OctToInt(const Text& text);
+Text TrimRowRight(const Text& row);
+// The file name without its folder, up to its first ".".
+std::string FileBaseName(const std::string& fileName);
+
+// ---- XML font format ----
+Text TagValue(const Text& text, const Text& openingTag, const Text& closingTag);
+Text IndentLine(int level, const Text& text);
+
+// ---- Layout (blank is the only empty character) ----
+int LastNonBlank(const Text& row, int from);
+int FirstNonBlank(const Text& row, int from);
+Text MirrorRow(const Text& row);
+Text PadRight(const Text& row, int width);
+
+}  // namespace lettering

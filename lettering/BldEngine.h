@@ -197,6 +197,14 @@ private:
     bool ReadFontCharactersFig(const std::vector<Text>& lines);
     bool ReadFontHeaderXml(const std::vector<Text>& lines);
     bool ReadFontCharactersXml(const std::vector<Text>& lines);
+    // Common part of both character readers: BeginCharacters resets the reading state;
+    // StartCharacter takes the next table index for a code (false when the table is full);
+    // AppendCharacterRow adds one row to that character (CR LF before every row but its first);
+    // EndCharacters moves a code-0 character to slot 0, packs and counts.
+    void BeginCharacters();
+    bool StartCharacter(int32_t code, size_t firstRowLength);
+    void AppendCharacterRow(const Text& row);
+    void EndCharacters();
 
     std::vector<Text> FCharTexts;
     std::vector<int32_t> FCharCodes;
@@ -207,6 +215,8 @@ private:
     int32_t FHighestCode = 0;
     uint16_t FMaxRowLength = 0;
     bool FFontLoaded = false;
+    int FReadIndex = 0;
+    int FReadCodeZeroIndex = 0;
 
     Text FColorHtmlBegin;
     Text FColorHtmlEnd;

@@ -197,17 +197,21 @@ private:
     bool ReadFontCharactersFig(const std::vector<Text>& lines);
     bool ReadFontHeaderXml(const std::vector<Text>& lines);
     bool ReadFontCharactersXml(const std::vector<Text>& lines);
-    // Common part of both character readers: BeginCharacters resets the reading state;
-    // StartCharacter takes the next table index for a code (false when the table is full);
-    // AppendCharacterRow adds one row to that character (CR LF before every row but its first);
-    // EndCharacters moves a code-0 character to slot 0, packs and counts.
+    // Common part of both character readers. ReadFontCharacters calls BeginCharacters before the
+    // branch and EndCharacters after it; the branches only call the two in between.
+    // BeginCharacters resets the reading state; StartCharacter takes the next table index for a
+    // code (false when the table is full); AppendCharacterRow right-trims one row of spaces and
+    // adds it to that character (CR LF before every row but its first); EndCharacters moves a
+    // code-0 character to slot 0, packs and counts.
     void BeginCharacters();
     bool StartCharacter(int32_t code, size_t firstRowLength);
     void AppendCharacterRow(const Text& row);
     void EndCharacters();
+    // Gives a slot a new code and keeps FCodeIndex in step.
+    void SetSlotCode(int slot, int32_t code);
 
-    std::vector<Text> FCharTexts;
-    std::vector<int32_t> FCharCodes;
+    std::vector<Text> FCharTexts = std::vector<Text>(SlotCount);
+    std::vector<int32_t> FCharCodes = std::vector<int32_t>(SlotCount, -1);
     // Code to its first slot, kept in step with every change of the table.
     std::unordered_map<int32_t, int> FCodeIndex;
     int FCharCount = 0;
@@ -217,6 +221,7 @@ private:
     bool FFontLoaded = false;
     int FReadIndex = 0;
     int FReadCodeZeroIndex = 0;
+    int FReadRowCount = 0;
 
     Text FColorHtmlBegin;
     Text FColorHtmlEnd;

@@ -12,7 +12,8 @@
 namespace lettering {
 
 // ---- Font file reading ----
-// Every separator starts a new item; two separators in a row give an empty item.
+// Every separator starts a new item; two separators in a row give an empty item; a final
+// separator adds none.
 std::vector<Text> SplitText(const Text& text, char32_t separator);
 // Tabs count as spaces; leading spaces skipped; the word ends at the next space.
 Text FirstWord(const Text& line);
@@ -20,7 +21,7 @@ bool IsDigits(const Text& text);
 // Nothing for an empty or malformed number.
 std::optional<int64_t> DecToInt(const Text& text);
 std::optional<int64_t> HexToInt(const Text& text);
-// -1 for a digit outside 0..7; 0 for an empty text.
+// -1 for a digit outside 0..7 or a value past INT32_MAX; 0 for an empty text.
 int64_t OctToInt(const Text& text);
 Text TrimRowRight(const Text& row);
 // The file name without its folder, up to its first ".".

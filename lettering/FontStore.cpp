@@ -1,0 +1,260 @@
+// The font store: the character table of the loaded font and the editing operations on it.
+#include <algorithm>
+
+#include "BldEngine.h"
+
+namespace lettering {
+
+namespace {
+
+constexpr int32_t kRequiredExtra[] = {196, 214, 220, 223, 228, 246, 252};
+
+int HexDigit(char32_t c) {
+    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+    if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
+    if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
+    return -1;
+}
+
+}  // namespace
+
+void TBldEngine::RebuildCodeIndex() {
+    FCodeIndex.clear();
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (FCharCodes[slot] != -1) FCodeIndex.try_emplace(FCharCodes[slot], slot);
+}
+
+void TBldEngine::SetSlotCode(int slot, int32_t code) {
+    const int32_t old = FCharCodes[slot];
+    if (old == code) return;
+    FCharCodes[slot] = code;
+    if (old != -1) {
+        auto it = FCodeIndex.find(old);
+        if (it != FCodeIndex.end() && it->second == slot) {
+            FCodeIndex.erase(it);
+            for (int s = slot + 1; s < SlotCount; ++s) {
+                if (FCharCodes[s] == old) {
+                    FCodeIndex.emplace(old, s);
+                    break;
+                }
+            }
+        }
+    }
+    if (code != -1) {
+        auto [it, inserted] = FCodeIndex.try_emplace(code, slot);
+        if (!inserted && it->second > slot) it->second = slot;
+    }
+}
+
+int TBldEngine::IndexOfCode(int32_t code) const {
+    if (code == -1) return -1;
+    const auto it = FCodeIndex.find(code);
+    return it == FCodeIndex.end() ? -1 : it->second;
+}
+
+bool TBldEngine::CharacterExists(int32_t code) const {
+    const int slot = IndexOfCode(code);
+    return slot >= 0 && !FCharTexts[slot].empty();
+}
+
+Text TBldEngine::GetCharacterText(int32_t code) const {
+    int slot = IndexOfCode(code);
+    if (slot < 0 || FCharTexts[slot].empty()) slot = 0;
+    const Text& text = FCharTexts[slot];
+    const Text& mark = FFontValues.CharDelimiter;
+    if (!mark.empty() && text.find(mark) != Text::npos) return text;
+    return BlankCharacter();
+}
+
+std::vector<Text> TBldEngine::SplitCharacterRows(const Text& text) {
+    std::vector<Text> rows = SplitLines(text);
+    if (text.empty()) return rows;
+    // Only the closing run of end marks goes: an end mark inside a row is part of the drawing.
+    const char32_t mark = text.back();
+    for (Text& row : rows) {
+        const size_t keep = row.find_last_not_of(mark);
+        row.erase(keep == Text::npos ? 0 : keep + 1);
+    }
+    return rows;
+}
+
+void TBldEngine::SetCharacterText(int32_t code, const Text& rows) {
+    const int slot = IndexOfCode(code);
+    if (slot < 0) return;
+    const Text& mark = FFontValues.CharDelimiter;
+    Text text;
+    const std::vector<Text> lines = SplitLines(rows);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += U"\r\n";
+        text += lines[i] + mark;
+    }
+    FCharTexts[slot] = text + mark;
+}
+
+Text TBldEngine::BlankCharacter() const {
+    const int height = FFontValues.Height;
+    const Text& mark = FFontValues.CharDelimiter;
+    const Text row = Text(height, U' ') + mark;
+    Text text;
+    for (int i = 0; i < height; ++i) {
+        if (i) text += U"\r\n";
+        text += row;
+    }
+    return text + mark;
+}
+
+bool TBldEngine::IsRequiredCharacter(int32_t code) {
+    return (code >= 32 && code <= 126) ||
+           std::find(std::begin(kRequiredExtra), std::end(kRequiredExtra), code) !=
+               std::end(kRequiredExtra);
+}
+
+bool TBldEngine::AddCharacter(int32_t code) {
+    // The last slot stays free so that the character after the last one is always empty.
+    if (code == -1 || CharacterExists(code) || FCharCount >= LastSlot) return false;
+    int insertAt;
+    if (code < FLowestCode) {
+        insertAt = 0;
+    } else if (code > FHighestCode) {
+        insertAt = IndexOfCode(FHighestCode) + 1;
+    } else {
+        insertAt = 1;
+        for (int slot = LastSlot; slot >= 0; --slot) {
+            if (FCharCodes[slot] != -1 && FCharCodes[slot] < code) {
+                insertAt = slot + 1;
+                break;
+            }
+        }
+    }
+    std::move_backward(FCharTexts.begin() + insertAt, FCharTexts.begin() + LastSlot,
+                       FCharTexts.end());
+    std::move_backward(FCharCodes.begin() + insertAt, FCharCodes.begin() + LastSlot,
+                       FCharCodes.end());
+    FCharTexts[insertAt] = BlankCharacter();
+    FCharCodes[insertAt] = code;
+    RebuildCodeIndex();
+    FLowestCode = std::min(FLowestCode, code);
+    FHighestCode = std::max(FHighestCode, code);
+    ++FCharCount;
+    return true;
+}
+
+bool TBldEngine::DeleteCharacter(int32_t code) {
+    if (IsRequiredCharacter(code)) return false;
+    const int slot = IndexOfCode(code);
+    if (slot >= 0) RemoveCharacterAt(slot);
+    return true;
+}
+
+void TBldEngine::RemoveCharacterAt(int index) {
+    if (index < 0 || index > LastSlot) return;
+    FCharTexts[index].clear();
+    FCharCodes[index] = -1;
+    PackCharacters();
+}
+
+void TBldEngine::PackCharacters() {
+    int write = 0;
+    int32_t highest = 0;
+    for (int read = 0; read < SlotCount; ++read) {
+        if (FCharCodes[read] == -1) continue;
+        if (read != write) {
+            FCharTexts[write] = std::move(FCharTexts[read]);
+            FCharCodes[write] = FCharCodes[read];
+        }
+        highest = std::max(highest, FCharCodes[write]);
+        ++write;
+    }
+    for (int slot = write; slot < SlotCount; ++slot) {
+        FCharTexts[slot].clear();
+        FCharCodes[slot] = -1;
+    }
+    FCharCount = write;
+    // The empty slot after the last character counts as the lowest code, so that AddCharacter
+    // never puts a code of 0 or more in front of the fallback character in slot 0.
+    FLowestCode = write < SlotCount ? -1 : *std::min_element(FCharCodes.begin(), FCharCodes.end());
+    FHighestCode = highest;
+    RebuildCodeIndex();
+}
+
+void TBldEngine::ClearCharacters() {
+    FCharCount = 0;
+    for (int slot = 1; slot < SlotCount; ++slot) {
+        FCharTexts[slot].clear();
+        FCharCodes[slot] = -1;
+    }
+    RebuildCodeIndex();
+}
+
+void TBldEngine::NewFont(uint8_t height) {
+    ClearCharacters();
+    FFontValues.Height = height;
+    const Text blank = BlankCharacter();
+    int slot = 0;
+    for (int32_t code = 32; code <= 126; ++code, ++slot) {
+        FCharTexts[slot] = blank;
+        FCharCodes[slot] = code;
+    }
+    for (int32_t code : kRequiredExtra) {
+        FCharTexts[slot] = blank;
+        FCharCodes[slot++] = code;
+    }
+    FCharCount = slot;
+    RebuildCodeIndex();
+}
+
+void TBldEngine::ChangeFontHeight(uint16_t oldHeight, uint16_t newHeight) {
+    const Text& mark = FFontValues.CharDelimiter;
+    for (int slot = 0; slot < FCharCount; ++slot) {
+        if (FCharTexts[slot].empty()) continue;
+        const std::vector<Text> rows = SplitCharacterRows(FCharTexts[slot]);
+        const size_t width = rows.empty() ? 0 : rows[0].size();
+        Text text;
+        for (size_t i = 0; i < newHeight; ++i) {
+            if (i) text += U"\r\n";
+            // Rows a character lacks count as blank rows of its width.
+            text += (i < oldHeight && i < rows.size() ? rows[i] : Text(width, U' ')) + mark;
+        }
+        FCharTexts[slot] = text + mark;
+    }
+    FFontValues.Height = static_cast<uint8_t>(newHeight);
+}
+
+Text TBldEngine::GetComments() const {
+    Text text;
+    if (!FFontLoaded || FFontValues.CommentLines == 0) return text;
+    for (const Text& line : FComments) text += line + U"\r\n";
+    return text;
+}
+
+void TBldEngine::SetComments(const Text& text) {
+    FComments = SplitLines(text);
+    if (FComments.size() > UINT16_MAX) FComments.resize(UINT16_MAX);
+    FFontValues.CommentLines = static_cast<uint16_t>(FComments.size());
+}
+
+Text TBldEngine::ColorToHtml(uint32_t color) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    Text text = U"#";
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t byte = (color >> shift) & 0xFF;
+        text += static_cast<char32_t>(kDigits[byte >> 4]);
+        text += static_cast<char32_t>(kDigits[byte & 0xF]);
+    }
+    return text;
+}
+
+std::optional<uint32_t> TBldEngine::HtmlToColor(const Text& text) {
+    if (text.empty()) return 0u;
+    if (text.size() != 7 || text[0] != U'#') return std::nullopt;
+    uint32_t color = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int high = HexDigit(text[1 + 2 * i]);
+        const int low = HexDigit(text[2 + 2 * i]);
+        if (high < 0 || low < 0) return std::nullopt;
+        color |= static_cast<uint32_t>(high * 16 + low) << (8 * i);
+    }
+    return color;
+}
+
+}  // namespace lettering

@@ -1,0 +1,24 @@
+// The help window: shows the program's HTML help file at a numeric topic. Each topic is an anchor
+// whose name is the topic number (<a name="60">).
+#pragma once
+
+#include <QWidget>
+
+class QTextBrowser;
+
+// ProgramFolder + "help_glyfor_classic_" + code + ".html" when that file exists, otherwise the
+// English help file's name (whether or not it exists).
+QString HelpFileForLanguage(const QString& languageCode);
+
+class THelpViewer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit THelpViewer(QWidget* parent = nullptr);
+
+    QTextBrowser* Browser;
+
+    // Shows the window at the topic of the help file; false, and nothing shown, when the file does
+    // not exist.
+    bool ShowTopic(const QString& helpFile, int topic);
+};

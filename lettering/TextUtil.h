@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Text.h"
@@ -28,8 +29,17 @@ Text TrimRowRight(const Text& row);
 std::string FileBaseName(const std::string& fileName);
 
 // ---- XML font format ----
+// The text between the first opening tag and the first closing tag, both searched from the start;
+// empty when either tag is missing or the closing tag does not come after the opening one.
 Text TagValue(const Text& text, const Text& openingTag, const Text& closingTag);
+// Two spaces per level, then the text.
 Text IndentLine(int level, const Text& text);
+// Today's date in the short form of the C++ global locale ("%x"), as the conversion comment
+// of a font saved as XML states it.
+Text TodayShortDate();
+// An XML font file's bytes as its declaration names them: UTF-8, or ISO-8859-1 / Windows-1252
+// read as Windows-1252; as DecodeFontBytes when the first line declares neither. NUL ends the text.
+Text DecodeXmlFontBytes(std::string_view bytes);
 
 // ---- Layout (blank is the only empty character) ----
 int LastNonBlank(const Text& row, int from);

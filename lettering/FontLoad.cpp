@@ -75,9 +75,11 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
                 // An archive that cannot be unpacked keeps its own bytes, which fail the header.
                 if (!member.empty() && zip.ExtractToMemory(member)) bytes = zip.MemStream();
             }
-            const std::vector<Text> lines = SplitLines(DecodeFontBytes(bytes));
-            bytes.clear();
             FFontValues.FileExt = DecodeUtf8(FileExtension(fileName));
+            const std::vector<Text> lines =
+                SplitLines(FFontValues.FileExt == U".xml" ? DecodeXmlFontBytes(bytes)
+                                                          : DecodeFontBytes(bytes));
+            bytes.clear();
             ok = ReadFont(lines);
         }
         if (ok) {
@@ -215,7 +217,9 @@ bool TBldEngine::ReadFontCharactersFig(const std::vector<Text>& lines) {
             AppendCharacterRow(lines[i++]);
         }
         YieldToWindow();
-    } while (i + 1 < lines.size());
+        // A single line left over after the characters starts no character, unless one line is
+        // a whole character (height 1).
+    } while (i + std::min<size_t>(height, 2) <= lines.size());
     return true;
 }
 

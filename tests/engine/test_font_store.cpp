@@ -1,0 +1,328 @@
+// The font store: character lookup, editing operations, comments and colour texts.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "BldEngine.h"
+#include "Fixtures.h"
+
+using fixtures::Figfont;
+using fixtures::Glyph;
+using fixtures::TempDir;
+using lettering::TBldEngine;
+using lettering::Text;
+
+namespace {
+
+// Loads a FIGfont of height 3 whose untagged glyphs get the codes 32, 33, ... and whose tagged
+// glyphs follow in the given order. Glyph rows are "<code>a", "<code>b", "<code>c".
+std::unique_ptr<TBldEngine> LoadFont(int untagged, const std::vector<int32_t>& tagged,
+                                     const std::vector<std::string>& comments = {}) {
+    std::vector<std::vector<std::string>> glyphs;
+    auto rows = [](int32_t code) {
+        const std::string c = std::to_string(code);
+        return Glyph({c + "a", c + "b", c + "c"});
+    };
+    for (int n = 0; n < untagged; ++n) glyphs.push_back(rows(32 + n));
+    for (int32_t code : tagged) {
+        glyphs.push_back({std::to_string(code) + "  TAGGED"});
+        glyphs.push_back(rows(code));
+    }
+    const std::string header = "flf2a$ 3 2 10 0 " + std::to_string(comments.size());
+    TempDir dir;
+    const std::string path = dir.File("store.flf");
+    fixtures::WriteBytes(path, Figfont(header, comments, glyphs));
+    auto engine = std::make_unique<TBldEngine>();
+    EXPECT_TRUE(engine->LoadFontFile(path));
+    return engine;
+}
+
+Text Rows3(int32_t code) {
+    return fixtures::T(std::to_string(code) + "a@\r\n" + std::to_string(code) + "b@\r\n" +
+                       std::to_string(code) + "c@@");
+}
+
+std::vector<int32_t> Codes(const TBldEngine& engine) {
+    std::vector<int32_t> codes;
+    for (int slot = 0; slot < engine.CharCount(); ++slot) codes.push_back(engine.CharCodeAt(slot));
+    return codes;
+}
+
+// The code index must agree with a scan of the table, and the slot after the last character
+// must be empty.
+void ExpectConsistent(const TBldEngine& engine) {
+    for (int slot = 0; slot < engine.CharCount(); ++slot) {
+        const int32_t code = engine.CharCodeAt(slot);
+        ASSERT_NE(code, -1) << "slot " << slot;
+        int first = 0;
+        while (engine.CharCodeAt(first) != code) ++first;
+        EXPECT_EQ(engine.IndexOfCode(code), first) << "code " << code;
+    }
+    for (int slot = engine.CharCount(); slot < engine.CharCount() + 3; ++slot) {
+        EXPECT_EQ(engine.CharCodeAt(slot), -1) << "slot " << slot;
+        EXPECT_TRUE(engine.CharTextAt(slot).empty()) << "slot " << slot;
+    }
+}
+
+}  // namespace
+
+TEST(FontStore, IndexOfCode) {
+    auto engine = LoadFont(3, {500, 33});
+    EXPECT_EQ(Codes(*engine), (std::vector<int32_t>{32, 33, 34, 500, 33}));
+    EXPECT_EQ(engine->IndexOfCode(32), 0);
+    EXPECT_EQ(engine->IndexOfCode(500), 3);
+    EXPECT_EQ(engine->IndexOfCode(33), 1);  // the first of two slots with that code
+    EXPECT_EQ(engine->IndexOfCode(-1), -1);
+    EXPECT_EQ(engine->IndexOfCode(65), -1);
+    EXPECT_TRUE(engine->CharacterExists(500));
+    EXPECT_FALSE(engine->CharacterExists(65));
+    EXPECT_FALSE(engine->CharacterExists(-1));
+    ExpectConsistent(*engine);
+}
+
+TEST(FontStore, GetCharacterText) {
+    auto engine = LoadFont(3, {500});
+    EXPECT_EQ(engine->GetCharacterText(500), Rows3(500));
+    // A code the font lacks falls back to slot 0, here the first character of the file.
+    EXPECT_EQ(engine->GetCharacterText(65), Rows3(32));
+    EXPECT_EQ(engine->GetCharacterText(-1), Rows3(32));
+    // A text without the end mark reads as a blank character.
+    engine->FFontValues.CharDelimiter = U"#";
+    EXPECT_EQ(engine->GetCharacterText(500), U"   #\r\n   #\r\n   ##");
+    engine->FFontValues.CharDelimiter = U"";
+    EXPECT_EQ(engine->GetCharacterText(500), U"   \r\n   \r\n   ");
+}
+
+TEST(FontStore, SplitCharacterRows) {
+    struct Case {
+        Text text;
+        std::vector<Text> rows;
+    };
+    const std::vector<Case> cases = {
+        {U"", {}},
+        {U"ab@\r\ncd@\r\nef@@", {U"ab", U"cd", U"ef"}},
+        // Only the closing run of end marks goes.
+        {U"a@b@\r\nc@@", {U"a@b", U"c"}},
+        {U"@x@\r\n@@", {U"@x", U""}},
+        // The end mark is the last character of the text, whatever the font's delimiter.
+        {U"ab#\nc##", {U"ab", U"c"}},
+        {U"a$ $#\rb#\r\n#", {U"a$ $", U"b", U""}},
+        {U"@@", {U""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fixtures::U8(c.text));
+        EXPECT_EQ(TBldEngine::SplitCharacterRows(c.text), c.rows);
+    }
+}
+
+TEST(FontStore, SetCharacterText) {
+    struct Case {
+        Text rows;
+        Text stored;
+    };
+    const std::vector<Case> cases = {
+        {U"ab\r\ncd\r\nef\r\n", U"ab@\r\ncd@\r\nef@@"},
+        {U"ab\ncd", U"ab@\r\ncd@@"},
+        {U"", U"@"},
+        {U"x@y", U"x@y@@"},
+    };
+    auto engine = LoadFont(3, {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fixtures::U8(c.rows));
+        engine->SetCharacterText(33, c.rows);
+        EXPECT_EQ(engine->CharTextAt(1), c.stored);
+    }
+    // A code without a slot stores nothing.
+    engine->SetCharacterText(999, U"zz");
+    EXPECT_EQ(engine->IndexOfCode(999), -1);
+    EXPECT_EQ(engine->CharCount(), 3);
+    EXPECT_EQ(engine->CharTextAt(3), U"");
+}
+
+TEST(FontStore, NewFontMakesTheRequiredCharactersBlank) {
+    auto engine = LoadFont(3, {500});
+    engine->NewFont(5);
+    EXPECT_EQ(engine->CharCount(), 102);
+    EXPECT_EQ(engine->FFontValues.Height, 5);
+    const Text row = U"     @";
+    EXPECT_EQ(engine->GetCharacterText(65),
+              row + U"\r\n" + row + U"\r\n" + row + U"\r\n" + row + U"\r\n" + row + U"@");
+    const std::vector<int32_t> tail = {196, 214, 220, 223, 228, 246, 252};
+    for (size_t i = 0; i < tail.size(); ++i)
+        EXPECT_EQ(engine->CharCodeAt(95 + static_cast<int>(i)), tail[i]);
+    EXPECT_EQ(engine->IndexOfCode(500), -1);
+    EXPECT_TRUE(engine->FontLoaded());
+    ExpectConsistent(*engine);
+    for (int32_t code = 0; code < 300; ++code)
+        EXPECT_EQ(engine->CharacterExists(code), TBldEngine::IsRequiredCharacter(code)) << code;
+    // Height 0 gives the end mark alone, never an endless row.
+    engine->NewFont(0);
+    EXPECT_EQ(engine->BlankCharacter(), U"@");
+}
+
+TEST(FontStore, AddCharacterChoosesItsSlot) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> tagged;  // after the untagged 32, 33, 34
+        int32_t code;
+        std::vector<int32_t> codes;  // the table afterwards
+    };
+    const std::vector<Case> cases = {
+        {"above every code: after the slot of the highest code, not at the end",
+         {300, 100},
+         400,
+         {32, 33, 34, 300, 400, 100}},
+        {"between: after the last slot holding a lower code",
+         {300, 100},
+         200,
+         {32, 33, 34, 300, 100, 200}},
+        {"lower than every code but not negative: slot 1, the fallback stays",
+         {300},
+         5,
+         {32, 5, 33, 34, 300}},
+        {"negative: slot 0", {300}, -7, {-7, 32, 33, 34, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = LoadFont(3, c.tagged);
+        ASSERT_TRUE(engine->AddCharacter(c.code));
+        EXPECT_EQ(Codes(*engine), c.codes);
+        EXPECT_EQ(engine->GetCharacterText(c.code), U"   @\r\n   @\r\n   @@");
+        ExpectConsistent(*engine);
+    }
+}
+
+TEST(FontStore, AddCharacterRefusals) {
+    auto engine = LoadFont(3, {300});
+    EXPECT_FALSE(engine->AddCharacter(33));
+    EXPECT_FALSE(engine->AddCharacter(-1));
+    EXPECT_EQ(engine->CharCount(), 4);
+    EXPECT_EQ(engine->GetCharacterText(33), Rows3(33));
+    // A code whose slot has an empty text is not refused.
+    engine->FFontValues.CharDelimiter = U"";
+    engine->SetCharacterText(300, U"");
+    engine->FFontValues.CharDelimiter = U"@";
+    EXPECT_FALSE(engine->CharacterExists(300));
+    EXPECT_TRUE(engine->AddCharacter(300));
+    EXPECT_EQ(engine->CharCount(), 5);
+    ExpectConsistent(*engine);
+}
+
+TEST(FontStore, DeleteCharacter) {
+    struct Case {
+        int32_t code;
+        bool result;
+        std::vector<int32_t> codes;
+    };
+    const std::vector<Case> cases = {
+        {65, false, {32, 33, 34, 300, 400, 500}},  // required
+        {999, true, {32, 33, 34, 300, 400, 500}},  // not in the table
+        {400, true, {32, 33, 34, 300, 500}},
+        {500, true, {32, 33, 34, 300, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto engine = LoadFont(3, {300, 400, 500});
+        EXPECT_EQ(engine->DeleteCharacter(c.code), c.result);
+        EXPECT_EQ(Codes(*engine), c.codes);
+        ExpectConsistent(*engine);
+    }
+}
+
+TEST(FontStore, PackingLeavesNoStaleCopies) {
+    auto engine = LoadFont(3, {300, 400, 500, 600});
+    engine->DeleteCharacter(300);
+    engine->DeleteCharacter(500);
+    EXPECT_EQ(Codes(*engine), (std::vector<int32_t>{32, 33, 34, 400, 600}));
+    EXPECT_EQ(engine->CharTextAt(4), Rows3(600));
+    ExpectConsistent(*engine);
+    engine->RemoveCharacterAt(0);
+    EXPECT_EQ(Codes(*engine), (std::vector<int32_t>{33, 34, 400, 600}));
+    EXPECT_EQ(engine->GetCharacterText(32), Rows3(33));
+    ExpectConsistent(*engine);
+    // A pack keeps the fallback in front: the next code of 0 or more goes to slot 1.
+    ASSERT_TRUE(engine->AddCharacter(1));
+    EXPECT_EQ(engine->CharCodeAt(1), 1);
+}
+
+TEST(FontStore, ClearCharactersKeepsOnlySlotZero) {
+    auto engine = LoadFont(3, {300});
+    engine->ClearCharacters();
+    EXPECT_EQ(engine->CharCount(), 0);
+    EXPECT_EQ(engine->CharCodeAt(0), 32);
+    EXPECT_EQ(engine->CharCodeAt(1), -1);
+    EXPECT_EQ(engine->IndexOfCode(32), 0);
+    EXPECT_EQ(engine->IndexOfCode(300), -1);
+}
+
+TEST(FontStore, ChangeFontHeight) {
+    struct Case {
+        uint16_t newHeight;
+        Text text;
+    };
+    const std::vector<Case> cases = {
+        {5, U"ab@\r\ncd@\r\nef@\r\n  @\r\n  @@"},
+        {2, U"ab@\r\ncd@@"},
+        {3, U"ab@\r\ncd@\r\nef@@"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.newHeight);
+        auto engine = LoadFont(3, {});
+        engine->SetCharacterText(33, U"ab\r\ncd\r\nef");
+        engine->ChangeFontHeight(3, c.newHeight);
+        EXPECT_EQ(engine->CharTextAt(1), c.text);
+        EXPECT_EQ(engine->FFontValues.Height, c.newHeight);
+    }
+    // Rows a character lacks count as blank rows of its width.
+    auto engine = LoadFont(3, {});
+    engine->SetCharacterText(33, U"abc");
+    engine->ChangeFontHeight(3, 3);
+    EXPECT_EQ(engine->CharTextAt(1), U"abc@\r\n   @\r\n   @@");
+}
+
+TEST(FontStore, Comments) {
+    auto engine = LoadFont(1, {}, {"a", "b"});
+    EXPECT_EQ(engine->GetComments(), U"a\r\nb\r\n");
+    engine->SetComments(U"one\r\ntwo\nthree\r\n");
+    EXPECT_EQ(engine->FFontValues.CommentLines, 3);
+    EXPECT_EQ(engine->GetComments(), U"one\r\ntwo\r\nthree\r\n");
+    engine->SetComments(U"");
+    EXPECT_EQ(engine->FFontValues.CommentLines, 0);
+    EXPECT_EQ(engine->GetComments(), U"");
+
+    TBldEngine unloaded;
+    unloaded.SetComments(U"kept");
+    EXPECT_EQ(unloaded.FFontValues.CommentLines, 1);
+    EXPECT_EQ(unloaded.GetComments(), U"");
+}
+
+TEST(FontStore, ColourTexts) {
+    struct Case {
+        Text text;
+        std::optional<uint32_t> color;
+    };
+    const std::vector<Case> cases = {
+        {U"#FF8000", 0x0080FF},     {U"#ff8000", 0x0080FF},    {U"#000000", 0},
+        {U"#FFFFFF", 0xFFFFFF},     {U"#123456", 0x563412},    {U"", 0},
+        {U"FF8000", std::nullopt},  {U"#FF800", std::nullopt}, {U"#FF80000", std::nullopt},
+        {U"#GG0000", std::nullopt}, {U"x", std::nullopt},      {U"#12 456", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fixtures::U8(c.text));
+        EXPECT_EQ(TBldEngine::HtmlToColor(c.text), c.color);
+    }
+    EXPECT_EQ(TBldEngine::ColorToHtml(0x0080FF), U"#FF8000");
+    EXPECT_EQ(TBldEngine::ColorToHtml(0xFF0080FF), U"#FF8000");
+    for (uint32_t color : {0u, 0x0A0B0Cu, 0xFFFFFFu, 0x563412u})
+        EXPECT_EQ(TBldEngine::HtmlToColor(TBldEngine::ColorToHtml(color)), color);
+}
+
+TEST(FontStore, RequiredCharacters) {
+    int count = 0;
+    for (int32_t code = -5; code < 70000; ++code) count += TBldEngine::IsRequiredCharacter(code);
+    EXPECT_EQ(count, 102);
+    for (int32_t code : {32, 126, 196, 214, 220, 223, 228, 246, 252})
+        EXPECT_TRUE(TBldEngine::IsRequiredCharacter(code)) << code;
+    for (int32_t code : {31, 127, 0, 197, 255, -1})
+        EXPECT_FALSE(TBldEngine::IsRequiredCharacter(code)) << code;
+}

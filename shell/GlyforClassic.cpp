@@ -1,0 +1,17 @@
+// Program entry: the splash window while the program starts, then the main window.
+#include <QApplication>
+
+#include "Main.h"
+#include "Splash.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    TSplash splash;
+    splash.show();
+    splash.repaint();
+    QApplication::processEvents();
+    QApplication::setApplicationName(QStringLiteral("GlyforClassic"));
+    TMain mainWindow;
+    mainWindow.show();
+    return QApplication::exec();
+}

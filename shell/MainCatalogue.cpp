@@ -1,0 +1,214 @@
+// The font catalogue: the fonts of the fonts folder grouped into kinds by the index file, and the
+// commands that open a font or convert the loaded one to an XML font.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "BldEdit.h"
+#include "Common.h"
+#include "Main.h"
+#include "TextUtil.h"
+
+namespace {
+
+const QString IndexFileBaseName = QStringLiteral("_Glyfor_Index_Font_Files.txt");
+
+// Copy (text, start, count) with positions from 1: a start below 1 counts as 1, a count below 1
+// gives nothing.
+QString CopyText(const QString& text, qsizetype start, qsizetype count) {
+    if (start < 1) start = 1;
+    if (count < 1 || start > text.size()) return QString();
+    return text.mid(start - 1, count);
+}
+
+// Position from 1 of the first occurrence, 0 when there is none.
+qsizetype Pos(const QString& part, const QString& text) {
+    return text.indexOf(part) + 1;
+}
+
+// A font file's name holds "xml" or "flf" among the four characters from its first "." (its first
+// four characters when it has none).
+bool IsFontFileName(const QString& name) {
+    const QString part = CopyText(name, Pos(QStringLiteral("."), name), 4);
+    return part.contains(QStringLiteral("xml")) || part.contains(QStringLiteral("flf"));
+}
+
+QStringList SplitTextLines(const QString& text) {
+    QStringList lines;
+    for (const lettering::Text& line : lettering::SplitLines(text.toStdU32String())) {
+        lines << QString::fromStdU32String(line);
+    }
+    return lines;
+}
+
+QString FileNameOnly(const QString& fileName) {
+    return QFileInfo(fileName).fileName();
+}
+
+}  // namespace
+
+QString TMain::IndexFileName() const {
+    return FFontsFolder + IndexFileBaseName;
+}
+
+QString TMain::IndexFileText() const {
+    QFile file(IndexFileName());
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray bytes = file.readAll();
+    const lettering::Text text =
+        lettering::DecodeUtf8(std::string_view(bytes.data(), bytes.size()));
+    QStringList lines;
+    for (const lettering::Text& line : lettering::SplitLines(text)) {
+        lines << QString::fromStdU32String(line);
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QStringList TMain::ExistingFontsOfSection(const QString& indexText, const QString& kind) const {
+    const lettering::Text section =
+        lettering::TagValue(indexText.toStdU32String(), (u'<' + kind + u'>').toStdU32String(),
+                            (QStringLiteral("</") + kind + u'>').toStdU32String());
+    QStringList lines = SplitTextLines(QString::fromStdU32String(section));
+    // The first line is what follows the opening tag on its own line.
+    if (!lines.isEmpty()) lines.removeFirst();
+    QStringList fonts;
+    for (const QString& line : lines) {
+        if (!line.isEmpty() && QFileInfo(FFontsFolder + line).isFile()) fonts << line;
+    }
+    return fonts;
+}
+
+void TMain::GetAllListAllFonts() {
+    FAllFonts.clear();
+    // Sorted by name, as the desktop systems the catalogue was made for list a folder.
+    const QFileInfoList entries = QDir(FFontsFolder)
+                                      .entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
+                                                     QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : entries) {
+        if (IsFontFileName(entry.fileName())) FAllFonts << entry.fileName();
+    }
+
+    FIndexedFonts.clear();
+    FFontKinds.clear();
+    if (QFileInfo(IndexFileName()).isFile()) {
+        const QString indexText = IndexFileText();
+        for (const QString& line : SplitTextLines(indexText)) {
+            if (!line.contains(u'<') || !line.contains(u'>') || !line.contains(u'/') ||
+                line.contains(QStringLiteral("comments"))) {
+                continue;
+            }
+            // The kind's name stands between the closing tag's "</" and the first ">".
+            const qsizetype slash = Pos(QStringLiteral("</"), line);
+            const QString kind =
+                CopyText(line, slash + 2, Pos(QStringLiteral(">"), line) - slash - 2);
+            if (kind.isEmpty()) continue;
+            const QStringList fonts = ExistingFontsOfSection(indexText, kind);
+            FIndexedFonts << fonts;
+            if (!fonts.isEmpty())
+                FFontKinds << QStringLiteral("%1 (%2)").arg(kind).arg(fonts.size());
+        }
+    }
+
+    FNewFonts.clear();
+    if (!FAllFonts.isEmpty() && !FIndexedFonts.isEmpty()) {
+        for (const QString& font : FAllFonts) {
+            if (!FIndexedFonts.contains(font)) FNewFonts << font;
+        }
+    }
+}
+
+void TMain::InitCBFontKind() {
+    CBFontKind->clear();
+    if (!FAllFonts.isEmpty()) CBFontKind->addItem(QStringLiteral("All (%1)").arg(FAllFonts.size()));
+    if (!FNewFonts.isEmpty()) CBFontKind->addItem(QStringLiteral("New (%1)").arg(FNewFonts.size()));
+    CBFontKind->addItems(FFontKinds);
+    CBFontKind->setCurrentIndex(CBFontKind->count() > 0 ? 0 : -1);
+    CBFontKind->setEditText(CBFontKind->itemText(0));
+}
+
+void TMain::InitCBBigFontFiles() {
+    CBBigFontFile->clear();
+    const QString kind = CBFontKind->currentText();
+    if (kind.contains(QStringLiteral("All"))) {
+        CBBigFontFile->addItems(FAllFonts);
+    } else if (kind.contains(QStringLiteral("New"))) {
+        CBBigFontFile->addItems(FNewFonts);
+    } else if (QFileInfo(IndexFileName()).isFile()) {
+        // "Banner (12)" names the kind Banner.
+        const QString name = CopyText(kind, 1, Pos(QStringLiteral("("), kind) - 2);
+        CBBigFontFile->addItems(ExistingFontsOfSection(IndexFileText(), name));
+    }
+    if (CBBigFontFile->count() > 0 && !CBBigFontFile->itemText(0).isEmpty()) {
+        CBBigFontFile->setCurrentIndex(0);
+        CBBigFontFile->setEditText(CBBigFontFile->itemText(0));
+    }
+}
+
+void TMain::CBFontKindChange() {
+    InitCBBigFontFiles();
+    CBBigFontFileChange();
+}
+
+void TMain::LoadFontFromFile(const QString& fileName) {
+    if (Engine().LoadFontFile(QFile::encodeName(fileName).toStdString())) {
+        CBBigFontFile->setEditText(FileNameOnly(fileName));
+    } else {
+        ShowNotice(mkWarning, FUnexpectedError);
+    }
+}
+
+void TMain::CBBigFontFileChange() {
+    DoBeforeOpenFile();
+    FEditorFileName = QStringLiteral("Untitled");
+    const QString path = FFontsFolder + CBBigFontFile->currentText();
+    // A name that is no file leaves the previous font, with lettering paused until one opens.
+    if (!QFileInfo(path).isFile()) return;
+    if (!Engine().LoadFontFile(QFile::encodeName(path).toStdString())) {
+        ShowNotice(mkWarning, FUnexpectedError);
+    }
+    DoAfterOpenFile();
+}
+
+void TMain::MenuOpenFontClick() {
+    DoBeforeOpenFile();
+    if (!RunOpenDialog(FFontsFolder, 1)) {
+        FOptionsSettled = true;
+        FFontReady = true;
+        return;
+    }
+    LoadFontFromFile(FDialogAnswer.FileName);
+    DoAfterOpenFile();
+}
+
+void TMain::OpenFontDirect(const QString& fileName) {
+    DoBeforeOpenFile();
+    OpenDialog1->selectFile(QString());
+    LoadFontFromFile(fileName);
+    DoAfterOpenFile();
+}
+
+void TMain::DoBeforeOpenFile() {
+    FFontReady = false;
+    if (CharactersTableVisible()) FCharactersTable->Window()->close();
+    if (FCharactersTable) FCharactersTable->Reset();
+    if (FontEditorVisible()) FFontEditor->Window()->close();
+}
+
+void TMain::ConvertFigFonttoBigFontClick() {
+    if (!Engine().FontLoaded()) {
+        ShowNotice(mkInformation, FLoadFontFirst);
+        return;
+    }
+    if (Engine().FFontValues.FileExt == U".xml") {
+        ShowNotice(mkInformation, FFontAlreadyXml);
+        return;
+    }
+    if (!RunSaveDialog(FFontsFolder, 3, QStringLiteral("xml"))) return;
+    const QString fileName = FDialogAnswer.FileName;
+    if (!ConfirmOverwrite(fileName)) return;
+    RunGuarded(
+        [this, &fileName] { Engine().SaveFontAsXml(QFile::encodeName(fileName).toStdString()); });
+}

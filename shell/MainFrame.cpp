@@ -1,0 +1,1063 @@
+// The main window's frame: widgets, menus, status bar, start-up, folders, the settings file,
+// wallpaper, help, dropped files and the orderly close.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <climits>
+
+#include "About.h"
+#include "BldEdit.h"
+#include "Common.h"
+#include "FontSeeding.h"
+#include "HelpViewer.h"
+#include "Main.h"
+#include "Pictures.h"
+#include "SpinEdit.h"
+
+TMain* Main = nullptr;
+
+namespace {
+
+TFileDialogAnswer RunFileDialogModally(QFileDialog& dialog) {
+    TFileDialogAnswer answer;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+    answer.Accepted = true;
+    answer.FileName = dialog.selectedFiles().constFirst();
+    answer.FilterIndex = dialog.nameFilters().indexOf(dialog.selectedNameFilter()) + 1;
+    return answer;
+}
+
+// Help topics of the parts of the window.
+const char* const HelpContextProperty = "helpContext";
+
+// Leading and trailing blanks and control characters go, as the settings lines are read.
+QString TrimLine(const QString& line) {
+    qsizetype first = 0;
+    qsizetype last = line.size();
+    while (first < last && line.at(first).unicode() <= 32) ++first;
+    while (last > first && line.at(last - 1).unicode() <= 32) --last;
+    return line.mid(first, last - first);
+}
+
+QStringList ReadTextLines(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EShellError(fileName + QStringLiteral(" : ") + file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    const lettering::Text text =
+        lettering::DecodeUtf8(std::string_view(bytes.data(), bytes.size()));
+    QStringList lines;
+    for (const lettering::Text& line : lettering::SplitLines(text)) {
+        lines << QString::fromStdU32String(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TFileDialogRunner FileDialogRunner = RunFileDialogModally;
+
+TMain::TMain(QWidget* parent) : QMainWindow(parent) {
+    Main = this;
+    setObjectName(QStringLiteral("Main"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    resize(677, 537);
+
+    CreateMenus();
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    PCControlTop = new QTabWidget(central);
+    PCControlTop->setObjectName(QStringLiteral("PCControlTop"));
+    PCControlTop->setFixedHeight(145);
+    PCControlTop->setContextMenuPolicy(Qt::CustomContextMenu);
+    centralLayout->addWidget(PCControlTop);
+    CreateHomeTab();
+    CreateGlyforDriveTab();
+    CreateTextSettingsTab();
+    CreateOutput();
+    centralLayout->addWidget(PCMemos, 1);
+    setCentralWidget(central);
+    CreateStatusBar();
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1}) {
+        // The captions carry their own patterns; Qt's would repeat them.
+        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                           QFileDialog::DontConfirmOverwrite);
+    }
+    OpenDialog1->setNameFilters(QtFilters(OpenDialogFilter));
+    SaveDialog1->setNameFilters(QtFilters(SaveDialogFilter));
+    AboutWindow = new TAbout(this);
+
+    ConnectControls();
+    FormCreate();
+}
+
+TMain::~TMain() {
+    if (Main == this) Main = nullptr;
+}
+
+lettering::TBldEngine& TMain::Engine() {
+    return BldEdit1->Engine();
+}
+
+// ---- Widgets ----
+
+QAction* TMain::NewAction(const char* name, const QString& caption, const QKeySequence& shortcut) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    return action;
+}
+
+QMenu* TMain::NewMenu(QWidget* parent, const char* name, const QString& caption) {
+    auto* menu = new QMenu(caption, parent);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
+    return menu;
+}
+
+void TMain::CreateMenus() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    MenuFile = NewMenu(MainMenu1, "MenuFile", QStringLiteral("File"));
+    MenuOpenFont = NewAction("MenuOpenFont", QStringLiteral("Open font..."));
+    MenuSave = NewAction("MenuSave", QStringLiteral("Save"));
+    MenuSaveAs = NewAction("MenuSaveAs", QStringLiteral("Save output as..."),
+                           QKeySequence(Qt::CTRL | Qt::Key_S));
+    MenuConvertFigToXml =
+        NewAction("MenuConvertFigToXml", QStringLiteral("Convert Fig font to xml format..."));
+    MenuPrinterSetup = NewAction("MenuPrinterSetup", QStringLiteral("Printer setup"));
+    MenuPrint = NewAction("MenuPrint", QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    MenuExit = NewAction("MenuExit", QStringLiteral("Exit"));
+    MenuFile->addAction(MenuOpenFont);
+    MenuFile->addSeparator();
+    MenuFile->addAction(MenuSave);
+    MenuFile->addAction(MenuSaveAs);
+    MenuFile->addSeparator();
+    MenuFile->addAction(MenuConvertFigToXml);
+    MenuFile->addSeparator();
+    MenuFile->addAction(MenuPrinterSetup);
+    MenuFile->addAction(MenuPrint);
+    MenuFile->addSeparator();
+    MenuFile->addAction(MenuExit);
+
+    MenuEdit = NewMenu(MainMenu1, "MenuEdit", QStringLiteral("Edit"));
+    MenuUndo = NewAction("MenuUndo", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MenuRedo = NewAction("MenuRedo", QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    MenuCut = NewAction("MenuCut", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    MenuCopy = NewAction("MenuCopy", QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    MenuPaste = NewAction("MenuPaste", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    MenuDelete = NewAction("MenuDelete", QStringLiteral("Delete"));
+    MenuSelectAll = NewAction("MenuSelectAll", QStringLiteral("Select all"),
+                              QKeySequence(Qt::CTRL | Qt::Key_A));
+    MenuEnableLettering = NewAction("MenuEnableLettering", QStringLiteral("Enable lettering"));
+    MenuEnableLettering->setCheckable(true);
+    MenuEdit->addAction(MenuUndo);
+    MenuEdit->addAction(MenuRedo);
+    MenuEdit->addSeparator();
+    MenuEdit->addAction(MenuCut);
+    MenuEdit->addAction(MenuCopy);
+    MenuEdit->addAction(MenuPaste);
+    MenuEdit->addAction(MenuDelete);
+    MenuEdit->addSeparator();
+    MenuEdit->addAction(MenuSelectAll);
+    MenuEdit->addSeparator();
+    MenuEdit->addAction(MenuEnableLettering);
+
+    MenuTools = NewMenu(MainMenu1, "MenuTools", QStringLiteral("Tools"));
+    MenuCharactersTable = NewAction("MenuCharactersTable", QStringLiteral("Characters table..."));
+    MenuFontEditor = NewAction("MenuFontEditor", QStringLiteral("Font Editor..."));
+    MenuTools->addAction(MenuCharactersTable);
+    MenuTools->addAction(MenuFontEditor);
+
+    MenuLettering = NewAction("MenuLettering", QStringLiteral("Leterring..."));
+
+    MenuPreferences = NewMenu(MainMenu1, "MenuPreferences", QStringLiteral("Preferences"));
+    MenuLanguage = NewAction("MenuLanguage", QStringLiteral("Language"));
+    MenuWallpaper = NewAction("MenuWallpaper", QStringLiteral("Wallpaper"));
+    MenuPreferences->addAction(MenuLanguage);
+    MenuPreferences->addAction(MenuWallpaper);
+
+    MenuHelp = NewMenu(MainMenu1, "MenuHelp", QStringLiteral("?"));
+    MenuHelpMain =
+        NewAction("MenuHelpMain", QStringLiteral("Help contents"), QKeySequence(Qt::Key_F1));
+    MenuAbout = NewAction("MenuAbout", QStringLiteral("About Glyfor..."));
+    MenuHelp->addAction(MenuHelpMain);
+    MenuHelp->addSeparator();
+    MenuHelp->addAction(MenuAbout);
+
+    MainMenu1->addMenu(MenuFile);
+    MainMenu1->addMenu(MenuEdit);
+    MainMenu1->addMenu(MenuTools);
+    MainMenu1->addAction(MenuLettering);
+    MainMenu1->addMenu(MenuPreferences);
+    MainMenu1->addMenu(MenuHelp);
+
+    PopUpOutput = NewMenu(this, "PopUpOutput", QString());
+    PopSave = NewAction("PopSave", QStringLiteral("Save"));
+    PopSaveAs = NewAction("PopSaveAs", QStringLiteral("Save as..."));
+    PopUndo = NewAction("PopUndo", QStringLiteral("Undo"));
+    PopRedo = NewAction("PopRedo", QStringLiteral("Redo"));
+    PopCut = NewAction("PopCut", QStringLiteral("Cut"));
+    PopCopy = NewAction("PopCopy", QStringLiteral("Copy"));
+    PopPaste = NewAction("PopPaste", QStringLiteral("Paste"));
+    PopDelete = NewAction("PopDelete", QStringLiteral("Delete"));
+    PopSelectAll = NewAction("PopSelectAll", QStringLiteral("Select all"));
+    PopEnableLettering = NewAction("PopEnableLettering", QStringLiteral("Enable Lettering"));
+    PopEnableLettering->setCheckable(true);
+    PopUpOutput->addAction(PopSave);
+    PopUpOutput->addAction(PopSaveAs);
+    PopUpOutput->addSeparator();
+    PopUpOutput->addAction(PopUndo);
+    PopUpOutput->addAction(PopRedo);
+    PopUpOutput->addSeparator();
+    PopUpOutput->addAction(PopCut);
+    PopUpOutput->addAction(PopCopy);
+    PopUpOutput->addAction(PopPaste);
+    PopUpOutput->addAction(PopDelete);
+    PopUpOutput->addSeparator();
+    PopUpOutput->addAction(PopSelectAll);
+    PopUpOutput->addSeparator();
+    PopUpOutput->addAction(PopEnableLettering);
+
+    MenuUndo->setIcon(ResourcePicture(QStringLiteral("undo.png")));
+    MenuRedo->setIcon(ResourcePicture(QStringLiteral("redo_disabled.png")));
+    PopUndo->setIcon(MenuUndo->icon());
+    PopRedo->setIcon(MenuRedo->icon());
+}
+
+QLabel* TMain::NewLabel(QWidget* parent, const char* name, const QString& caption, bool bold) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    if (bold) {
+        QFont boldFont = label->font();
+        boldFont.setBold(true);
+        label->setFont(boldFont);
+    }
+    return label;
+}
+
+QCheckBox* TMain::NewCheckBox(QWidget* parent, const char* name, bool checked) {
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    return box;
+}
+
+QComboBox* TMain::NewComboBox(QWidget* parent, const char* name) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(20);
+    return combo;
+}
+
+TSpinEdit* TMain::NewSpinEdit(QWidget* parent, const char* name, int minValue, int maxValue,
+                              int value) {
+    auto* spin = new TSpinEdit(minValue, maxValue, value, parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    return spin;
+}
+
+QWidget* TMain::NewTab(QTabWidget* tabs, const char* name, const QString& caption,
+                       const QString& picture) {
+    auto* tab = new QWidget(tabs);
+    tab->setObjectName(QString::fromLatin1(name));
+    if (picture.isEmpty()) {
+        tabs->addTab(tab, caption);
+    } else {
+        tabs->addTab(tab, ResourcePicture(picture), caption);
+    }
+    return tab;
+}
+
+QLabel* TMain::CreateWallpaper(QWidget* tab, const char* name) {
+    auto* image = new QLabel(tab);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setScaledContents(true);
+    image->setGeometry(tab->rect());
+    image->lower();
+    // The picture follows the tab's size; the tab's layout does not manage it.
+    tab->installEventFilter(this);
+    return image;
+}
+
+void TMain::CreateHomeTab() {
+    TBHome = NewTab(PCControlTop, "TBHome", QStringLiteral("Home"), QStringLiteral("home.png"));
+    ImgTBStart = CreateWallpaper(TBHome, "ImgTBStart");
+    LabelOpenFont = NewLabel(TBHome, "LabelOpenFont", QStringLiteral("Open font :"));
+    CBBigFontFile = NewComboBox(TBHome, "CBBigFontFile");
+    LabelFontKind = NewLabel(TBHome, "LabelFontKind", QStringLiteral("Kind :"));
+    CBFontKind = NewComboBox(TBHome, "CBFontKind");
+    ButtonLettering = new QPushButton(QStringLiteral("Lettering..."), TBHome);
+    ButtonLettering->setObjectName(QStringLiteral("ButtonLettering"));
+    LabelTextInput = NewLabel(TBHome, "LabelTextInput", QStringLiteral("Text input :"));
+    MemoInput = new QPlainTextEdit(TBHome);
+    MemoInput->setObjectName(QStringLiteral("MemoInput"));
+    QFont inputFont(QStringLiteral("Tahoma"));
+    inputFont.setPixelSize(16);
+    MemoInput->setFont(inputFont);
+    MemoInput->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoInput->setLineWidth(2);
+    MemoInput->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    MemoInput->setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto* fontGrid = new QGridLayout();
+    fontGrid->setHorizontalSpacing(6);
+    fontGrid->setVerticalSpacing(6);
+    fontGrid->addWidget(LabelOpenFont, 0, 0);
+    fontGrid->addWidget(CBBigFontFile, 0, 1);
+    fontGrid->addWidget(LabelFontKind, 1, 0);
+    fontGrid->addWidget(CBFontKind, 1, 1);
+    fontGrid->addWidget(ButtonLettering, 2, 1, Qt::AlignLeft);
+    fontGrid->setColumnMinimumWidth(1, 170);
+    fontGrid->setRowStretch(3, 1);
+    auto* inputColumn = new QVBoxLayout();
+    inputColumn->setSpacing(2);
+    inputColumn->addWidget(LabelTextInput);
+    inputColumn->addWidget(MemoInput, 1);
+    auto* layout = new QHBoxLayout(TBHome);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(14);
+    layout->addLayout(fontGrid);
+    layout->addLayout(inputColumn, 1);
+}
+
+QFrame* TMain::NewSeparator(QWidget* parent, const char* name) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setFixedWidth(1);
+    line->setAutoFillBackground(true);
+    QPalette white = line->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    line->setPalette(white);
+    return line;
+}
+
+void TMain::CreateGlyforDriveTab() {
+    QWidget* tab = TBGlyforDrive =
+        NewTab(PCControlTop, "TBGlyforDrive", QStringLiteral("Glyfor Drive"),
+               QStringLiteral("glyfor_drive.png"));
+    ImgTbFontDrive = CreateWallpaper(tab, "ImgTbFontDrive");
+
+    CBKerning = NewCheckBox(tab, "CBKerning", false);
+    LabelKerning = NewLabel(tab, "LabelKerning", QStringLiteral("Kerning"), true);
+    LabelHorizontalSpring =
+        NewLabel(tab, "LabelHorizontalSpring", QStringLiteral("Horizontal spring :"));
+    SEHorizontalSpring = NewSpinEdit(tab, "SEHorizontalSpring", -1, 5, 0);
+    CBUniversalSmushH = NewCheckBox(tab, "CBUniversalSmushH", true);
+    LabelKerningUniversal = NewLabel(tab, "LabelKerningUniversal", QStringLiteral("Universal"));
+    CBLowLineH = NewCheckBox(tab, "CBLowLineH", false);
+    LabelKerningLowline = NewLabel(tab, "LabelKerningLowline", QStringLiteral("Lowline"));
+    CBEqualH = NewCheckBox(tab, "CBEqualH", false);
+    LabelKerningEqual = NewLabel(tab, "LabelKerningEqual", QStringLiteral("Equal"));
+    CBHierarchyH = NewCheckBox(tab, "CBHierarchyH", false);
+    LabelKerningHierarchy = NewLabel(tab, "LabelKerningHierarchy", QStringLiteral("Hierarchy"));
+    CBPairH = NewCheckBox(tab, "CBPairH", false);
+    LabelKerningPair = NewLabel(tab, "LabelKerningPair", QStringLiteral("Pair"));
+    CBHardblankH = NewCheckBox(tab, "CBHardblankH", false);
+    LabelKerningHardblank = NewLabel(tab, "LabelKerningHardblank", QStringLiteral("Hardblank"));
+    CBBigXH = NewCheckBox(tab, "CBBigXH", false);
+    LabelKerningBigX = NewLabel(tab, "LabelKerningBigX", QStringLiteral("Big X"));
+    PanelSepFontDrive01 = NewSeparator(tab, "PanelSepFontDrive01");
+
+    CBFitting = NewCheckBox(tab, "CBFitting", false);
+    LabelFitting = NewLabel(tab, "LabelFitting", QStringLiteral("Fitting"), true);
+    LabelVerticalSpring = NewLabel(tab, "LabelVerticalSpring", QStringLiteral("Vertical spring :"));
+    SEVerticalSpring = NewSpinEdit(tab, "SEVerticalSpring", -1, 3, 0);
+    CBUniversalSmushV = NewCheckBox(tab, "CBUniversalSmushV", true);
+    LabelFittingUniversal = NewLabel(tab, "LabelFittingUniversal", QStringLiteral("Universal"));
+    CBLowlineV = NewCheckBox(tab, "CBLowlineV", false);
+    LabelFittingLowline = NewLabel(tab, "LabelFittingLowline", QStringLiteral("Lowline"));
+    CBEqualV = NewCheckBox(tab, "CBEqualV", false);
+    LabelFittingEqual = NewLabel(tab, "LabelFittingEqual", QStringLiteral("Equal"));
+    CBHierarchyV = NewCheckBox(tab, "CBHierarchyV", false);
+    LabelFittingHierarchy = NewLabel(tab, "LabelFittingHierarchy", QStringLiteral("Hierarchy"));
+    CBMiddleLowV = NewCheckBox(tab, "CBMiddleLowV", false);
+    LabelFittingMiddleLow = NewLabel(tab, "LabelFittingMiddleLow", QStringLiteral("Middle low"));
+    CBSupersmushV = NewCheckBox(tab, "CBSupersmushV", false);
+    LabelFittingSupersmush = NewLabel(tab, "LabelFittingSupersmush", QStringLiteral("Supersmush"));
+    CBSupersmushV->setVisible(false);
+    LabelFittingSupersmush->setVisible(false);
+    PanelSepFontDrive02 = NewSeparator(tab, "PanelSepFontDrive02");
+
+    LabelKorvaFontDriveOptions =
+        NewLabel(tab, "LabelKorvaFontDriveOptions", QStringLiteral("Options"), true);
+    CBPrintDirection = NewCheckBox(tab, "CBPrintDirection", false);
+    LabelRightToLeft = NewLabel(tab, "LabelRightToLeft", QStringLiteral("Right-to-left"));
+    CBTextReverse = NewCheckBox(tab, "CBTextReverse", false);
+    LabelInverse = NewLabel(tab, "LabelInverse", QStringLiteral("Inverse"));
+    CBMarkInsertedLines = NewCheckBox(tab, "CBMarkInsertedLines", false);
+    LabelShowLineSpring =
+        NewLabel(tab, "LabelShowLineSpring", QStringLiteral("Show line's spring"));
+    CBLettering = NewCheckBox(tab, "CBLettering", true);
+    LabelEnableLettering =
+        NewLabel(tab, "LabelEnableLettering", QStringLiteral("Enable lettering..."), true);
+
+    // Each group: a heading row, then its boxes two to a row, each box with its label.
+    const auto addPairs = [](QGridLayout* grid, int firstRow,
+                             const QList<std::pair<QCheckBox*, QLabel*>>& pairs, int columns) {
+        for (int i = 0; i < pairs.size(); ++i) {
+            const int row = firstRow + i / columns;
+            const int column = (i % columns) * 2;
+            grid->addWidget(pairs[i].first, row, column);
+            grid->addWidget(pairs[i].second, row, column + 1);
+        }
+    };
+    const auto newGrid = [] {
+        auto* grid = new QGridLayout();
+        grid->setHorizontalSpacing(4);
+        grid->setVerticalSpacing(3);
+        return grid;
+    };
+    const auto springRow = [](QLabel* label, TSpinEdit* spin) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(4);
+        row->addStretch(1);
+        row->addWidget(label);
+        row->addWidget(spin);
+        return row;
+    };
+
+    QGridLayout* kerning = newGrid();
+    kerning->addWidget(CBKerning, 0, 0);
+    kerning->addWidget(LabelKerning, 0, 1);
+    kerning->addLayout(springRow(LabelHorizontalSpring, SEHorizontalSpring), 0, 2, 1, 2);
+    addPairs(kerning, 1,
+             {{CBUniversalSmushH, LabelKerningUniversal},
+              {CBLowLineH, LabelKerningLowline},
+              {CBEqualH, LabelKerningEqual},
+              {CBHierarchyH, LabelKerningHierarchy},
+              {CBPairH, LabelKerningPair},
+              {CBHardblankH, LabelKerningHardblank},
+              {CBBigXH, LabelKerningBigX}},
+             2);
+    kerning->setColumnStretch(3, 1);
+    kerning->setRowStretch(5, 1);
+
+    QGridLayout* fitting = newGrid();
+    fitting->addWidget(CBFitting, 0, 0);
+    fitting->addWidget(LabelFitting, 0, 1);
+    fitting->addLayout(springRow(LabelVerticalSpring, SEVerticalSpring), 0, 2, 1, 2);
+    addPairs(fitting, 1,
+             {{CBUniversalSmushV, LabelFittingUniversal},
+              {CBLowlineV, LabelFittingLowline},
+              {CBEqualV, LabelFittingEqual},
+              {CBHierarchyV, LabelFittingHierarchy},
+              {CBMiddleLowV, LabelFittingMiddleLow},
+              {CBSupersmushV, LabelFittingSupersmush}},
+             2);
+    fitting->setColumnStretch(3, 1);
+    fitting->setRowStretch(5, 1);
+
+    QGridLayout* options = newGrid();
+    options->addWidget(LabelKorvaFontDriveOptions, 0, 0, 1, 2);
+    addPairs(options, 1,
+             {{CBPrintDirection, LabelRightToLeft},
+              {CBTextReverse, LabelInverse},
+              {CBMarkInsertedLines, LabelShowLineSpring},
+              {CBLettering, LabelEnableLettering}},
+             1);
+    options->setColumnStretch(1, 1);
+    options->setRowStretch(5, 1);
+
+    auto* layout = new QHBoxLayout(tab);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(10);
+    layout->addLayout(kerning, 5);
+    layout->addWidget(PanelSepFontDrive01);
+    layout->addLayout(fitting, 5);
+    layout->addWidget(PanelSepFontDrive02);
+    layout->addLayout(options, 3);
+}
+
+void TMain::CreateTextSettingsTab() {
+    QWidget* tab = TBTextSettings =
+        NewTab(PCControlTop, "TBTextSettings", QStringLiteral("Text settings"), QString());
+    ImgTBText = CreateWallpaper(tab, "ImgTBText");
+    LabelTextSettingsFont =
+        NewLabel(tab, "LabelTextSettingsFont", QStringLiteral("Font settings"), true);
+    LabelTextSettingsName = NewLabel(tab, "LabelTextSettingsName", QStringLiteral("Name :"));
+    ComboTextFont = NewComboBox(tab, "ComboTextFont");
+    ComboTextFont->setEditText(QStringLiteral("Courier New"));
+    LabelTextSettingsSize = NewLabel(tab, "LabelTextSettingsSize", QStringLiteral("Size :"));
+    SpinTextFontSize = NewSpinEdit(tab, "SpinTextFontSize", 1, 70, 8);
+    LabelTextSettingsMargin = NewLabel(tab, "LabelTextSettingsMargin", QStringLiteral("Margin :"));
+    SpinTextFrameWidth = NewSpinEdit(tab, "SpinTextFrameWidth", 0, 200, 0);
+    CBTextBold = NewCheckBox(tab, "CBTextBold", false);
+    LabelTextSettingsBold = NewLabel(tab, "LabelTextSettingsBold", QStringLiteral("Bold"));
+
+    auto* grid = new QGridLayout(tab);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(LabelTextSettingsFont, 0, 0, 1, 2);
+    grid->addWidget(LabelTextSettingsName, 1, 0);
+    grid->addWidget(ComboTextFont, 1, 1);
+    grid->addWidget(LabelTextSettingsSize, 1, 2);
+    grid->addWidget(SpinTextFontSize, 1, 3);
+    grid->addWidget(LabelTextSettingsMargin, 2, 0);
+    grid->addWidget(SpinTextFrameWidth, 2, 1, Qt::AlignLeft);
+    auto* bold = new QHBoxLayout();
+    bold->setSpacing(4);
+    bold->addWidget(CBTextBold);
+    bold->addWidget(LabelTextSettingsBold);
+    bold->addStretch(1);
+    grid->addLayout(bold, 2, 2, 1, 2);
+    grid->setColumnMinimumWidth(1, 220);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(3, 1);
+}
+
+void TMain::CreateOutput() {
+    PCMemos = new QTabWidget(this);
+    PCMemos->setObjectName(QStringLiteral("PCMemos"));
+    PCMemos->setContextMenuPolicy(Qt::CustomContextMenu);
+    TBTextOutput = NewTab(PCMemos, "TBTextOutput", QStringLiteral("Text output"), QString());
+    BldEdit1 = new TBldEdit(TBTextOutput);
+    BldEdit1->setObjectName(QStringLiteral("BldEdit1"));
+    BldEdit1->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* layout = new QVBoxLayout(TBTextOutput);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(BldEdit1);
+    TBTextOutput->installEventFilter(this);
+}
+
+void TMain::CreateStatusBar() {
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[4] = {100, 100, 200, 50};
+    for (int i = 0; i < 4; ++i) {
+        StatusPanels[i] = new QLabel(StatusBar1);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        StatusPanels[i]->setFixedWidth(widths[i]);
+        StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        StatusBar1->addWidget(StatusPanels[i]);
+    }
+}
+
+// Every binding of a control's event to its handler.
+void TMain::ConnectControls() {
+    connect(MenuOpenFont, &QAction::triggered, this, &TMain::MenuOpenFontClick);
+    connect(MenuSave, &QAction::triggered, this, &TMain::MenuSaveClick);
+    connect(MenuSaveAs, &QAction::triggered, this, &TMain::MenuSaveAsClick);
+    connect(MenuConvertFigToXml, &QAction::triggered, this, &TMain::ConvertFigFonttoBigFontClick);
+    connect(MenuPrinterSetup, &QAction::triggered, this, &TMain::MiseEnPage1Click);
+    connect(MenuPrint, &QAction::triggered, this, &TMain::Imprimer1Click);
+    connect(MenuExit, &QAction::triggered, this, &TMain::Quitter1Click);
+    connect(MenuEdit, &QMenu::aboutToShow, this, &TMain::MenuEditClick);
+    connect(MenuUndo, &QAction::triggered, this, &TMain::Annuler1Click);
+    connect(MenuRedo, &QAction::triggered, this, &TMain::Refaire1Click);
+    connect(MenuCut, &QAction::triggered, this, &TMain::Couper1Click);
+    connect(MenuCopy, &QAction::triggered, this, &TMain::Copier1Click);
+    connect(MenuPaste, &QAction::triggered, this, &TMain::Coller1Click);
+    connect(MenuDelete, &QAction::triggered, this, &TMain::Supprimer1Click);
+    connect(MenuSelectAll, &QAction::triggered, this, &TMain::SelectionnerTout1Click);
+    connect(MenuEnableLettering, &QAction::triggered, this, &TMain::MenuEnableLetteringClick);
+    connect(MenuCharactersTable, &QAction::triggered, this, &TMain::Showcodetocharacters1Click);
+    connect(MenuFontEditor, &QAction::triggered, this, &TMain::MenuFontEditorClick);
+    connect(MenuLettering, &QAction::triggered, this, &TMain::ButtonConvertClick);
+    connect(MenuLanguage, &QAction::triggered, this, &TMain::MenuLanguageClick);
+    connect(MenuWallpaper, &QAction::triggered, this, &TMain::MenuWallpaperClick);
+    connect(MenuHelpMain, &QAction::triggered, this, &TMain::HelpSummaryClick);
+    connect(MenuAbout, &QAction::triggered, this, &TMain::MenuAboutClick);
+
+    connect(PopUpOutput, &QMenu::aboutToShow, this, &TMain::PopUpOutputPopup);
+    connect(PopSave, &QAction::triggered, this, &TMain::MenuSaveClick);
+    connect(PopSaveAs, &QAction::triggered, this, &TMain::MenuSaveAsClick);
+    connect(PopUndo, &QAction::triggered, this, &TMain::Annuler1Click);
+    connect(PopRedo, &QAction::triggered, this, &TMain::Refaire1Click);
+    connect(PopCut, &QAction::triggered, this, &TMain::Couper1Click);
+    connect(PopCopy, &QAction::triggered, this, &TMain::Copier1Click);
+    connect(PopPaste, &QAction::triggered, this, &TMain::Coller1Click);
+    connect(PopDelete, &QAction::triggered, this, &TMain::Supprimer1Click);
+    connect(PopSelectAll, &QAction::triggered, this, &TMain::SelectionnerTout1Click);
+    connect(PopEnableLettering, &QAction::triggered, this, &TMain::MenuEnableLetteringClick);
+    for (QTabWidget* tabs : {PCControlTop, PCMemos}) {
+        connect(tabs, &QWidget::customContextMenuRequested, this,
+                [this, tabs](const QPoint& position) {
+                    PopUpOutput->popup(tabs->mapToGlobal(position));
+                });
+    }
+    connect(PCControlTop, &QTabWidget::currentChanged, this, [this] {
+        if (PCControlTop->currentWidget() == TBTextSettings) TBTextSettingsShow();
+    });
+
+    // Combo boxes follow the user only: the program fills them without running their handlers.
+    connect(CBFontKind, &QComboBox::textActivated, this, &TMain::CBFontKindChange);
+    connect(CBFontKind->lineEdit(), &QLineEdit::textEdited, this, &TMain::CBFontKindChange);
+    connect(CBBigFontFile, &QComboBox::textActivated, this, &TMain::CBBigFontFileChange);
+    connect(CBBigFontFile->lineEdit(), &QLineEdit::textEdited, this, &TMain::CBBigFontFileChange);
+    connect(ButtonLettering, &QPushButton::clicked, this, &TMain::ButtonConvertClick);
+
+    connect(CBKerning, &QCheckBox::toggled, this, &TMain::CBKerningClick);
+    connect(CBFitting, &QCheckBox::toggled, this, &TMain::CBFittingClick);
+    for (QCheckBox* box : HorizontalRuleBoxes() + VerticalRuleBoxes()) {
+        connect(box, &QCheckBox::toggled, this, &TMain::CBSmushCompatibilityClick);
+    }
+    connect(SEHorizontalSpring, &TSpinEdit::Change, this, &TMain::SEHorizontalSpringChange);
+    connect(SEVerticalSpring, &TSpinEdit::Change, this, &TMain::SEVerticalSpringChange);
+    connect(CBPrintDirection, &QCheckBox::toggled, this, &TMain::CBPrintDirectionClick);
+    connect(CBTextReverse, &QCheckBox::toggled, this, &TMain::CBTextReverseClick);
+    connect(CBMarkInsertedLines, &QCheckBox::toggled, this, &TMain::CBMarkInsertedLinesClick);
+    connect(CBLettering, &QCheckBox::toggled, this, &TMain::CBLetteringClick);
+
+    connect(ComboTextFont, &QComboBox::textActivated, this, &TMain::ComboTextFontChange);
+    connect(ComboTextFont->lineEdit(), &QLineEdit::textEdited, this, &TMain::ComboTextFontChange);
+    connect(SpinTextFontSize, &TSpinEdit::Change, this, &TMain::SpinTextFontSizeChange);
+    connect(SpinTextFrameWidth, &TSpinEdit::Change, this, &TMain::ButtonTextMarginApplyClick);
+    connect(CBTextBold, &QCheckBox::toggled, this, &TMain::CBOutputTextBoldClick);
+
+    // The menu shortcuts are the window's: they reach the output whichever control has the focus.
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+// ---- Creation and start-up ----
+
+void TMain::FormCreate() {
+    const QRect desktop = screen() ? screen()->virtualGeometry() : QRect(0, 0, 677, 537);
+    move(desktop.left() + desktop.width() / 2 - width() / 2,
+         desktop.top() + desktop.height() / 2 - height() / 2);
+    CBBigFontFile->setCurrentIndex(CBBigFontFile->count() > 0 ? 0 : -1);
+    ComboTextFont->setCurrentIndex(ComboTextFont->count() > 0 ? 0 : -1);
+    CBFontKind->setCurrentIndex(CBFontKind->count() > 0 ? 0 : -1);
+    setAcceptDrops(true);
+    InitHelpContext();
+}
+
+void TMain::InitHelpContext() {
+    PCControlTop->setProperty(HelpContextProperty, 10);
+    TBHome->setProperty(HelpContextProperty, 70);
+    TBGlyforDrive->setProperty(HelpContextProperty, 60);
+    TBTextSettings->setProperty(HelpContextProperty, 90);
+    TBTextOutput->setProperty(HelpContextProperty, 90);
+    PCMemos->setProperty(HelpContextProperty, 80);
+}
+
+int TMain::HelpContextOf(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget()) {
+        const QVariant context = widget->property(HelpContextProperty);
+        if (context.isValid()) return context.toInt();
+    }
+    return 0;
+}
+
+void TMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FStarted) return;
+    FStarted = true;
+    try {
+        FormShow();
+        FStartupDone = true;
+    } catch (const std::exception& error) {
+        // A start-up that cannot find its folders or settings ends the program.
+        const auto* shellError = dynamic_cast<const EShellError*>(&error);
+        ShowNotice(mkError, shellError ? shellError->Message() : QString::fromUtf8(error.what()));
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    }
+}
+
+void TMain::FormShow() {
+    FFontReady = false;
+    FAppName = QStringLiteral("Glyfor Classic");
+    FAppVersion = QStringLiteral("1.0");
+    FAppBuild = QStringLiteral("1.0.0.1");
+    setWindowTitle(FAppName + u' ' + FAppVersion);
+    AboutWindow->SetAppInfo(FAppName, FAppBuild);
+    PCControlTop->setCurrentWidget(TBHome);
+
+    InitProgramFolder();
+    InitDocumentsFolder();
+    FDataFolder = DocumentsFolder + u'/' + FAppName + u'/';
+    FLanguageFolder = ProgramFolder + QStringLiteral("language/");
+    FFontsFolder = FDataFolder + QStringLiteral("fonts/");
+    FWallpaperFolder = ProgramFolder + QStringLiteral("wallpaper/");
+    ForceFolder(FDataFolder);
+    ForceFolder(FLanguageFolder);
+    ForceFolder(FFontsFolder);
+    ForceFolder(FWallpaperFolder);
+    ForceFolder(ProgramFolder);
+    SeedFontsFolder(FFontsFolder);
+
+    FIniFileName = FDataFolder + QStringLiteral("glyfor.ini");
+    FLanguageCode = QStringLiteral("en");
+    FLanguageFileName = FLanguageFolder + QStringLiteral("lang_en.lng");
+    FWallpaperFileName = ProgramFolder + QStringLiteral("wallpaper/light_blue.jpg");
+    CBBigFontFile->setEditText(QStringLiteral("slant.flf"));
+    OpenIniFile(FIniFileName);
+    OpenLanguageFile(FLanguageFileName);
+    LoadWallpaperAtStart(FWallpaperFileName);
+
+    InitStartValues();
+    InitCBFontFiles();
+    GetAllListAllFonts();
+    InitCBFontKind();
+    InitCBBigFontFiles();
+
+    ComboTextFont->setEditText(BldEdit1->FontName());
+    CBMarkInsertedLinesClick();
+    SpinTextFontSize->SetValue(BldEdit1->FontSize());
+    SpinTextFontSize->SetMaxValue(15);
+    if (SpinTextFontSize->Value() > 15) SpinTextFontSize->SetValue(8);
+
+    MemoInput->appendPlainText(QStringLiteral("Hello"));
+    MemoInput->appendPlainText(QStringLiteral("world !"));
+    MemoInput->setFocus();
+
+    if (QFileInfo(FFontsFolder + QStringLiteral("flx_standard.xml")).isFile()) {
+        CBBigFontFile->setEditText(QStringLiteral("flx_standard.xml"));
+    }
+    CBBigFontFileChange();
+
+    if (CBLettering->isChecked()) SetStatusPanel(0, FLetteringOn);
+    SetLetteringChecks(CBLettering->isChecked());
+    Engine().SetColorizeText(false);
+    Engine().SetColorizeHtml(false);
+}
+
+// ---- Settings file ----
+
+void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
+                          const QString& wallpaperFileName, int runCount) {
+    const QString text =
+        QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
+            .arg(languageCode, wallpaperFileName, QString::number(runCount));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        throw EShellError(fileName + QStringLiteral(" : ") + file.errorString());
+    }
+}
+
+void TMain::CreateIniFile(const QString& fileName) {
+    WriteSettings(fileName, QStringLiteral("en"), FWallpaperFileName, 0);
+}
+
+void TMain::OpenIniFile(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) CreateIniFile(fileName);
+    for (const QString& rawLine : ReadTextLines(fileName)) {
+        const QString line = TrimLine(rawLine);
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) {
+            continue;
+        }
+        if (IsKeyLine(QStringLiteral("Language"), line)) FLanguageCode = GetLineValue(line);
+        if (line.contains(QStringLiteral("WallpaperFile"))) FWallpaperFileName = GetLineValue(line);
+        if (IsKeyLine(QStringLiteral("Rns"), line)) {
+            // Only the program writes this value; anything but a number leaves the count as it is.
+            bool ok = false;
+            const int runCount = GetLineValue(line).toInt(&ok);
+            if (ok) FRunCount = runCount;
+        }
+    }
+    if (FRunCount == 0) FLanguageCode = GetSystemLanguageCode();
+    FLanguageFileName =
+        ProgramFolder + QStringLiteral("language/lang_") + FLanguageCode + QStringLiteral(".lng");
+    if (!QFileInfo::exists(FLanguageFileName)) {
+        FLanguageFileName = ProgramFolder + QStringLiteral("language/lang_en.lng");
+    }
+    if (FRunCount < INT_MAX) ++FRunCount;
+    LoadWallpaperAtStart(FWallpaperFileName);
+}
+
+void TMain::SaveIniFile(const QString& fileName) {
+    WriteSettings(fileName, FLanguageCode, FWallpaperFileName, FRunCount);
+}
+
+// ---- Wallpaper ----
+
+void TMain::LoadWallpaper(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile()) return;
+    QImageReader reader(fileName);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        throw EShellError(fileName + QStringLiteral(" : ") + reader.errorString());
+    }
+    const QPixmap pixmap = QPixmap::fromImage(picture);
+    for (QLabel* image : {ImgTBStart, ImgTbFontDrive, ImgTBText}) image->setPixmap(pixmap);
+}
+
+void TMain::LoadWallpaperAtStart(const QString& fileName) {
+    // A picture that does not read leaves the tabs plain; its name stays in the settings.
+    try {
+        LoadWallpaper(fileName);
+    } catch (const EShellError&) {
+    }
+}
+
+void TMain::MenuWallpaperClick() {
+    if (!RunOpenDialog(FWallpaperFolder, 5)) return;
+    const QString chosen = FDialogAnswer.FileName;
+    RunGuarded([this, &chosen] {
+        LoadWallpaper(chosen);
+        // Only a picture that could be shown is remembered for the next start.
+        FWallpaperFileName = chosen;
+    });
+}
+
+// ---- Language ----
+
+void TMain::MenuLanguageClick() {
+    if (!RunOpenDialog(FLanguageFolder, 4)) return;
+    FLanguageFileName = FDialogAnswer.FileName;
+    OpenLanguageFile(FLanguageFileName);
+}
+
+// ---- Dialogs ----
+
+QStringList TMain::QtFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        filters << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    return filters;
+}
+
+QString TMain::WithDefaultExtension(const QString& fileName, int filterIndex,
+                                    const QString& defaultExtension) const {
+    if (!QFileInfo(fileName).suffix().isEmpty() || fileName.endsWith(u'.')) return fileName;
+    // As the system's save dialog does: the chosen filter's own extension, else the default one.
+    const QStringList filters = SaveDialog1->nameFilters();
+    QString extension = defaultExtension;
+    if (filterIndex >= 1 && filterIndex <= filters.size()) {
+        const QString filter = filters[filterIndex - 1];
+        const qsizetype open = filter.lastIndexOf(QStringLiteral("(*."));
+        const QString pattern = filter.mid(open + 3, filter.size() - open - 4);
+        if (open >= 0 && !pattern.contains(u'*') && !pattern.contains(u' ')) extension = pattern;
+    }
+    return fileName + u'.' + extension;
+}
+
+bool TMain::RunOpenDialog(const QString& folder, int filterIndex) {
+    OpenDialog1->setDirectory(folder);
+    OpenDialog1->selectFile(QString());
+    OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().value(filterIndex - 1));
+    FDialogAnswer = FileDialogRunner(*OpenDialog1);
+    return FDialogAnswer.Accepted && !FDialogAnswer.FileName.isEmpty();
+}
+
+bool TMain::RunSaveDialog(const QString& folder, int filterIndex, const QString& defaultExtension) {
+    SaveDialog1->setDirectory(folder);
+    SaveDialog1->selectFile(QString());
+    SaveDialog1->setDefaultSuffix(defaultExtension);
+    SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().value(filterIndex - 1));
+    FDialogAnswer = FileDialogRunner(*SaveDialog1);
+    if (!FDialogAnswer.Accepted || FDialogAnswer.FileName.isEmpty()) return false;
+    FDialogAnswer.FileName =
+        WithDefaultExtension(FDialogAnswer.FileName, FDialogAnswer.FilterIndex, defaultExtension);
+    return true;
+}
+
+// ---- Help, tool windows, about ----
+
+void TMain::HelpSummaryClick() {
+    if (!FHelpViewer) FHelpViewer = new THelpViewer(this);
+    FHelpViewer->ShowTopic(FHelpFile, 10);
+}
+
+void TMain::ShowToolWindow(QWidget* window) {
+    if (!Engine().FontLoaded()) {
+        ShowNotice(mkInformation, FLoadFontFirst);
+        return;
+    }
+    if (!window) return;
+    window->setProperty("helpFile", FHelpFile);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TMain::Showcodetocharacters1Click() {
+    CharactersTableForm();
+}
+
+void TMain::CharactersTableForm() {
+    ShowToolWindow(FCharactersTable ? FCharactersTable->Window() : nullptr);
+}
+
+void TMain::MenuFontEditorClick() {
+    FontEditorForm();
+}
+
+void TMain::FontEditorForm() {
+    ShowToolWindow(FFontEditor ? FFontEditor->Window() : nullptr);
+}
+
+void TMain::MenuAboutClick() {
+    AboutForm();
+}
+
+void TMain::AboutForm() {
+    AboutWindow->SetAppInfo(FAppName, FAppBuild);
+    AboutWindow->exec();
+}
+
+void TMain::Quitter1Click() {
+    close();
+}
+
+// ---- Tabs ----
+
+void TMain::TBTextOutputShow() {
+    BldEdit1->setFocus();
+    if (!FOutputFileName.isEmpty()) {
+        SetStatusPanel(2, QStringLiteral("Save : ") + QFileInfo(FOutputFileName).fileName());
+    }
+}
+
+void TMain::TBTextSettingsShow() {
+    PCMemos->setCurrentWidget(TBTextOutput);
+    BldEdit1->setFocus();
+}
+
+void TMain::SetStatusPanel(int index, const QString& text) {
+    StatusPanels[index]->setText(text);
+}
+
+QString TMain::StatusPanel(int index) const {
+    return StatusPanels[index]->text();
+}
+
+// ---- Errors ----
+
+void TMain::RunGuarded(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const EShellError& error) {
+        ShowNotice(mkError, error.Message());
+    } catch (const std::exception& error) {
+        ShowNotice(mkError, QString::fromUtf8(error.what()));
+    }
+}
+
+// ---- Dropped files ----
+
+bool TMain::AcceptsDroppedFiles(const QMimeData* data) const {
+    if (!data || !data->hasUrls()) return false;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return true;
+    }
+    return false;
+}
+
+void TMain::OpenDroppedFiles(const QMimeData* data) {
+    // One after the other: the last one stays loaded.
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) OpenFontDirect(url.toLocalFile());
+    }
+}
+
+void TMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptDrops() && AcceptsDroppedFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void TMain::dropEvent(QDropEvent* event) {
+    if (!acceptDrops() || !AcceptsDroppedFiles(event->mimeData())) return;
+    event->acceptProposedAction();
+    OpenDroppedFiles(event->mimeData());
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Resize:
+            for (QLabel* image : {ImgTBStart, ImgTbFontDrive, ImgTBText}) {
+                if (image && image->parentWidget() == watched) {
+                    image->setGeometry(image->parentWidget()->rect());
+                }
+            }
+            break;
+        case QEvent::Show:
+            if (watched == TBTextOutput) TBTextOutputShow();
+            break;
+        case QEvent::ShortcutOverride: {
+            // Text fields would keep these keys for themselves; the window's menu takes them.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction* action : actions()) {
+                if (!action->shortcut().isEmpty() && action->shortcut() == pressed &&
+                    action->isEnabled()) {
+                    event->ignore();
+                    return true;
+                }
+            }
+            break;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            // The text fields would take a dropped file as text; dropped files open as fonts.
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!acceptDrops() || !AcceptsDroppedFiles(drop->mimeData())) break;
+            drop->acceptProposedAction();
+            if (event->type() == QEvent::Drop) OpenDroppedFiles(drop->mimeData());
+            return true;
+        }
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Close ----
+
+void TMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TMain::FormClose() {
+    setAcceptDrops(false);
+    if (FStartupDone) {
+        // The settings cannot be lost silently, but nothing else is left to keep at close.
+        RunGuarded([this] { SaveIniFile(FIniFileName); });
+    }
+    FAllFonts.clear();
+    FIndexedFonts.clear();
+    FNewFonts.clear();
+    FFontKinds.clear();
+}

@@ -1,0 +1,235 @@
+// The lettering options of the "Glyfor Drive" tab: every control writes its setting into the
+// lettering control and asks for the output to be lettered again; a loaded font sets the panel.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+
+#include "BldEdit.h"
+#include "Common.h"
+#include "Main.h"
+#include "SpinEdit.h"
+
+namespace {
+
+const QColor InactiveGrey(128, 128, 128);
+const QColor WarningRed(255, 0, 0);
+
+QColor WindowTextColor() {
+    return QPalette().color(QPalette::WindowText);
+}
+
+}  // namespace
+
+QList<QCheckBox*> TMain::HorizontalRuleBoxes() const {
+    return {CBUniversalSmushH, CBLowLineH, CBEqualH, CBHierarchyH, CBPairH, CBHardblankH, CBBigXH};
+}
+
+QList<QLabel*> TMain::HorizontalRuleLabels() const {
+    return {LabelKerningUniversal, LabelKerningLowline,   LabelKerningEqual, LabelKerningHierarchy,
+            LabelKerningPair,      LabelKerningHardblank, LabelKerningBigX};
+}
+
+QList<QCheckBox*> TMain::VerticalRuleBoxes() const {
+    return {CBUniversalSmushV, CBLowlineV, CBEqualV, CBHierarchyV, CBMiddleLowV, CBSupersmushV};
+}
+
+QList<QLabel*> TMain::VerticalRuleLabels() const {
+    return {LabelFittingUniversal, LabelFittingLowline,   LabelFittingEqual,
+            LabelFittingHierarchy, LabelFittingMiddleLow, LabelFittingSupersmush};
+}
+
+void TMain::SetLabelColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+void TMain::SetSpinWarning(TSpinEdit* spin, bool warning) {
+    QPalette palette = spin->palette();
+    palette.setColor(QPalette::Base, warning ? WarningRed : QPalette().color(QPalette::Base));
+    spin->setPalette(palette);
+}
+
+void TMain::SetLetteringChecks(bool checked) {
+    MenuEnableLettering->setChecked(checked);
+    PopEnableLettering->setChecked(checked);
+}
+
+void TMain::InitStartValues() {
+    lettering::TBldEngine& engine = Engine();
+    engine.FFontValues.PrintDirection = CBPrintDirection->isChecked() ? 1 : 0;
+    engine.SetLetterize(CBLettering->isChecked());
+    engine.SetTextReverse(CBTextReverse->isChecked());
+    engine.HorizontalSpring = static_cast<int8_t>(SEHorizontalSpring->Value());
+    engine.VerticalSpring = static_cast<int8_t>(SEVerticalSpring->Value());
+    CBUniversalSmushH->setChecked(true);
+    CBUniversalSmushV->setChecked(true);
+}
+
+void TMain::CBKerningClick() {
+    FOptionsSettled = false;
+    const bool kerning = CBKerning->isChecked();
+    Engine().Kerning = kerning;
+    if (kerning) {
+        SEHorizontalSpring->setEnabled(false);
+        SetLabelColor(LabelHorizontalSpring, InactiveGrey);
+        SEHorizontalSpring->SetValue(0);
+    } else {
+        SEHorizontalSpring->setEnabled(true);
+        SetLabelColor(LabelHorizontalSpring, WindowTextColor());
+    }
+    for (QCheckBox* box : HorizontalRuleBoxes()) box->setEnabled(!kerning);
+    for (QLabel* label : HorizontalRuleLabels()) {
+        SetLabelColor(label, kerning ? InactiveGrey : WindowTextColor());
+    }
+    FOptionsSettled = true;
+    ConvertToBigText();
+}
+
+void TMain::CBFittingClick() {
+    FOptionsSettled = false;
+    const bool fitting = CBFitting->isChecked();
+    Engine().Fitting = fitting;
+    if (fitting) {
+        SEVerticalSpring->SetValue(0);
+        SEVerticalSpring->setEnabled(false);
+        SetLabelColor(LabelVerticalSpring, InactiveGrey);
+    } else {
+        SEVerticalSpring->setEnabled(true);
+        SetLabelColor(LabelVerticalSpring, WindowTextColor());
+    }
+    for (QCheckBox* box : VerticalRuleBoxes()) box->setEnabled(!fitting);
+    for (QLabel* label : VerticalRuleLabels()) {
+        SetLabelColor(label, fitting ? InactiveGrey : WindowTextColor());
+    }
+    FOptionsSettled = true;
+    ConvertToBigText();
+}
+
+void TMain::CBSmushCompatibilityClick() {
+    if (!FFontReady) return;
+    lettering::TBldEngine& engine = Engine();
+    engine.UniversalSmushH = CBUniversalSmushH->isChecked();
+    engine.EqualH = CBEqualH->isChecked();
+    engine.LowlineH = CBLowLineH->isChecked();
+    engine.HierarchyH = CBHierarchyH->isChecked();
+    engine.PairH = CBPairH->isChecked();
+    engine.HardblankH = CBHardblankH->isChecked();
+    engine.BigXH = CBBigXH->isChecked();
+    engine.UniversalSmushV = CBUniversalSmushV->isChecked();
+    engine.EqualV = CBEqualV->isChecked();
+    engine.LowlineV = CBLowlineV->isChecked();
+    engine.HierarchyV = CBHierarchyV->isChecked();
+    engine.MiddleLowV = CBMiddleLowV->isChecked();
+    engine.SupersmushV = CBSupersmushV->isChecked();
+    ConvertToBigText();
+}
+
+void TMain::SEHorizontalSpringChange() {
+    FOptionsSettled = false;
+    Engine().HorizontalSpring = static_cast<int8_t>(SEHorizontalSpring->Value());
+    // Smushing deeper than one column only means something for the kerning fonts seen this run.
+    const bool warning = Engine().HorizontalSpring < -1 && FKerningFontSeen;
+    SetLabelColor(LabelHorizontalSpring, warning ? WarningRed : WindowTextColor());
+    SetSpinWarning(SEHorizontalSpring, warning);
+    FOptionsSettled = true;
+    ConvertToBigText();
+}
+
+void TMain::SEVerticalSpringChange() {
+    FOptionsSettled = false;
+    Engine().VerticalSpring = static_cast<int8_t>(SEVerticalSpring->Value());
+    // Overlapping lines by more than the part below the baseline eats into the letters.
+    const bool warning = Engine().VerticalSpring < Engine().FFontValues.BaselineOffset;
+    SetLabelColor(LabelVerticalSpring, warning ? WarningRed : WindowTextColor());
+    QFont labelFont = LabelVerticalSpring->font();
+    labelFont.setBold(warning);
+    LabelVerticalSpring->setFont(labelFont);
+    SetSpinWarning(SEVerticalSpring, warning);
+    FOptionsSettled = true;
+    ConvertToBigText();
+}
+
+void TMain::CBPrintDirectionClick() {
+    Engine().FFontValues.PrintDirection = CBPrintDirection->isChecked() ? 1 : 0;
+    ConvertToBigText();
+}
+
+void TMain::CBTextReverseClick() {
+    Engine().SetTextReverse(CBTextReverse->isChecked());
+    ConvertToBigText();
+}
+
+void TMain::CBMarkInsertedLinesClick() {
+    Engine().MarkInsertedLines = CBMarkInsertedLines->isChecked();
+    ConvertToBigText();
+}
+
+void TMain::CBLetteringClick() {
+    const bool lettering = CBLettering->isChecked();
+    SetLetteringChecks(lettering);
+    Engine().SetLetterize(lettering);
+    EnableLettering(lettering);
+    SetStatusPanel(0, lettering ? FLetteringOn : QString());
+    // Unlettered text may be shown big; lettered text stays small enough to read its shapes.
+    SpinTextFontSize->SetMaxValue(Engine().Letterize() ? 15 : 70);
+    if (SpinTextFontSize->Value() > SpinTextFontSize->MaxValue()) SpinTextFontSize->SetValue(8);
+    ConvertToBigText();
+}
+
+void TMain::MenuEnableLetteringClick() {
+    const bool checked = !CBLettering->isChecked();
+    SetLetteringChecks(checked);
+    CBLettering->setChecked(checked);
+}
+
+void TMain::EnableLettering(bool enabled) {
+    QList<QWidget*> controls = {SEHorizontalSpring, SEVerticalSpring, CBKerning,          CBFitting,
+                                CBPrintDirection,   CBTextReverse,    CBMarkInsertedLines};
+    for (QCheckBox* box : HorizontalRuleBoxes() + VerticalRuleBoxes()) controls << box;
+    for (QWidget* control : controls) control->setEnabled(enabled);
+
+    QList<QLabel*> labels = {LabelKerning,        LabelHorizontalSpring, LabelFitting,
+                             LabelVerticalSpring, LabelRightToLeft,      LabelInverse,
+                             LabelShowLineSpring};
+    labels << HorizontalRuleLabels() << VerticalRuleLabels();
+    for (QLabel* label : labels) SetLabelColor(label, enabled ? WindowTextColor() : InactiveGrey);
+}
+
+void TMain::DoAfterOpenFile() {
+    lettering::TBldEngine& engine = Engine();
+    FOptionsSettled = false;
+    SEHorizontalSpring->SetValue(0);
+    SEVerticalSpring->SetValue(0);
+    SEVerticalSpring->SetMinValue(-engine.FFontValues.Baseline);
+    setWindowTitle(FAppName + QStringLiteral(" - Font : ") +
+                   QString::fromStdU32String(engine.FFontValues.FontName));
+
+    CBUniversalSmushH->setChecked(true);
+    engine.UniversalSmushH = CBUniversalSmushH->isChecked();
+    CBHardblankH->setChecked(engine.HardblankH);
+    CBEqualH->setChecked(engine.EqualH);
+    CBLowLineH->setChecked(engine.LowlineH);
+    CBHierarchyH->setChecked(engine.HierarchyH);
+    CBPairH->setChecked(engine.PairH);
+    CBBigXH->setChecked(engine.BigXH);
+
+    CBUniversalSmushV->setChecked(true);
+    engine.UniversalSmushV = true;
+    CBEqualV->setChecked(engine.EqualV);
+    CBLowlineV->setChecked(engine.LowlineV);
+    CBHierarchyV->setChecked(engine.HierarchyV);
+    CBMiddleLowV->setChecked(engine.MiddleLowV);
+    CBSupersmushV->setChecked(engine.SupersmushV);
+
+    if (engine.Kerning) {
+        CBKerning->setChecked(true);
+        FKerningFontSeen = true;
+    } else {
+        CBKerning->setChecked(false);
+    }
+    CBFitting->setChecked(engine.Fitting);
+
+    FOptionsSettled = true;
+    FFontReady = true;
+}

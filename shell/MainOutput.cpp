@@ -1,0 +1,227 @@
+// The lettering command and the output: lettering the current source into BldEdit1, the output
+// font settings, saving, printing and the editing commands, which all work on the output.
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "BldEdit.h"
+#include "Common.h"
+#include "Main.h"
+#include "OutputFiles.h"
+#include "Pictures.h"
+#include "SpinEdit.h"
+
+namespace {
+
+// What the system says when there is no printer to print on.
+const QString NoDefaultPrinter = QStringLiteral("Aucune imprimante par défaut sélectionnée");
+
+}  // namespace
+
+bool TMain::CharactersTableVisible() const {
+    return FCharactersTable && FCharactersTable->Window() &&
+           FCharactersTable->Window()->isVisible();
+}
+
+bool TMain::FontEditorVisible() const {
+    return FFontEditor && FFontEditor->Window() && FFontEditor->Window()->isVisible();
+}
+
+void TMain::ConvertToBigText() {
+    lettering::TBldEngine& engine = Engine();
+    if (!engine.FontLoaded() || !FFontReady) return;
+    if (CharactersTableVisible() || FontEditorVisible()) {
+        CBLettering->setChecked(true);
+        engine.SetLetterize(true);
+    }
+    if (!FOptionsSettled || !engine.FontLoaded()) return;
+
+    BldEdit1->ClearText();
+    const int margin = SpinTextFrameWidth->Value();
+    const bool show = margin <= 0;
+    lettering::Text result;
+    if (CharactersTableVisible()) {
+        result = engine.LetterCodes(FCharactersTable->TextCodes(), show);
+    } else if (FontEditorVisible()) {
+        result = FFontEditor->TransferText();
+        if (show) BldEdit1->ReplaceText(result);
+    } else {
+        result = engine.LetterText(MemoInput->toPlainText().toStdU32String(), show);
+    }
+    if (margin > 0) BldEdit1->ReplaceText(lettering::TBldEngine::AddMargin(result, margin));
+}
+
+void TMain::ButtonConvertClick() {
+    if (!Engine().FontLoaded()) ShowNotice(mkInformation, FLoadFontFirst);
+    ConvertToBigText();
+}
+
+// ---- Output font ----
+
+void TMain::InitCBFontFiles() {
+    ComboTextFont->clear();
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isFixedPitch(family)) ComboTextFont->addItem(family);
+    }
+    bool hasCourierNew = false;
+    for (int i = 0; i < ComboTextFont->count(); ++i) {
+        if (ComboTextFont->itemText(i).compare(QStringLiteral("courier new"),
+                                               Qt::CaseInsensitive) == 0) {
+            hasCourierNew = true;
+        }
+    }
+    ComboTextFont->setEditText(hasCourierNew ? QStringLiteral("Courier New")
+                                             : ComboTextFont->itemText(0));
+}
+
+void TMain::ComboTextFontChange() {
+    BldEdit1->SetFontName(ComboTextFont->currentText());
+    ConvertToBigText();
+}
+
+void TMain::SpinTextFontSizeChange() {
+    BldEdit1->SetFontSize(SpinTextFontSize->Value());
+    ConvertToBigText();
+}
+
+void TMain::CBOutputTextBoldClick() {
+    BldEdit1->SetFontBold(CBTextBold->isChecked());
+    ConvertToBigText();
+}
+
+void TMain::ButtonTextMarginApplyClick() {
+    ConvertToBigText();
+}
+
+// ---- Saving ----
+
+void TMain::WriteOutputFile(const QString& fileName, bool formatted) {
+    if (formatted) {
+        SaveOutputAsRtf(fileName, BldEdit1->PlainText(), BldEdit1->FontName(), BldEdit1->FontSize(),
+                        BldEdit1->FontBold());
+    } else {
+        SaveOutputAsText(fileName, BldEdit1->PlainText());
+    }
+}
+
+void TMain::MenuSaveAsClick() {
+    SaveAsTextOutput();
+}
+
+void TMain::SaveAsTextOutput() {
+    if (!RunSaveDialog(FDataFolder, 1, QStringLiteral("rtf"))) return;
+    const TFileDialogAnswer answer = FDialogAnswer;
+    if (!ConfirmOverwrite(answer.FileName)) return;
+    RunGuarded([this, &answer] {
+        WriteOutputFile(answer.FileName, answer.FilterIndex == 1);
+        FOutputFileName = answer.FileName;
+        SetStatusPanel(2, QStringLiteral("Save : ") + QFileInfo(answer.FileName).fileName());
+    });
+}
+
+void TMain::MenuSaveClick() {
+    if (FOutputFileName.isEmpty()) {
+        SaveAsTextOutput();
+        return;
+    }
+    // The extension as written: "Save" keeps to the two kinds it knows and writes nothing else.
+    const QString name = QFileInfo(FOutputFileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot >= 0 ? name.mid(dot) : QString();
+    if (extension == QStringLiteral(".txt")) {
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, false); });
+    } else if (extension == QStringLiteral(".rtf")) {
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, true); });
+    }
+}
+
+// ---- Printing ----
+
+bool TMain::PrinterReady() {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        ShowNotice(mkError, NoDefaultPrinter);
+        return false;
+    }
+    if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter());
+    return true;
+}
+
+void TMain::Imprimer1Click() {
+    if (!PrinterReady()) return;
+    FPrinter->setDocName(FAppName);
+    FPrinter->setFullPage(false);
+    BldEdit1->print(FPrinter.get());
+}
+
+void TMain::MiseEnPage1Click() {
+    if (!PrinterReady()) return;
+    QPrintDialog dialog(FPrinter.get(), this);
+    dialog.setWindowTitle(MenuPrinterSetup->text());
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The choice is kept in the printer for the next "Print".
+    dialog.exec();
+}
+
+// ---- Editing ----
+
+void TMain::SetEditItems(QAction* undo, QAction* redo, QAction* cut, QAction* copy, QAction* paste,
+                         QAction* del) {
+    const bool canUndo = BldEdit1->CanUndo();
+    undo->setEnabled(canUndo);
+    undo->setIcon(ResourcePicture(canUndo ? QStringLiteral("undo.png")
+                                          : QStringLiteral("undo_disabled.png")));
+    redo->setEnabled(false);
+    redo->setIcon(ResourcePicture(QStringLiteral("redo_disabled.png")));
+    const bool selected = BldEdit1->HasSelection();
+    cut->setEnabled(selected);
+    copy->setEnabled(selected);
+    del->setEnabled(selected);
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    paste->setEnabled(clipboard && clipboard->hasText());
+}
+
+void TMain::MenuEditClick() {
+    SetEditItems(MenuUndo, MenuRedo, MenuCut, MenuCopy, MenuPaste, MenuDelete);
+}
+
+void TMain::PopUpOutputPopup() {
+    SetEditItems(PopUndo, PopRedo, PopCut, PopCopy, PopPaste, PopDelete);
+}
+
+void TMain::Annuler1Click() {
+    BldEdit1->undo();
+}
+
+void TMain::Refaire1Click() {
+    BldEdit1->redo();
+}
+
+void TMain::Couper1Click() {
+    BldEdit1->cut();
+}
+
+void TMain::Copier1Click() {
+    BldEdit1->copy();
+}
+
+void TMain::Coller1Click() {
+    BldEdit1->paste();
+}
+
+void TMain::Supprimer1Click() {
+    BldEdit1->textCursor().removeSelectedText();
+}
+
+void TMain::SelectionnerTout1Click() {
+    BldEdit1->setFocus();
+    BldEdit1->selectAll();
+}

@@ -1,0 +1,211 @@
+#include "Common.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <array>
+
+QString ProgramFolder;
+QString DocumentsFolder;
+
+void InitProgramFolder() {
+    QString folder = qEnvironmentVariable("GLYFOR_PROGRAM_DIR");
+    if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
+    folder = QDir::fromNativeSeparators(folder);
+    if (!folder.endsWith(u'/')) folder += u'/';
+    ProgramFolder = folder;
+}
+
+void InitDocumentsFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!folder.isEmpty()) QDir().mkpath(folder);
+    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    DocumentsFolder = folder;
+}
+
+namespace {
+
+struct LanguageRow {
+    const char* Name;
+    const char* Code;
+    QLocale::Language Language;
+};
+
+// The languages the program has texts for; any other gives English.
+constexpr std::array<LanguageRow, 14> LanguageRows{{
+    {"Basque", "eu", QLocale::Basque},
+    {"Breton", "br", QLocale::Breton},
+    {"Chinese", "zh", QLocale::Chinese},
+    {"Corsican", "co", QLocale::Corsican},
+    {"English", "en", QLocale::English},
+    {"French", "fr", QLocale::French},
+    {"German", "de", QLocale::German},
+    {"Hebrew", "he", QLocale::Hebrew},
+    {"Italian", "it", QLocale::Italian},
+    {"Japanese", "ja", QLocale::Japanese},
+    {"Portuguese", "pt", QLocale::Portuguese},
+    {"Russian", "ru", QLocale::Russian},
+    {"Spanish", "es", QLocale::Spanish},
+    {"Ukrainian", "uk", QLocale::Ukrainian},
+}};
+
+}  // namespace
+
+QString LanguageNameOfLocale(const QLocale& locale) {
+    for (const LanguageRow& row : LanguageRows) {
+        if (row.Language == locale.language()) return QString::fromLatin1(row.Name);
+    }
+    return QStringLiteral("English");
+}
+
+QString LanguageCodeOfName(const QString& name) {
+    for (const LanguageRow& row : LanguageRows) {
+        if (name == QLatin1StringView(row.Name)) return QString::fromLatin1(row.Code);
+    }
+    return QStringLiteral("en");
+}
+
+QString GetSystemLanguageName() {
+    return LanguageNameOfLocale(QLocale::system());
+}
+
+QString GetSystemLanguageCode() {
+    return LanguageCodeOfName(GetSystemLanguageName());
+}
+
+TMessageBoxRunner MessageBoxRunner = [](QMessageBox& box) { return box.exec(); };
+
+namespace {
+
+// Prepares a box of one of the four kinds; false for any other kind.
+bool PrepareBox(QMessageBox& box, uint8_t kind, const QString& text) {
+    switch (kind) {
+        case mkInformation:
+            box.setIcon(QMessageBox::Information);
+            box.setWindowTitle(QStringLiteral("Information"));
+            break;
+        case mkConfirmation:
+            box.setIcon(QMessageBox::Question);
+            box.setWindowTitle(QStringLiteral("Confirmation"));
+            break;
+        case mkError:
+            box.setIcon(QMessageBox::Critical);
+            box.setWindowTitle(QStringLiteral("Erreur"));
+            break;
+        case mkWarning:
+            box.setIcon(QMessageBox::Warning);
+            box.setWindowTitle(QStringLiteral("Avertissement"));
+            break;
+        default:
+            return false;
+    }
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    return true;
+}
+
+void AddButton(QMessageBox& box, QMessageBox::StandardButton button, const QString& caption) {
+    box.addButton(button)->setText(caption);
+}
+
+}  // namespace
+
+void ShowNotice(uint8_t kind, const QString& text) {
+    QMessageBox box;
+    if (!PrepareBox(box, kind, text)) return;
+    AddButton(box, QMessageBox::Ok, QStringLiteral("OK"));
+    MessageBoxRunner(box);
+}
+
+bool AskYesNo(uint8_t kind, const QString& text) {
+    QMessageBox box;
+    if (!PrepareBox(box, kind, text)) return false;
+    AddButton(box, QMessageBox::Yes, QStringLiteral("&Oui"));
+    AddButton(box, QMessageBox::No, QStringLiteral("&Non"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return MessageBoxRunner(box) == QMessageBox::Yes;
+}
+
+bool ConfirmOverwrite(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) return true;
+    QMessageBox box;
+    PrepareBox(box, mkConfirmation,
+               QStringLiteral("%1 existe déjà. Voulez-vous le remplacer ?").arg(fileName));
+    AddButton(box, QMessageBox::Yes, QStringLiteral("&Oui"));
+    AddButton(box, QMessageBox::Cancel, QStringLiteral("Annuler"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return MessageBoxRunner(box) == QMessageBox::Yes;
+}
+
+EShellError::EShellError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString EShellError::Message() const {
+    return QString::fromUtf8(what());
+}
+
+void ForceFolder(const QString& path) {
+    if (QFileInfo(path).isDir()) return;
+    if (QDir().mkdir(path)) return;
+    QString message = SCannotCreateDir;
+    const qsizetype at = message.indexOf(QLatin1StringView("%s"));
+    if (at >= 0) message.replace(at, 2, path);
+    throw EShellError(message);
+}
+
+bool IsKeyLine(const QString& key, const QString& line) {
+    const qsizetype at = line.indexOf(u'=');
+    return (at < 0 ? QString() : line.left(at)) == key;
+}
+
+QString GetLineValue(const QString& line) {
+    const qsizetype at = line.indexOf(u'=');
+    return at < 0 ? QString() : line.mid(at + 1);
+}
+
+QString FUnexpectedError;
+QString FLoadFontFirst;
+QString FBadInput;
+QString FImpossibleToAddChar;
+QString FBadInputOrCode;
+QString FCharImpossibleToDelete;
+QString FSuccess;
+QString FCharExists;
+QString FCharNotExists;
+QString FModifyHeightChars;
+QString FFontAlreadyXml;
+QString FLetteringOn;
+QString FColorOn;
+QString CharactersTableCaption;
+QString FontEditorCaption;
+// A language file replaces it; until then the error of ForceFolder still says what failed.
+QString SCannotCreateDir = QStringLiteral("Cannot create the folder %s.");
+QString SUntitled;
+
+void ResetMessageTexts() {
+    FUnexpectedError = QStringLiteral("Unexpected error.");
+    FLoadFontFirst = QStringLiteral("Load a font first.");
+    FBadInput = QStringLiteral("Bad input.");
+    FImpossibleToAddChar = QStringLiteral("Impossible to add (character already exists).");
+    FBadInputOrCode = QStringLiteral("Bad input, or code out of limit.");
+    FCharImpossibleToDelete =
+        QStringLiteral("Impossible to delete (character absolutely required).");
+    FSuccess = QStringLiteral("Process completed sucessfully.");
+    FCharExists = QStringLiteral(" exists in the font.");
+    FCharNotExists = QStringLiteral(" doesn't exists in the font.");
+    FModifyHeightChars =
+        QStringLiteral("This will modify the height of ALL characters. Continue ?");
+    FFontAlreadyXml = QStringLiteral("Font already in xml format.");
+    FLetteringOn = QStringLiteral("Letters on");
+    FColorOn = QStringLiteral("Color on");
+    CharactersTableCaption = QStringLiteral("Characters table");
+    FontEditorCaption = QStringLiteral("Font Editor");
+}
+
+// The texts hold their default wording from the start, before any language file is read.
+[[maybe_unused]] static const bool MessageTextsInitialised = (ResetMessageTexts(), true);

@@ -1,0 +1,366 @@
+// The shared routines: folders, language, Key=Value lines, message boxes and message texts.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "Common.h"
+#include "MessageBoxRecorder.h"
+
+class TestCommon : public QObject {
+    Q_OBJECT
+
+private slots:
+    void isKeyLine_data();
+    void isKeyLine();
+    void getLineValue_data();
+    void getLineValue();
+    void languageOfLocale_data();
+    void languageOfLocale();
+    void languageCodeOfEveryName();
+    void programFolder();
+    void documentsFolder();
+    void forceFolderExistingAndNew();
+    void forceFolderMissingParent();
+    void messageTextDefaults();
+    void noticeKinds_data();
+    void noticeKinds();
+    void unknownKindShowsNothing();
+    void askYesNo();
+    void confirmOverwrite();
+    void realBoxRunsModally();
+};
+
+void TestCommon::isKeyLine_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("exact") << "Language"
+                           << "Language=fr" << true;
+    QTest::newRow("other case") << "Language"
+                                << "language=fr" << false;
+    QTest::newRow("blank before sign") << "Language"
+                                       << "Language =fr" << false;
+    QTest::newRow("blank before key") << "Language"
+                                      << " Language=fr" << false;
+    QTest::newRow("empty key part") << "Rns"
+                                    << "=3" << false;
+    QTest::newRow("no sign") << "Rns"
+                             << "Rns" << false;
+    QTest::newRow("section header") << "Files"
+                                    << "[Files]" << false;
+    QTest::newRow("first sign counts") << "a"
+                                       << "a=b=c" << true;
+    QTest::newRow("longer key") << "Rns"
+                                << "Rnsx=1" << false;
+    QTest::newRow("empty value") << "Rns"
+                                 << "Rns=" << true;
+}
+
+void TestCommon::isKeyLine() {
+    QFETCH(QString, key);
+    QFETCH(QString, line);
+    QFETCH(bool, expected);
+    QCOMPARE(IsKeyLine(key, line), expected);
+}
+
+void TestCommon::getLineValue_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty value") << "Rns="
+                                 << "";
+    QTest::newRow("no sign") << "[Files]"
+                             << "";
+    QTest::newRow("second sign kept") << "a==b"
+                                      << "=b";
+    QTest::newRow("blanks kept") << "ButtonAddChar=  Ajouter "
+                                 << "  Ajouter ";
+    QTest::newRow("path with sign") << "WallpaperFile=/x/a=b.jpg"
+                                    << "/x/a=b.jpg";
+}
+
+void TestCommon::getLineValue() {
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    QCOMPARE(GetLineValue(line), expected);
+}
+
+void TestCommon::languageOfLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("US English") << "en_US"
+                                << "English"
+                                << "en";
+    QTest::newRow("Canadian French") << "fr_CA"
+                                     << "French"
+                                     << "fr";
+    QTest::newRow("Mexican Spanish") << "es_MX"
+                                     << "Spanish"
+                                     << "es";
+    QTest::newRow("Swiss German") << "de_CH"
+                                  << "German"
+                                  << "de";
+    QTest::newRow("Taiwan Chinese") << "zh_TW"
+                                    << "Chinese"
+                                    << "zh";
+    QTest::newRow("Brazilian Portuguese") << "pt_BR"
+                                          << "Portuguese"
+                                          << "pt";
+    QTest::newRow("Hebrew") << "he_IL"
+                            << "Hebrew"
+                            << "he";
+    QTest::newRow("Ukrainian") << "uk_UA"
+                               << "Ukrainian"
+                               << "uk";
+    QTest::newRow("Basque") << "eu_ES"
+                            << "Basque"
+                            << "eu";
+    QTest::newRow("Breton") << "br_FR"
+                            << "Breton"
+                            << "br";
+    QTest::newRow("Arabic, no row") << "ar_SA"
+                                    << "English"
+                                    << "en";
+    QTest::newRow("Dutch, no row") << "nl_NL"
+                                   << "English"
+                                   << "en";
+    QTest::newRow("C locale") << "C"
+                              << "English"
+                              << "en";
+}
+
+void TestCommon::languageOfLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    const QString found = LanguageNameOfLocale(QLocale(locale));
+    QCOMPARE(found, name);
+    QCOMPARE(LanguageCodeOfName(found), code);
+}
+
+void TestCommon::languageCodeOfEveryName() {
+    const QList<std::pair<QString, QString>> rows{
+        {"Basque", "eu"},  {"Breton", "br"},    {"Chinese", "zh"},    {"Corsican", "co"},
+        {"English", "en"}, {"French", "fr"},    {"German", "de"},     {"Hebrew", "he"},
+        {"Italian", "it"}, {"Japanese", "ja"},  {"Portuguese", "pt"}, {"Russian", "ru"},
+        {"Spanish", "es"}, {"Ukrainian", "uk"},
+    };
+    for (const auto& [name, code] : rows) QCOMPARE(LanguageCodeOfName(name), code);
+    QCOMPARE(LanguageCodeOfName("french"), QString("en"));
+    QCOMPARE(GetSystemLanguageCode(), LanguageCodeOfName(GetSystemLanguageName()));
+}
+
+void TestCommon::programFolder() {
+    const QByteArray saved = qgetenv("GLYFOR_PROGRAM_DIR");
+    qunsetenv("GLYFOR_PROGRAM_DIR");
+    InitProgramFolder();
+    QCOMPARE(ProgramFolder, QCoreApplication::applicationDirPath() + "/");
+    qputenv("GLYFOR_PROGRAM_DIR", "/opt/glyfor");
+    InitProgramFolder();
+    QCOMPARE(ProgramFolder, QString("/opt/glyfor/"));
+    if (saved.isNull()) {
+        qunsetenv("GLYFOR_PROGRAM_DIR");
+    } else {
+        qputenv("GLYFOR_PROGRAM_DIR", saved);
+    }
+}
+
+void TestCommon::documentsFolder() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+
+    // A fresh account without the folder: it is made, as the data folder goes inside it.
+    InitDocumentsFolder();
+    QCOMPARE(DocumentsFolder, home.path() + "/Documents");
+    QVERIFY(QFileInfo(DocumentsFolder).isDir());
+
+    // The XDG user folder setting is followed.
+    QVERIFY(QDir(home.path()).mkpath(".config"));
+    QFile dirs(home.path() + "/.config/user-dirs.dirs");
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Papiers\"\n");
+    dirs.close();
+    InitDocumentsFolder();
+    QCOMPARE(DocumentsFolder, home.path() + "/Papiers");
+    QVERIFY(!DocumentsFolder.endsWith('/'));
+
+    qputenv("HOME", savedHome);
+    if (!savedConfig.isNull()) qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+void TestCommon::forceFolderExistingAndNew() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString marker = temp.path() + "/keep.txt";
+    QFile file(marker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    ForceFolder(temp.path() + "/");
+    QVERIFY(QFile::exists(marker));
+
+    for (const QString& name : {QString("data/"), QString("fonts")}) {
+        const QString path = temp.path() + "/" + name;
+        ForceFolder(path);
+        QVERIFY2(QFileInfo(path).isDir(), qPrintable(path));
+    }
+}
+
+void TestCommon::forceFolderMissingParent() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.path() + "/missing/child/";
+    const QString savedText = SCannotCreateDir;
+    SCannotCreateDir = "Impossible de créer le dossier %s !";
+    try {
+        ForceFolder(path);
+        QFAIL("no error for a folder whose parent is missing");
+    } catch (const EShellError& error) {
+        QCOMPARE(error.Message(), "Impossible de créer le dossier " + path + " !");
+    }
+    QVERIFY(!QFileInfo::exists(temp.path() + "/missing"));
+
+    // A file in the way is no folder either.
+    const QString blocker = temp.path() + "/file";
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    SCannotCreateDir = savedText;
+    try {
+        ForceFolder(blocker + "/");
+        QFAIL("no error for a path that names a file");
+    } catch (const EShellError& error) {
+        QVERIFY(error.Message().contains(blocker));
+    }
+}
+
+void TestCommon::messageTextDefaults() {
+    const QList<std::pair<QString*, QString>> defaults{
+        {&FUnexpectedError, "Unexpected error."},
+        {&FLoadFontFirst, "Load a font first."},
+        {&FBadInput, "Bad input."},
+        {&FImpossibleToAddChar, "Impossible to add (character already exists)."},
+        {&FBadInputOrCode, "Bad input, or code out of limit."},
+        {&FCharImpossibleToDelete, "Impossible to delete (character absolutely required)."},
+        {&FSuccess, "Process completed sucessfully."},
+        {&FCharExists, " exists in the font."},
+        {&FCharNotExists, " doesn't exists in the font."},
+        {&FModifyHeightChars, "This will modify the height of ALL characters. Continue ?"},
+        {&FFontAlreadyXml, "Font already in xml format."},
+        {&FLetteringOn, "Letters on"},
+        {&FColorOn, "Color on"},
+        {&CharactersTableCaption, "Characters table"},
+        {&FontEditorCaption, "Font Editor"},
+    };
+    // The defaults hold from the start, before any language file.
+    for (const auto& [text, wording] : defaults) QCOMPARE(*text, wording);
+    QCOMPARE(SUntitled, QString());
+
+    for (const auto& [text, wording] : defaults) *text = "traduit";
+    SCannotCreateDir = "Dossier %s";
+    SUntitled = "Sans titre";
+    ResetMessageTexts();
+    for (const auto& [text, wording] : defaults) QCOMPARE(*text, wording);
+    QCOMPARE(SCannotCreateDir, QString("Dossier %s"));
+    QCOMPARE(SUntitled, QString("Sans titre"));
+}
+
+void TestCommon::noticeKinds_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("information") << 0 << "Information" << int(QMessageBox::Information);
+    QTest::newRow("confirmation") << 1 << "Confirmation" << int(QMessageBox::Question);
+    QTest::newRow("error") << 2 << "Erreur" << int(QMessageBox::Critical);
+    QTest::newRow("warning") << 3 << "Avertissement" << int(QMessageBox::Warning);
+}
+
+void TestCommon::noticeKinds() {
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    MessageBoxRecorder boxes;
+    ShowNotice(uint8_t(kind), "Load a font first.");
+    QCOMPARE(boxes.Boxes.size(), 1);
+    QCOMPARE(boxes.Boxes[0].Title, title);
+    QCOMPARE(int(boxes.Boxes[0].Icon), icon);
+    QCOMPARE(boxes.Boxes[0].Text, QString("Load a font first."));
+    QCOMPARE(boxes.Boxes[0].Buttons, QStringList{"OK"});
+}
+
+void TestCommon::unknownKindShowsNothing() {
+    MessageBoxRecorder boxes(QMessageBox::Yes);
+    for (const uint8_t kind : {uint8_t(4), uint8_t(255)}) {
+        ShowNotice(kind, "x");
+        QVERIFY(!AskYesNo(kind, "x"));
+    }
+    QVERIFY(boxes.Boxes.isEmpty());
+}
+
+void TestCommon::askYesNo() {
+    MessageBoxRecorder boxes(QMessageBox::Yes);
+    QVERIFY(AskYesNo(mkConfirmation, FModifyHeightChars));
+    boxes.Answer = QMessageBox::No;
+    QVERIFY(!AskYesNo(mkWarning, FModifyHeightChars));
+    QCOMPARE(boxes.Boxes.size(), 2);
+    QCOMPARE(boxes.Boxes[0].Title, QString("Confirmation"));
+    QCOMPARE(boxes.Boxes[1].Title, QString("Avertissement"));
+    QCOMPARE(boxes.Boxes[0].Text, FModifyHeightChars);
+    QCOMPARE(boxes.Boxes[0].Buttons, (QStringList{"&Oui", "&Non"}));
+}
+
+void TestCommon::confirmOverwrite() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString name = temp.path() + "/out.rtf";
+    MessageBoxRecorder boxes(QMessageBox::Cancel);
+    QVERIFY(ConfirmOverwrite(name));
+    QVERIFY(boxes.Boxes.isEmpty());
+    QVERIFY(!QFile::exists(name));
+
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.close();
+    QVERIFY(!ConfirmOverwrite(name));
+    boxes.Answer = QMessageBox::Yes;
+    QVERIFY(ConfirmOverwrite(name));
+    QCOMPARE(boxes.Boxes.size(), 2);
+    QCOMPARE(boxes.Boxes[0].Title, QString("Confirmation"));
+    QCOMPARE(boxes.Boxes[0].Text, name + " existe déjà. Voulez-vous le remplacer ?");
+    QCOMPARE(boxes.Boxes[0].Buttons, (QStringList{"&Oui", "Annuler"}));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("old"));
+}
+
+// Without a recorder the box really runs modally; it is answered here as a user would.
+void TestCommon::realBoxRunsModally() {
+    QString seenTitle;
+    QTimer::singleShot(0, [&seenTitle] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seenTitle = box->windowTitle();
+        box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!AskYesNo(mkConfirmation, "Continue ?"));
+    QCOMPARE(seenTitle, QString("Confirmation"));
+
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QVERIFY(!AskYesNo(mkConfirmation, "Closed with Escape"));
+}
+
+QTEST_MAIN(TestCommon)
+#include "test_common.moc"

@@ -1,0 +1,484 @@
+// The command-line tool run as a process: its output is checked by hand for simple cases and
+// against the engine run in-process with the settings each option names.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BldEngine.h"
+#include "Fixtures.h"
+
+extern char** environ;
+
+namespace {
+
+using fixtures::Figfont;
+using fixtures::Glyph;
+using fixtures::ReadBytes;
+using fixtures::TempDir;
+using fixtures::WriteBytes;
+using lettering::TBldEngine;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Glyphs of two columns over three, offset by one column a row, so that fitting, springs and
+// smushing all give different results. '@' and '$' are the end mark and hardblank: drawn as '#'.
+std::vector<std::string> BoxGlyph(char c) {
+    if (c == ' ') return Glyph({"$", "$"});
+    const char d = (c == '@' || c == '$') ? '#' : c;
+    return Glyph({std::string{d, d, ' '}, std::string{' ', d, d}});
+}
+
+// Old layout 16 selects BigXH, full layout 8192 selects Fitting.
+std::string BoxFont() {
+    std::vector<std::vector<std::string>> glyphs;
+    for (char c = ' '; c <= '~'; ++c) glyphs.push_back(BoxGlyph(c));
+    return Figfont("flf2a$ 2 1 4 16 1 0 8192 0", {"box test font"}, glyphs);
+}
+
+// A UTF-8 font drawn with block characters; old layout -1 selects FullWidth.
+std::string BlockFont() {
+    return Figfont("flf2a$ 2 1 3 -1 0", {},
+                   {Glyph({"$", "$"}),
+                    {"65 LATIN CAPITAL LETTER A"},
+                    Glyph({"█▀█", "█▀█"}),
+                    {"8364 EURO SIGN"},
+                    Glyph({"▄█▄", "▀█▀"}),
+                    {"233 LATIN SMALL LETTER E WITH ACUTE"},
+                    Glyph({"▀▀", "██"})});
+}
+
+// The engine's CR LF line ends as the tool prints them: LF, the last line ended too.
+std::string ToLf(const lettering::Text& text) {
+    std::string out;
+    for (char c : fixtures::U8(text))
+        if (c != '\r') out += c;
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    return out;
+}
+
+class GlyforLetterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tool = std::getenv("GLYFOR_LETTER");
+        if (tool == nullptr || *tool == '\0') GTEST_SKIP() << "GLYFOR_LETTER is not set";
+        tool_ = tool;
+        boxFont_ = dir_.File("box.flf");
+        WriteBytes(boxFont_, BoxFont());
+        blockFont_ = dir_.File("block.flf");
+        WriteBytes(blockFont_, BlockFont());
+    }
+
+    RunResult Run(const std::vector<std::string>& args, const std::string& input = "") {
+        const std::string in = dir_.File("stdin"), out = dir_.File("stdout"),
+                          err = dir_.File("stderr");
+        WriteBytes(in, input);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        std::vector<char*> argv{tool_.data()};
+        std::vector<std::string> copies(args);
+        for (std::string& arg : copies) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        RunResult result;
+        const int spawned =
+            posix_spawn(&pid, tool_.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << "cannot start " << tool_;
+        if (spawned != 0) return result;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = ReadBytes(out);
+        result.err = ReadBytes(err);
+        return result;
+    }
+
+    // What the engine gives for the same font, settings and text, with LF line ends.
+    std::string Expected(const std::string& font, const std::string& utf8Text,
+                         const std::function<void(TBldEngine&)>& configure) {
+        TBldEngine engine;
+        EXPECT_TRUE(engine.LoadFontFile(font));
+        engine.SetColorizeText(false);
+        configure(engine);
+        return ToLf(engine.LetterText(lettering::DecodeUtf8(utf8Text), false));
+    }
+
+    TempDir dir_;
+    std::string tool_;
+    std::string boxFont_;
+    std::string blockFont_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST_F(GlyforLetterTest, InfoListsHeaderValuesInOrder) {
+    const RunResult r = Run({"--info", boxFont_});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> expected = {
+        "font-name: box",
+        "author: ",
+        "year: ",
+        "style: Undefined",
+        "signature: flf2a",
+        "hardblank: $",
+        "font-height: 2",
+        "baseline: 1",
+        "max-length: 4",
+        "old-layout: 16",
+        "comment-lines: 1",
+        "print-direction: 0",
+        "full-layout: 8192",
+        "codetag-count: 0",
+        "color-begin: #000000",
+        "color-end: #000000",
+        "char-opacity: \u00a8",
+        "char-delimiter: @",
+        "file-ext: .flf",
+        "char-count: 95",
+        "rules: UniversalSmushH BigXH UniversalSmushV Fitting",
+    };
+    EXPECT_EQ(Lines(r.out), expected);
+}
+
+TEST_F(GlyforLetterTest, ToXmlWritesAFontThatReadsBack) {
+    const std::string xml = dir_.File("box-converted.xml");
+    const RunResult r = Run({"--to-xml", boxFont_, xml});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadBytes(xml).rfind("<?xml version=\"1.0\"", 0), 0u);
+
+    const std::vector<std::string> info = Lines(Run({"--info", xml}).out);
+    const std::vector<std::string> original = Lines(Run({"--info", boxFont_}).out);
+    ASSERT_EQ(info.size(), original.size());
+    EXPECT_EQ(info[0], "font-name: box-converted");
+    EXPECT_EQ(info[10], "comment-lines: 3");  // the two conversion lines come first
+    EXPECT_EQ(info[18], "file-ext: .xml");
+    for (size_t i : {4u, 5u, 6u, 7u, 9u, 12u, 19u, 20u}) EXPECT_EQ(info[i], original[i]);
+
+    // The converted font letters exactly as the original.
+    EXPECT_EQ(Run({"-f", xml, "Hi", "/\\"}).out, Run({"-f", boxFont_, "Hi", "/\\"}).out);
+}
+
+TEST_F(GlyforLetterTest, ToXmlReportsAFileThatCannotBeWritten) {
+    const std::string xml = dir_.File("no-such-folder/out.xml");
+    const RunResult r = Run({"--to-xml", boxFont_, xml});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(xml));
+}
+
+TEST_F(GlyforLetterTest, LettersArgumentsJoinedByOneBlank) {
+    // Full width: the rows are the glyph rows side by side; the hardblank of the space prints as
+    // a blank.
+    const RunResult r = Run({"-f", boxFont_, "--full-width", "a", "b"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "aa  bb \n aa  bb\n");
+}
+
+TEST_F(GlyforLetterTest, LettersStandardInputKeepingItsLines) {
+    const std::string input = "ab\r\n\ncd\n";
+    const RunResult r = Run({"-f", boxFont_, "--full-width"}, input);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, Expected(boxFont_, input, [](TBldEngine& e) { e.FullWidth = true; }));
+    EXPECT_EQ(Lines(r.out).front(), "aa bb ");
+    EXPECT_EQ(Lines(r.out).back(), " cc dd");
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+}
+
+TEST_F(GlyforLetterTest, EmptyOrBlankInputPrintsNothing) {
+    for (const std::string& input : {std::string(""), std::string("   ")}) {
+        SCOPED_TRACE("input '" + input + "'");
+        const RunResult r = Run({"-f", boxFont_}, input);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(GlyforLetterTest, OptionsSetTheEngineFieldsTheyName) {
+    const auto clearH = [](TBldEngine& e) {
+        e.UniversalSmushH = e.HardblankH = e.EqualH = e.LowlineH = e.HierarchyH = e.PairH =
+            e.BigXH = false;
+    };
+    const auto clearV = [](TBldEngine& e) {
+        e.UniversalSmushV = e.EqualV = e.LowlineV = e.HierarchyV = e.MiddleLowV = e.SupersmushV =
+            false;
+    };
+    struct Case {
+        std::vector<std::string> options;
+        std::string text;
+        std::function<void(TBldEngine&)> configure;
+        bool changesOutput;  // the text shows the option: the output differs from the font's own
+    };
+    const std::vector<Case> cases = {
+        {{"--hspring", "2"}, "ab", [](TBldEngine& e) { e.HorizontalSpring = 2; }, true},
+        {{"--hspring=3"}, "ab", [](TBldEngine& e) { e.HorizontalSpring = 3; }, true},
+        {{"--hspring", "-1"}, "/\\ab", [](TBldEngine& e) { e.HorizontalSpring = -1; }, true},
+        {{"--hspring", "-128"}, "ab", [](TBldEngine& e) { e.HorizontalSpring = -128; }, true},
+        {{"--hspring", "-1", "--kerning"},
+         "/\\",
+         [](TBldEngine& e) {
+             e.HorizontalSpring = -1;
+             e.Kerning = true;
+         },
+         false},
+        {{"--kerning", "--hspring", "-1", "--no-kerning"},
+         "/\\",
+         [](TBldEngine& e) {
+             e.HorizontalSpring = -1;
+             e.Kerning = false;
+         },
+         true},
+        {{"--full-width"}, "ab", [](TBldEngine& e) { e.FullWidth = true; }, true},
+        {{"--full-width", "--no-full-width"},
+         "ab",
+         [](TBldEngine& e) { e.FullWidth = false; },
+         false},
+        {{"--hspring", "-1", "--hrules", "pair"},
+         "/\\[]",
+         [&](TBldEngine& e) {
+             e.HorizontalSpring = -1;
+             clearH(e);
+             e.PairH = true;
+         },
+         true},
+        {{"--hspring", "-1", "--hrules", "hierarchy,lowline"},
+         "/(_|",
+         [&](TBldEngine& e) {
+             e.HorizontalSpring = -1;
+             clearH(e);
+             e.HierarchyH = e.LowlineH = true;
+         },
+         true},
+        {{"--hspring", "-1", "--hrules", " bigx , hardblank,equal,universal"},
+         "\\/ a",
+         [&](TBldEngine& e) {
+             e.HorizontalSpring = -1;
+             clearH(e);
+             e.BigXH = e.HardblankH = e.EqualH = e.UniversalSmushH = true;
+         },
+         true},
+        {{"--hspring", "-1", "--hrules", ""},
+         "/\\",
+         [&](TBldEngine& e) {
+             e.HorizontalSpring = -1;
+             clearH(e);
+         },
+         true},
+        {{"--hspring", "-1", "--rtl"},
+         "ab",
+         [](TBldEngine& e) {
+             e.HorizontalSpring = -1;
+             e.FFontValues.PrintDirection = 1;
+         },
+         true},
+        {{"--rtl", "--ltr"}, "ab", [](TBldEngine& e) { e.FFontValues.PrintDirection = 0; }, false},
+        {{"--reverse"}, "/(a", [](TBldEngine& e) { e.SetTextReverse(true); }, true},
+        {{"--no-fitting", "--vspring", "2", "--mark-lines"},
+         "ab\ncd",
+         [](TBldEngine& e) {
+             e.Fitting = false;
+             e.VerticalSpring = 2;
+             e.MarkInsertedLines = true;
+         },
+         true},
+        {{"--vspring", "2", "--no-fitting", "--fitting"},
+         "ab\ncd",
+         [](TBldEngine& e) {
+             e.VerticalSpring = 2;
+             e.Fitting = true;
+         },
+         false},
+        {{"--no-fitting", "--vspring", "-1", "--vrules", "middlelow"},
+         "-\n_",
+         [&](TBldEngine& e) {
+             e.Fitting = false;
+             e.VerticalSpring = -1;
+             clearV(e);
+             e.MiddleLowV = true;
+         },
+         true},
+        {{"--no-fitting", "--vspring", "-1", "--vrules", "supersmush,equal,lowline,hierarchy"},
+         "(\n_",
+         [&](TBldEngine& e) {
+             e.Fitting = false;
+             e.VerticalSpring = -1;
+             clearV(e);
+             e.SupersmushV = e.EqualV = e.LowlineV = e.HierarchyV = true;
+         },
+         true},
+        {{"--no-fitting", "--vspring", "-1", "--vrules", "universal"},
+         "a\n  b",
+         [&](TBldEngine& e) {
+             e.Fitting = false;
+             e.VerticalSpring = -1;
+             clearV(e);
+             e.UniversalSmushV = true;
+         },
+         true},
+        {{"--no-lettering"}, "ab", [](TBldEngine& e) { e.SetLetterize(false); }, true},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& option : c.options) label += option + " ";
+        SCOPED_TRACE(label + "'" + c.text + "'");
+        std::vector<std::string> args{"-f", boxFont_};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("--");
+        args.push_back(c.text);
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::string expected = Expected(boxFont_, c.text, c.configure);
+        EXPECT_EQ(r.out, expected);
+        if (c.changesOutput) {
+            EXPECT_NE(r.out, Expected(boxFont_, c.text, [](TBldEngine&) {}));
+        }
+    }
+}
+
+TEST_F(GlyforLetterTest, NoLetteringPassesTheInputThrough) {
+    const RunResult r = Run({"-f", boxFont_, "--no-lettering"}, "x\r\ny");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "x\ny\n");
+}
+
+TEST_F(GlyforLetterTest, MarginMovesEveryLine) {
+    const RunResult r = Run({"-f", boxFont_, "--full-width", "--margin", "2", "ab"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "  aa bb \n   aa bb\n");
+
+    TBldEngine engine;
+    ASSERT_TRUE(engine.LoadFontFile(boxFont_));
+    engine.SetColorizeText(false);
+    const auto lettered = engine.LetterText(lettering::FromAscii("Hi\nyo"), false);
+    EXPECT_EQ(Run({"-f", boxFont_, "--margin", "7"}, "Hi\nyo").out,
+              ToLf(TBldEngine::AddMargin(lettered, 7)));
+}
+
+TEST_F(GlyforLetterTest, CodesAreLetteredInsteadOfText) {
+    const RunResult r = Run({"-f", boxFont_, "--codes", "97,98,13,99"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    TBldEngine engine;
+    ASSERT_TRUE(engine.LoadFontFile(boxFont_));
+    engine.SetColorizeText(false);
+    EXPECT_EQ(r.out, ToLf(engine.LetterCodes({97, 98, 13, 99}, false)));
+    EXPECT_EQ(r.out, Run({"-f", boxFont_}, "ab\nc").out);
+}
+
+TEST_F(GlyforLetterTest, Utf8InAndOut) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"A\u20ac", "█▀█▄█▄\n█▀█▀█▀\n"},
+        {"\u00e9A", "▀▀█▀█\n███▀█\n"},
+        {"\xe9", "▀▀\n██\n"},  // not UTF-8: read as Latin-1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const RunResult fromArgs = Run({"-f", blockFont_, c.input});
+        EXPECT_EQ(fromArgs.exitCode, 0) << fromArgs.err;
+        EXPECT_EQ(fromArgs.out, c.expected);
+        EXPECT_EQ(Run({"-f", blockFont_}, c.input).out, c.expected);
+    }
+}
+
+TEST_F(GlyforLetterTest, FontThatDoesNotLoadFailsWithExitCode1) {
+    const std::string notAFont = dir_.File("notes.flf");
+    WriteBytes(notAFont, "just some text\n");
+    const std::string missing = dir_.File("missing.flf");
+    const std::vector<std::vector<std::string>> cases = {
+        {"-f", missing, "Hi"},
+        {"-f", notAFont, "Hi"},
+        {"--info", missing},
+        {"--to-xml", notAFont, dir_.File("out.xml")},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(args[1]), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("out.xml")));
+}
+
+TEST_F(GlyforLetterTest, UsageErrorsExitWithCode2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"Hi"},
+        {"-f"},
+        {"-f", boxFont_, "--bogus", "Hi"},
+        {"-f", boxFont_, "--hspring"},
+        {"-f", boxFont_, "--hspring", "128", "Hi"},
+        {"-f", boxFont_, "--vspring", "-129", "Hi"},
+        {"-f", boxFont_, "--vspring", "x", "Hi"},
+        {"-f", boxFont_, "--margin", "201", "Hi"},
+        {"-f", boxFont_, "--margin", "-1", "Hi"},
+        {"-f", boxFont_, "--hrules", "universal,pairs", "Hi"},
+        {"-f", boxFont_, "--vrules", "pair", "Hi"},
+        {"-f", boxFont_, "--kerning=yes", "Hi"},
+        {"-f", boxFont_, "--codes", "65,,66"},
+        {"-f", boxFont_, "--codes", "65,x"},
+        {"-f", boxFont_, "--codes", "2147483648"},
+        {"-f", boxFont_, "--codes", "65", "Hi"},
+        {"-f", boxFont_, "-f", boxFont_, "Hi"},
+        {"--info"},
+        {"--info", boxFont_, "extra"},
+        {"--to-xml", boxFont_},
+        {"-f", dir_.File("missing.flf"), "--hspring", "9999", "Hi"},  // checked before loading
+    };
+    for (const auto& args : cases) {
+        std::string label;
+        for (const std::string& arg : args) label += arg + " ";
+        SCOPED_TRACE(label);
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err, "");
+    }
+}
+
+TEST_F(GlyforLetterTest, HelpDescribesEveryOption) {
+    const RunResult r = Run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* option :
+         {"--info",          "--to-xml",      "-f FONT",        "--hspring N",  "--vspring N",
+          "--kerning",       "--no-kerning",  "--fitting",      "--no-fitting", "--full-width",
+          "--no-full-width", "--hrules LIST", "--vrules LIST",  "--rtl",        "--ltr",
+          "--reverse",       "--mark-lines",  "--no-lettering", "--margin N",   "--codes LIST",
+          "middlelow",       "bigx"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(Run({"-f", boxFont_, "Hi", "--help"}).out, r.out);
+}
+
+}  // namespace

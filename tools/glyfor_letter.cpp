@@ -1,0 +1,492 @@
+// glyfor-letter: the lettering engine on the command line. Prints a font's header values,
+// converts a font to an XML font, or letters text from the arguments or the standard input.
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BldEngine.h"
+#include "Text.h"
+
+namespace {
+
+using lettering::TBldEngine;
+using lettering::Text;
+
+constexpr const char* kProgram = "glyfor-letter";
+
+// A command line that cannot be carried out as given (exit code 2).
+struct UsageError {
+    std::string message;
+};
+
+// ---- Rule flags ----
+
+enum class RuleGroup { None, Horizontal, Vertical };
+
+struct RuleFlag {
+    const char* name;  // as --info prints it
+    bool TBldEngine::*field;
+    RuleGroup group;   // which of --hrules / --vrules sets it
+    const char* word;  // its word in those lists
+};
+
+// In declared order, which is the order --info lists them in.
+constexpr RuleFlag kRuleFlags[] = {
+    {"UniversalSmushH", &TBldEngine::UniversalSmushH, RuleGroup::Horizontal, "universal"},
+    {"HardblankH", &TBldEngine::HardblankH, RuleGroup::Horizontal, "hardblank"},
+    {"EqualH", &TBldEngine::EqualH, RuleGroup::Horizontal, "equal"},
+    {"LowlineH", &TBldEngine::LowlineH, RuleGroup::Horizontal, "lowline"},
+    {"HierarchyH", &TBldEngine::HierarchyH, RuleGroup::Horizontal, "hierarchy"},
+    {"PairH", &TBldEngine::PairH, RuleGroup::Horizontal, "pair"},
+    {"BigXH", &TBldEngine::BigXH, RuleGroup::Horizontal, "bigx"},
+    {"FullWidth", &TBldEngine::FullWidth, RuleGroup::None, ""},
+    {"Kerning", &TBldEngine::Kerning, RuleGroup::None, ""},
+    {"UniversalSmushV", &TBldEngine::UniversalSmushV, RuleGroup::Vertical, "universal"},
+    {"EqualV", &TBldEngine::EqualV, RuleGroup::Vertical, "equal"},
+    {"LowlineV", &TBldEngine::LowlineV, RuleGroup::Vertical, "lowline"},
+    {"HierarchyV", &TBldEngine::HierarchyV, RuleGroup::Vertical, "hierarchy"},
+    {"MiddleLowV", &TBldEngine::MiddleLowV, RuleGroup::Vertical, "middlelow"},
+    {"SupersmushV", &TBldEngine::SupersmushV, RuleGroup::Vertical, "supersmush"},
+    {"Fitting", &TBldEngine::Fitting, RuleGroup::None, ""},
+};
+
+std::string RuleWords(RuleGroup group) {
+    std::string words;
+    for (const RuleFlag& rule : kRuleFlags) {
+        if (rule.group != group) continue;
+        if (!words.empty()) words += ',';
+        words += rule.word;
+    }
+    return words;
+}
+
+// ---- Option values ----
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> SplitList(std::string_view list) {
+    std::vector<std::string_view> items;
+    if (Trim(list).empty()) return items;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = list.find(',', start);
+        items.push_back(Trim(list.substr(start, comma - start)));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return items;
+}
+
+int64_t ParseInteger(std::string_view option, std::string_view value, int64_t low, int64_t high) {
+    const std::string_view digits = Trim(value);
+    int64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        number < low || number > high) {
+        throw UsageError{std::string(option) + ": '" + std::string(value) +
+                         "' is not a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high)};
+    }
+    return number;
+}
+
+// ---- The lettering options ----
+
+using EngineChange = std::function<void(TBldEngine&)>;
+
+// What the lettering options ask for. Engine changes are kept in command-line order and made
+// once the font is loaded, so that they replace what the font selected.
+struct LetteringRequest {
+    std::vector<EngineChange> changes;
+    int margin = 0;
+    std::optional<lettering::TTextUnicode> codes;
+    bool lettering = true;
+};
+
+using OptionAction =
+    std::function<void(std::string_view option, std::string_view value, LetteringRequest& request)>;
+
+struct Option {
+    const char* name;
+    const char* valueName;  // nullptr: the option takes no value
+    const char* help;
+    OptionAction action;
+};
+
+OptionAction SetFlag(bool TBldEngine::*field, bool value) {
+    return [field, value](std::string_view, std::string_view, LetteringRequest& request) {
+        request.changes.push_back([field, value](TBldEngine& engine) { engine.*field = value; });
+    };
+}
+
+OptionAction CallSetter(void (TBldEngine::*setter)(bool), bool value) {
+    return [setter, value](std::string_view, std::string_view, LetteringRequest& request) {
+        request.changes.push_back([setter, value](TBldEngine& engine) { (engine.*setter)(value); });
+    };
+}
+
+OptionAction SetSpring(int8_t TBldEngine::*field) {
+    return [field](std::string_view option, std::string_view value, LetteringRequest& request) {
+        const auto spring = static_cast<int8_t>(ParseInteger(option, value, -128, 127));
+        request.changes.push_back([field, spring](TBldEngine& engine) { engine.*field = spring; });
+    };
+}
+
+OptionAction SetPrintDirection(uint8_t direction) {
+    return [direction](std::string_view, std::string_view, LetteringRequest& request) {
+        request.changes.push_back(
+            [direction](TBldEngine& engine) { engine.FFontValues.PrintDirection = direction; });
+    };
+}
+
+// Exactly the listed flags of the group are set; the others of the group are cleared.
+OptionAction SetRules(RuleGroup group) {
+    return [group](std::string_view option, std::string_view value, LetteringRequest& request) {
+        std::vector<bool TBldEngine::*> chosen;
+        for (std::string_view word : SplitList(value)) {
+            const RuleFlag* found = nullptr;
+            for (const RuleFlag& rule : kRuleFlags)
+                if (rule.group == group && word == rule.word) found = &rule;
+            if (found == nullptr) {
+                throw UsageError{std::string(option) + ": unknown rule '" + std::string(word) +
+                                 "' (choose from " + RuleWords(group) + ")"};
+            }
+            chosen.push_back(found->field);
+        }
+        request.changes.push_back([group, chosen](TBldEngine& engine) {
+            for (const RuleFlag& rule : kRuleFlags)
+                if (rule.group == group) engine.*rule.field = false;
+            for (bool TBldEngine::*field : chosen) engine.*field = true;
+        });
+    };
+}
+
+void SetMargin(std::string_view option, std::string_view value, LetteringRequest& request) {
+    request.margin = static_cast<int>(ParseInteger(option, value, 0, 200));
+}
+
+void SetCodes(std::string_view option, std::string_view value, LetteringRequest& request) {
+    const std::vector<std::string_view> items = SplitList(value);
+    if (items.empty()) throw UsageError{std::string(option) + ": the code list is empty"};
+    lettering::TTextUnicode codes;
+    codes.reserve(items.size());
+    for (std::string_view item : items)
+        codes.push_back(static_cast<int32_t>(ParseInteger(option, item, INT32_MIN, INT32_MAX)));
+    request.codes = std::move(codes);
+}
+
+void NoLettering(std::string_view, std::string_view, LetteringRequest& request) {
+    request.lettering = false;
+    request.changes.push_back([](TBldEngine& engine) { engine.SetLetterize(false); });
+}
+
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options = {
+        {"--hspring", "N", "horizontal spring: -1 smushing, 0 fitting, above 0 blank columns",
+         SetSpring(&TBldEngine::HorizontalSpring)},
+        {"--vspring", "N",
+         "vertical spring: below 0 rows of overlap, 0 touching, above 0 empty rows",
+         SetSpring(&TBldEngine::VerticalSpring)},
+        {"--kerning", nullptr, "kerning on", SetFlag(&TBldEngine::Kerning, true)},
+        {"--no-kerning", nullptr, "kerning off", SetFlag(&TBldEngine::Kerning, false)},
+        {"--fitting", nullptr, "vertical fitting on (vertical spring taken as 0)",
+         SetFlag(&TBldEngine::Fitting, true)},
+        {"--no-fitting", nullptr, "vertical fitting off", SetFlag(&TBldEngine::Fitting, false)},
+        {"--full-width", nullptr, "full width on", SetFlag(&TBldEngine::FullWidth, true)},
+        {"--no-full-width", nullptr, "full width off", SetFlag(&TBldEngine::FullWidth, false)},
+        {"--hrules", "LIST",
+         "exactly these horizontal smushing rules (comma-separated, empty for none):\n"
+         "universal,hardblank,equal,lowline,hierarchy,pair,bigx",
+         SetRules(RuleGroup::Horizontal)},
+        {"--vrules", "LIST",
+         "exactly these vertical smushing rules (comma-separated, empty for none):\n"
+         "universal,equal,lowline,hierarchy,middlelow,supersmush",
+         SetRules(RuleGroup::Vertical)},
+        {"--rtl", nullptr, "print right to left", SetPrintDirection(1)},
+        {"--ltr", nullptr, "print left to right", SetPrintDirection(0)},
+        {"--reverse", nullptr, "mirror every big line",
+         CallSetter(&TBldEngine::SetTextReverse, true)},
+        {"--mark-lines", nullptr, "mark the rows the vertical spring inserts or merges",
+         SetFlag(&TBldEngine::MarkInsertedLines, true)},
+        {"--no-lettering", nullptr, "pass the text through unlettered", NoLettering},
+        {"--margin", "N", "move the result to a left margin of N blanks (0 to 200)", SetMargin},
+        {"--codes", "LIST",
+         "letter these comma-separated character codes instead of a text;\n13 ends a line",
+         SetCodes},
+    };
+    return options;
+}
+
+const Option* FindOption(std::string_view name) {
+    for (const Option& option : Options())
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+// ---- Output ----
+
+// Writes everything or reports the failure: a full disk or a closed pipe is an error, not success.
+bool WriteOut(const std::string& bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+        return false;
+    return std::fflush(stdout) == 0;
+}
+
+int OutputFailed() {
+    std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram, std::strerror(errno));
+    return 1;
+}
+
+// Prints the text as UTF-8 with LF line ends (the engine ends lines with CR LF), the last line
+// ended too. Converted in pieces: a lettered text can be hundreds of megabytes.
+bool WriteText(const Text& text) {
+    constexpr size_t kPiece = 1 << 16;
+    Text piece;
+    piece.reserve(kPiece);
+    char32_t last = U'\n';
+    for (size_t i = 0; i < text.size(); ++i) {
+        last = text[i];
+        if (last == U'\r') {
+            last = U'\n';
+            if (i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+        }
+        piece += last;
+        if (piece.size() == kPiece || i + 1 == text.size()) {
+            if (last != U'\n' && i + 1 == text.size()) piece += U'\n';
+            const std::string bytes = lettering::EncodeUtf8(piece);
+            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
+            piece.clear();
+        }
+    }
+    return std::fflush(stdout) == 0;
+}
+
+void PrintHelp() {
+    std::string help =
+        "Usage:\n"
+        "  glyfor-letter -f FONT [OPTION ...] [TEXT ...]\n"
+        "  glyfor-letter --info FONT\n"
+        "  glyfor-letter --to-xml FONT OUT\n"
+        "  glyfor-letter --help | -h\n"
+        "\n"
+        "Sets TEXT (the words joined by one blank) in big letters with FONT, a FIGfont (.flf,\n"
+        "also zip-packed) or an XML font (.xml). Without TEXT the whole standard input is\n"
+        "lettered, one big line per input line. Input is UTF-8 (bytes that are not UTF-8 count as\n"
+        "Latin-1); output is UTF-8 with LF line ends.\n"
+        "\n"
+        "  --info FONT         print the font's header values, character count and rule flags\n"
+        "  --to-xml FONT OUT   convert FONT to an XML font written to OUT\n"
+        "  -f, --font FONT     the font to letter with\n"
+        "  --                  end of options: every later argument is text\n"
+        "\n"
+        "Lettering options (what is not given stays as the font selects it):\n";
+    for (const Option& option : Options()) {
+        std::string head = std::string("  ") + option.name;
+        if (option.valueName != nullptr) head += std::string(" ") + option.valueName;
+        head.resize(std::max<size_t>(head.size() + 1, 22), ' ');
+        std::string_view text = option.help;
+        for (size_t nl; (nl = text.find('\n')) != std::string_view::npos;) {
+            help += head + std::string(text.substr(0, nl)) + "\n";
+            head.assign(22, ' ');
+            text.remove_prefix(nl + 1);
+        }
+        help += head + std::string(text) + "\n";
+    }
+    help +=
+        "\n"
+        "Exit status: 0 done; 1 the font cannot be loaded, the input cannot be read or the\n"
+        "output cannot be written; 2 usage error.\n";
+    std::fputs(help.c_str(), stdout);
+}
+
+// ---- Modes ----
+
+bool LoadFont(TBldEngine& engine, const std::string& fileName) {
+    if (engine.LoadFontFile(fileName)) return true;
+    std::fprintf(stderr, "%s: cannot load the font '%s'\n", kProgram, fileName.c_str());
+    return false;
+}
+
+int ShowInfo(const std::string& fontFile) {
+    TBldEngine engine;
+    if (!LoadFont(engine, fontFile)) return 1;
+    const lettering::TFontValues& v = engine.FFontValues;
+    const auto text = [](const Text& t) { return lettering::EncodeUtf8(t); };
+    const auto character = [](char32_t c) { return lettering::EncodeUtf8(Text(1, c)); };
+    const std::pair<const char*, std::string> lines[] = {
+        {"font-name", text(v.FontName)},
+        {"author", text(v.Author)},
+        {"year", text(v.Year)},
+        {"style", text(v.Style)},
+        {"signature", text(v.Signature)},
+        {"hardblank", character(v.Hardblank)},
+        {"font-height", std::to_string(v.Height)},
+        {"baseline", std::to_string(v.Baseline)},
+        {"max-length", std::to_string(v.MaxLength)},
+        {"old-layout", std::to_string(v.OldLayout)},
+        {"comment-lines", std::to_string(v.CommentLines)},
+        {"print-direction", std::to_string(v.PrintDirection)},
+        {"full-layout", std::to_string(v.FullLayout)},
+        {"codetag-count", std::to_string(v.CodetagCount)},
+        {"color-begin", text(v.ColorBegin)},
+        {"color-end", text(v.ColorEnd)},
+        {"char-opacity", character(v.CharOpacity)},
+        {"char-delimiter", text(v.CharDelimiter)},
+        {"file-ext", text(v.FileExt)},
+        {"char-count", std::to_string(engine.CharCount())},
+    };
+    std::string out;
+    for (const auto& [name, value] : lines) out += std::string(name) + ": " + value + "\n";
+    std::string rules;
+    for (const RuleFlag& rule : kRuleFlags) {
+        if (!(engine.*rule.field)) continue;
+        if (!rules.empty()) rules += ' ';
+        rules += rule.name;
+    }
+    out += "rules: " + rules + "\n";
+    return WriteOut(out) ? 0 : OutputFailed();
+}
+
+int ConvertToXml(const std::string& fontFile, const std::string& outFile) {
+    TBldEngine engine;
+    if (!LoadFont(engine, fontFile)) return 1;
+    try {
+        engine.SaveFontAsXml(outFile);
+    } catch (const lettering::TEngineError& error) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+        return 1;
+    }
+    return 0;
+}
+
+std::optional<std::string> ReadStandardInput() {
+    std::string bytes;
+    char buffer[1 << 16];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, count);
+    if (std::ferror(stdin)) return std::nullopt;
+    return bytes;
+}
+
+int Letter(const std::string& fontFile, const LetteringRequest& request,
+           const std::vector<std::string>& words) {
+    TBldEngine engine;
+    if (!LoadFont(engine, fontFile)) return 1;
+    engine.SetColorizeText(false);
+    for (const EngineChange& change : request.changes) change(engine);
+
+    Text result;
+    if (request.codes) {
+        result = engine.LetterCodes(*request.codes, false);
+    } else {
+        std::string input;
+        if (words.empty()) {
+            std::optional<std::string> read = ReadStandardInput();
+            if (!read) {
+                std::fprintf(stderr, "%s: cannot read the standard input: %s\n", kProgram,
+                             std::strerror(errno));
+                return 1;
+            }
+            input = std::move(*read);
+        } else {
+            for (const std::string& word : words) {
+                if (!input.empty()) input += ' ';
+                input += word;
+            }
+        }
+        result = engine.LetterText(lettering::DecodeUtf8(input), false);
+    }
+    if (request.margin > 0) result = TBldEngine::AddMargin(result, request.margin);
+    return WriteText(result) ? 0 : OutputFailed();
+}
+
+int Run(std::span<char*> args) {
+    for (std::string_view arg : args) {
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp();
+            return WriteOut("") ? 0 : OutputFailed();
+        }
+    }
+    if (args.empty()) throw UsageError{"no font given (-f FONT)"};
+    const std::string_view first = args[0];
+    if (first == "--info") {
+        if (args.size() != 2) throw UsageError{"--info takes exactly one font file"};
+        return ShowInfo(args[1]);
+    }
+    if (first == "--to-xml") {
+        if (args.size() != 3) throw UsageError{"--to-xml takes a font file and an output file"};
+        return ConvertToXml(args[1], args[2]);
+    }
+
+    std::optional<std::string> fontFile;
+    LetteringRequest request;
+    std::vector<std::string> words;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            words.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--info" || arg == "--to-xml")
+            throw UsageError{std::string(arg) + " must come first"};
+        // Both "--name value" and "--name=value" are taken.
+        const size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+
+        if (name == "-f" || name == "--font") {
+            if (!value && ++i < args.size()) value = args[i];
+            if (!value || value->empty()) throw UsageError{"-f needs a font file"};
+            if (fontFile) throw UsageError{"only one font can be given"};
+            fontFile = std::string(*value);
+            continue;
+        }
+        const Option* option = FindOption(name);
+        if (option == nullptr) throw UsageError{"unknown option '" + std::string(arg) + "'"};
+        if (option->valueName == nullptr) {
+            if (value) throw UsageError{std::string(name) + " takes no value"};
+        } else if (!value) {
+            if (++i >= args.size())
+                throw UsageError{std::string(name) + " needs a value " + option->valueName};
+            value = args[i];
+        }
+        option->action(name, value.value_or(""), request);
+    }
+    if (!fontFile) throw UsageError{"no font given (-f FONT)"};
+    if (request.codes && !words.empty())
+        throw UsageError{"--codes and a text cannot be given together"};
+    if (request.codes && !request.lettering)
+        throw UsageError{"--no-lettering has no effect on --codes"};
+    return Letter(*fontFile, request, words);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(std::span<char*>(argv + 1, argc > 0 ? argc - 1 : 0));
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
+                     error.message.c_str(), kProgram);
+        return 2;
+    }
+}

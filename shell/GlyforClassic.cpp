@@ -12,6 +12,8 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     QApplication::setApplicationName(QStringLiteral("GlyforClassic"));
     TMain mainWindow;
+    // The start-up runs when the window is first shown.
     mainWindow.show();
+    if (mainWindow.StartupFailed()) return 1;
     return QApplication::exec();
 }

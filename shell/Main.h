@@ -229,6 +229,8 @@ public:
     const QString& HelpFile() const { return FHelpFile; }
     QString StatusPanel(int index) const;
     int RunCount() const { return FRunCount; }
+    // True when the start-up at the first showing stopped on an error; the program then ends.
+    bool StartupFailed() const { return FStartupFailed; }
     bool FontReady() const { return FFontReady; }
     bool OptionsSettled() const { return FOptionsSettled; }
     bool KerningFontSeen() const { return FKerningFontSeen; }
@@ -354,8 +356,9 @@ private:
     static QStringList QtFilters(const QString& filter);
     bool RunOpenDialog(const QString& folder, int filterIndex);
     bool RunSaveDialog(const QString& folder, int filterIndex, const QString& defaultExtension);
-    QString WithDefaultExtension(const QString& fileName, int filterIndex,
-                                 const QString& defaultExtension) const;
+    // Extension a name typed without one gets with that save filter.
+    QString SaveExtension(int filterIndex) const;
+    QString WithDefaultExtension(const QString& fileName, int filterIndex) const;
 
     // Catalogue helpers
     QString IndexFileName() const;
@@ -407,7 +410,9 @@ private:
     QString FHelpFile;
     bool FStarted = false;
     bool FStartupDone = false;
+    bool FStartupFailed = false;
     TFileDialogAnswer FDialogAnswer;
+    QString FSaveDefaultExtension;
     THelpViewer* FHelpViewer = nullptr;
     std::unique_ptr<QPrinter> FPrinter;
     TCharactersTableView* FCharactersTable = nullptr;

@@ -27,7 +27,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -44,12 +43,24 @@ TMain* Main = nullptr;
 
 namespace {
 
+// Index from 1 of a filter that the dialog names by its caption alone (its patterns are hidden);
+// 0 when it has no such filter.
+int FilterIndexOf(const QFileDialog& dialog, const QString& filter) {
+    const QStringList filters = dialog.nameFilters();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (filters[i] == filter || filters[i].startsWith(filter + QStringLiteral(" ("))) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
 TFileDialogAnswer RunFileDialogModally(QFileDialog& dialog) {
     TFileDialogAnswer answer;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
     answer.Accepted = true;
     answer.FileName = dialog.selectedFiles().constFirst();
-    answer.FilterIndex = dialog.nameFilters().indexOf(dialog.selectedNameFilter()) + 1;
+    answer.FilterIndex = FilterIndexOf(dialog, dialog.selectedNameFilter());
     return answer;
 }
 
@@ -605,6 +616,10 @@ void TMain::ConnectControls() {
     connect(MenuHelpMain, &QAction::triggered, this, &TMain::HelpSummaryClick);
     connect(MenuAbout, &QAction::triggered, this, &TMain::MenuAboutClick);
 
+    connect(SaveDialog1, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        SaveDialog1->setDefaultSuffix(SaveExtension(FilterIndexOf(*SaveDialog1, filter)));
+    });
+
     connect(PopUpOutput, &QMenu::aboutToShow, this, &TMain::PopUpOutputPopup);
     connect(PopSave, &QAction::triggered, this, &TMain::MenuSaveClick);
     connect(PopSaveAs, &QAction::triggered, this, &TMain::MenuSaveAsClick);
@@ -693,10 +708,11 @@ void TMain::showEvent(QShowEvent* event) {
         FormShow();
         FStartupDone = true;
     } catch (const std::exception& error) {
-        // A start-up that cannot find its folders or settings ends the program.
+        // A start-up that cannot find its folders or settings ends the program (the program entry
+        // asks StartupFailed right after showing the window).
+        FStartupFailed = true;
         const auto* shellError = dynamic_cast<const EShellError*>(&error);
         ShowNotice(mkError, shellError ? shellError->Message() : QString::fromUtf8(error.what()));
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
     }
 }
 
@@ -857,19 +873,21 @@ QStringList TMain::QtFilters(const QString& filter) {
     return filters;
 }
 
-QString TMain::WithDefaultExtension(const QString& fileName, int filterIndex,
-                                    const QString& defaultExtension) const {
-    if (!QFileInfo(fileName).suffix().isEmpty() || fileName.endsWith(u'.')) return fileName;
+QString TMain::SaveExtension(int filterIndex) const {
     // As the system's save dialog does: the chosen filter's own extension, else the default one.
     const QStringList filters = SaveDialog1->nameFilters();
-    QString extension = defaultExtension;
     if (filterIndex >= 1 && filterIndex <= filters.size()) {
         const QString filter = filters[filterIndex - 1];
         const qsizetype open = filter.lastIndexOf(QStringLiteral("(*."));
         const QString pattern = filter.mid(open + 3, filter.size() - open - 4);
-        if (open >= 0 && !pattern.contains(u'*') && !pattern.contains(u' ')) extension = pattern;
+        if (open >= 0 && !pattern.contains(u'*') && !pattern.contains(u' ')) return pattern;
     }
-    return fileName + u'.' + extension;
+    return FSaveDefaultExtension;
+}
+
+QString TMain::WithDefaultExtension(const QString& fileName, int filterIndex) const {
+    if (!QFileInfo(fileName).suffix().isEmpty() || fileName.endsWith(u'.')) return fileName;
+    return fileName + u'.' + SaveExtension(filterIndex);
 }
 
 bool TMain::RunOpenDialog(const QString& folder, int filterIndex) {
@@ -883,12 +901,13 @@ bool TMain::RunOpenDialog(const QString& folder, int filterIndex) {
 bool TMain::RunSaveDialog(const QString& folder, int filterIndex, const QString& defaultExtension) {
     SaveDialog1->setDirectory(folder);
     SaveDialog1->selectFile(QString());
-    SaveDialog1->setDefaultSuffix(defaultExtension);
+    FSaveDefaultExtension = defaultExtension;
+    SaveDialog1->setDefaultSuffix(SaveExtension(filterIndex));
     SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().value(filterIndex - 1));
     FDialogAnswer = FileDialogRunner(*SaveDialog1);
     if (!FDialogAnswer.Accepted || FDialogAnswer.FileName.isEmpty()) return false;
     FDialogAnswer.FileName =
-        WithDefaultExtension(FDialogAnswer.FileName, FDialogAnswer.FilterIndex, defaultExtension);
+        WithDefaultExtension(FDialogAnswer.FileName, FDialogAnswer.FilterIndex);
     return true;
 }
 

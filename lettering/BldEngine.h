@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Text.h"
@@ -222,6 +223,33 @@ private:
     int FReadIndex = 0;
     int FReadCodeZeroIndex = 0;
     int FReadRowCount = 0;
+
+    // Where the last visible character of each row of LineRows lies (0: none), recorded for the
+    // row length it was found at, so that placing a character never scans a whole row.
+    struct TRowEnd {
+        size_t Length = 0;
+        int LastVisible = 0;
+    };
+    std::vector<TRowEnd> FRowEnds;
+    // Per row of LineRows while a character is placed: the last visible position left of the
+    // junction and the first one right of it.
+    std::vector<std::pair<int, int>> FJunctions;
+    // The rows of the glyphs placed so far, padded to the font height, with the character text
+    // they were split from: an entry holds while its slot keeps that text.
+    struct TGlyphRows {
+        Text Source;
+        std::vector<Text> Rows;
+        size_t Width = 0;
+    };
+    std::unordered_map<int, TGlyphRows> FGlyphCache;
+    const TGlyphRows& GlyphRows(int slot, size_t height);
+    // LastNonBlank of a row of LineRows that may have had a glyph appended since its end was
+    // recorded.
+    int RowLastNonBlank(size_t row, int column) const;
+    // Records a row's end again after the characters from position firstChanged on changed.
+    void UpdateRowEnd(size_t row, int firstChanged);
+    // Hands a finished result to the output; the one place that chooses how it is written.
+    void ShowResult(const Text& text);
 
     Text FColorHtmlBegin;
     Text FColorHtmlEnd;

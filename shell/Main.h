@@ -342,6 +342,8 @@ private:
     void CreateOutput();
     void CreateStatusBar();
     void ConnectControls();
+    void ConnectUserChange(QComboBox* combo, void (TMain::*handler)());
+    static void SetComboText(QComboBox* combo, const QString& text);
     void SetStatusPanel(int index, const QString& text);
     // Shows the error of a stopped operation and goes on, as the application's error display does.
     void RunGuarded(const std::function<void()>& operation);

@@ -125,8 +125,7 @@ void TMain::InitCBFontKind() {
     if (!FAllFonts.isEmpty()) CBFontKind->addItem(QStringLiteral("All (%1)").arg(FAllFonts.size()));
     if (!FNewFonts.isEmpty()) CBFontKind->addItem(QStringLiteral("New (%1)").arg(FNewFonts.size()));
     CBFontKind->addItems(FFontKinds);
-    CBFontKind->setCurrentIndex(CBFontKind->count() > 0 ? 0 : -1);
-    CBFontKind->setEditText(CBFontKind->itemText(0));
+    SetComboText(CBFontKind, CBFontKind->itemText(0));
 }
 
 void TMain::InitCBBigFontFiles() {
@@ -142,8 +141,7 @@ void TMain::InitCBBigFontFiles() {
         CBBigFontFile->addItems(ExistingFontsOfSection(IndexFileText(), name));
     }
     if (CBBigFontFile->count() > 0 && !CBBigFontFile->itemText(0).isEmpty()) {
-        CBBigFontFile->setCurrentIndex(0);
-        CBBigFontFile->setEditText(CBBigFontFile->itemText(0));
+        SetComboText(CBBigFontFile, CBBigFontFile->itemText(0));
     }
 }
 
@@ -154,7 +152,7 @@ void TMain::CBFontKindChange() {
 
 void TMain::LoadFontFromFile(const QString& fileName) {
     if (Engine().LoadFontFile(QFile::encodeName(fileName).toStdString())) {
-        CBBigFontFile->setEditText(FileNameOnly(fileName));
+        SetComboText(CBBigFontFile, FileNameOnly(fileName));
     } else {
         ShowNotice(mkWarning, FUnexpectedError);
     }

@@ -143,6 +143,11 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMain::~TMain() {
+    // Widgets going away still signal (a field losing the focus); none may reach this window now.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->removeEventFilter(this);
+        disconnect(child, nullptr, this, nullptr);
+    }
     if (Main == this) Main = nullptr;
 }
 
@@ -533,7 +538,7 @@ void TMain::CreateTextSettingsTab() {
         NewLabel(tab, "LabelTextSettingsFont", QStringLiteral("Font settings"), true);
     LabelTextSettingsName = NewLabel(tab, "LabelTextSettingsName", QStringLiteral("Name :"));
     ComboTextFont = NewComboBox(tab, "ComboTextFont");
-    ComboTextFont->setEditText(QStringLiteral("Courier New"));
+    SetComboText(ComboTextFont, QStringLiteral("Courier New"));
     LabelTextSettingsSize = NewLabel(tab, "LabelTextSettingsSize", QStringLiteral("Size :"));
     SpinTextFontSize = NewSpinEdit(tab, "SpinTextFontSize", 1, 70, 8);
     LabelTextSettingsMargin = NewLabel(tab, "LabelTextSettingsMargin", QStringLiteral("Margin :"));
@@ -590,6 +595,23 @@ void TMain::CreateStatusBar() {
     }
 }
 
+void TMain::SetComboText(QComboBox* combo, const QString& text) {
+    // The list's entry follows the text, so that the field losing the focus picks nothing anew.
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(combo->findText(text));
+    combo->setEditText(text);
+}
+
+// A list's change handler runs for what the user picks or types, never for what the program sets.
+void TMain::ConnectUserChange(QComboBox* combo, void (TMain::*handler)()) {
+    connect(combo, &QComboBox::textActivated, this, handler);
+    connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, combo, handler] {
+        const int entry = combo->findText(combo->currentText());
+        if (entry >= 0 && entry != combo->currentIndex()) SetComboText(combo, combo->currentText());
+        (this->*handler)();
+    });
+}
+
 // Every binding of a control's event to its handler.
 void TMain::ConnectControls() {
     connect(MenuOpenFont, &QAction::triggered, this, &TMain::MenuOpenFontClick);
@@ -642,10 +664,8 @@ void TMain::ConnectControls() {
     });
 
     // Combo boxes follow the user only: the program fills them without running their handlers.
-    connect(CBFontKind, &QComboBox::textActivated, this, &TMain::CBFontKindChange);
-    connect(CBFontKind->lineEdit(), &QLineEdit::textEdited, this, &TMain::CBFontKindChange);
-    connect(CBBigFontFile, &QComboBox::textActivated, this, &TMain::CBBigFontFileChange);
-    connect(CBBigFontFile->lineEdit(), &QLineEdit::textEdited, this, &TMain::CBBigFontFileChange);
+    ConnectUserChange(CBFontKind, &TMain::CBFontKindChange);
+    ConnectUserChange(CBBigFontFile, &TMain::CBBigFontFileChange);
     connect(ButtonLettering, &QPushButton::clicked, this, &TMain::ButtonConvertClick);
 
     connect(CBKerning, &QCheckBox::toggled, this, &TMain::CBKerningClick);
@@ -660,8 +680,7 @@ void TMain::ConnectControls() {
     connect(CBMarkInsertedLines, &QCheckBox::toggled, this, &TMain::CBMarkInsertedLinesClick);
     connect(CBLettering, &QCheckBox::toggled, this, &TMain::CBLetteringClick);
 
-    connect(ComboTextFont, &QComboBox::textActivated, this, &TMain::ComboTextFontChange);
-    connect(ComboTextFont->lineEdit(), &QLineEdit::textEdited, this, &TMain::ComboTextFontChange);
+    ConnectUserChange(ComboTextFont, &TMain::ComboTextFontChange);
     connect(SpinTextFontSize, &TSpinEdit::Change, this, &TMain::SpinTextFontSizeChange);
     connect(SpinTextFrameWidth, &TSpinEdit::Change, this, &TMain::ButtonTextMarginApplyClick);
     connect(CBTextBold, &QCheckBox::toggled, this, &TMain::CBOutputTextBoldClick);
@@ -676,9 +695,9 @@ void TMain::FormCreate() {
     const QRect desktop = screen() ? screen()->virtualGeometry() : QRect(0, 0, 677, 537);
     move(desktop.left() + desktop.width() / 2 - width() / 2,
          desktop.top() + desktop.height() / 2 - height() / 2);
-    CBBigFontFile->setCurrentIndex(CBBigFontFile->count() > 0 ? 0 : -1);
-    ComboTextFont->setCurrentIndex(ComboTextFont->count() > 0 ? 0 : -1);
-    CBFontKind->setCurrentIndex(CBFontKind->count() > 0 ? 0 : -1);
+    for (QComboBox* combo : {CBBigFontFile, ComboTextFont, CBFontKind}) {
+        SetComboText(combo, combo->itemText(0));
+    }
     setAcceptDrops(true);
     InitHelpContext();
 }
@@ -742,7 +761,7 @@ void TMain::FormShow() {
     FLanguageCode = QStringLiteral("en");
     FLanguageFileName = FLanguageFolder + QStringLiteral("lang_en.lng");
     FWallpaperFileName = ProgramFolder + QStringLiteral("wallpaper/light_blue.jpg");
-    CBBigFontFile->setEditText(QStringLiteral("slant.flf"));
+    SetComboText(CBBigFontFile, QStringLiteral("slant.flf"));
     OpenIniFile(FIniFileName);
     OpenLanguageFile(FLanguageFileName);
     LoadWallpaperAtStart(FWallpaperFileName);
@@ -753,7 +772,7 @@ void TMain::FormShow() {
     InitCBFontKind();
     InitCBBigFontFiles();
 
-    ComboTextFont->setEditText(BldEdit1->FontName());
+    SetComboText(ComboTextFont, BldEdit1->FontName());
     CBMarkInsertedLinesClick();
     SpinTextFontSize->SetValue(BldEdit1->FontSize());
     SpinTextFontSize->SetMaxValue(15);
@@ -764,7 +783,7 @@ void TMain::FormShow() {
     MemoInput->setFocus();
 
     if (QFileInfo(FFontsFolder + QStringLiteral("flx_standard.xml")).isFile()) {
-        CBBigFontFile->setEditText(QStringLiteral("flx_standard.xml"));
+        SetComboText(CBBigFontFile, QStringLiteral("flx_standard.xml"));
     }
     CBBigFontFileChange();
 

@@ -79,8 +79,8 @@ void TMain::InitCBFontFiles() {
             hasCourierNew = true;
         }
     }
-    ComboTextFont->setEditText(hasCourierNew ? QStringLiteral("Courier New")
-                                             : ComboTextFont->itemText(0));
+    SetComboText(ComboTextFont,
+                 hasCourierNew ? QStringLiteral("Courier New") : ComboTextFont->itemText(0));
 }
 
 void TMain::ComboTextFontChange() {

@@ -1,0 +1,329 @@
+// The font catalogue: the fonts folder's files, the kinds of the index file, and opening and
+// converting fonts.
+#include "GuiFixtures.h"
+
+namespace {
+
+QStringList Items(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+}
+
+// Picks an entry of a drop-down list with the arrow keys, as a user does.
+void ChooseItem(QComboBox* combo, const QString& text) {
+    const int wanted = combo->findText(text);
+    QVERIFY2(wanted >= 0, qPrintable(text));
+    combo->setFocus();
+    while (combo->currentIndex() < wanted) QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > wanted) QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(combo->currentText(), text);
+}
+
+// Types a name into an editable list's field, as a user does.
+void TypeInto(QComboBox* combo, const QString& text) {
+    combo->lineEdit()->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(combo->lineEdit(), text);
+}
+
+// A stand-in for the characters table window: the catalogue closes and resets it.
+class TTableStandIn : public TCharactersTableView {
+public:
+    QWidget* Window() override { return &FWindow; }
+    const lettering::TTextUnicode& TextCodes() const override { return FCodes; }
+    void Reset() override { ++Resets; }
+
+    int Resets = 0;
+
+private:
+    QWidget FWindow;
+    lettering::TTextUnicode FCodes;
+};
+
+class TEditorStandIn : public TFontEditorView {
+public:
+    QWidget* Window() override { return &FWindow; }
+    const lettering::Text& TransferText() const override { return FText; }
+
+private:
+    QWidget FWindow;
+    lettering::Text FText;
+};
+
+}  // namespace
+
+class TCatalogueTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Writes a loadable FIGfont, and an XML font made from it, under the given names.
+    static void WriteFonts(const QString& folder, const QStringList& figNames,
+                           const QStringList& xmlNames) {
+        for (const QString& name : figNames) WriteFile(folder + name, SmallFigfont(2, 2, 1));
+        if (xmlNames.isEmpty()) return;
+        const QString source = folder + QStringLiteral("source.tmp");
+        WriteFile(source, SmallFigfont(2, 2, 1));
+        lettering::TBldEngine engine;
+        QVERIFY(engine.LoadFontFile(QFile::encodeName(source).toStdString()));
+        for (const QString& name : xmlNames) {
+            engine.SaveFontAsXml(QFile::encodeName(folder + name).toStdString());
+        }
+        QFile::remove(source);
+    }
+
+    static bool IsXmlFont(const QString& fileName) {
+        lettering::TBldEngine engine;
+        return engine.LoadFontFile(QFile::encodeName(fileName).toStdString()) &&
+               engine.FFontValues.FileExt == U".xml" && engine.FFontValues.Height == 2;
+    }
+
+private slots:
+    void FontFilesAreTheNamesWithXmlOrFlf() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        const QString fonts = home.FontsFolder();
+        WriteFonts(fonts, {QStringLiteral("a.flf")}, {QStringLiteral("b.xml")});
+        for (const char* name : {"c.txt", "notes", "x.flf.bak", "X.FLF", "flfx", "y.fl"}) {
+            WriteFile(fonts + QString::fromLatin1(name), "not opened");
+        }
+        QDir().mkpath(fonts + QStringLiteral("folder.flf"));
+        auto window = StartMain();
+        QVERIFY(window);
+        QCOMPARE(Items(window->CBFontKind), QStringList{QStringLiteral("All (4)")});
+        QCOMPARE(Items(window->CBBigFontFile),
+                 (QStringList{"a.flf", "b.xml", "flfx", "x.flf.bak"}));
+        // Start-up opens the first font of the list.
+        QCOMPARE(window->CBBigFontFile->currentText(), QStringLiteral("a.flf"));
+        QVERIFY(window->Engine().FontLoaded());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
+        QVERIFY(boxes.Boxes.isEmpty());
+    }
+
+    void KindsComeFromTheIndex() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        const QString fonts = home.FontsFolder();
+        WriteFonts(fonts, {QStringLiteral("a.flf")}, {QStringLiteral("b.xml")});
+        WriteFile(fonts + QStringLiteral("_Glyfor_Index_Font_Files.txt"),
+                  "<Banner>\r\na.flf\r\nz.flf\r\n</Banner>\r\n");
+        auto window = StartMain();
+        QVERIFY(window);
+        QCOMPARE(Items(window->CBFontKind), (QStringList{"All (2)", "New (1)", "Banner (1)"}));
+
+        ChooseItem(window->CBFontKind, QStringLiteral("Banner (1)"));
+        QCOMPARE(Items(window->CBBigFontFile), QStringList{QStringLiteral("a.flf")});
+        ChooseItem(window->CBFontKind, QStringLiteral("New (1)"));
+        QCOMPARE(Items(window->CBBigFontFile), QStringList{QStringLiteral("b.xml")});
+        // Choosing a kind opens its first font.
+        QVERIFY(window->Engine().FontLoaded());
+        QCOMPARE(window->Engine().FFontValues.FileExt, U".xml");
+        QVERIFY(window->FontReady());
+        ChooseItem(window->CBFontKind, QStringLiteral("All (2)"));
+        QCOMPARE(Items(window->CBBigFontFile), (QStringList{"a.flf", "b.xml"}));
+        QCOMPARE(window->Engine().FFontValues.FileExt, U".flf");
+        QVERIFY(boxes.Boxes.isEmpty());
+    }
+
+    void IndexBlocksAreReadAsTheCatalogueReadsThem() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        const QString fonts = home.FontsFolder();
+        WriteFonts(fonts, {QStringLiteral("a.flf"), QStringLiteral("c.flf")},
+                   {QStringLiteral("b.xml")});
+        WriteFile(fonts + QStringLiteral("_Glyfor_Index_Font_Files.txt"),
+                  "<Script> a.flf\nb.xml\n</Script>\n"
+                  "<comments>\nFree text naming a.flf\n</comments>\n"
+                  "<Allegro>\nb.xml\n</Allegro>\n"
+                  "<Newton>\na.flf\n</Newton>\n"
+                  "<Solo>a.flf</Solo>\n"
+                  "<Gone>\nmissing.flf\n</Gone>\n");
+        auto window = StartMain();
+        QVERIFY(window);
+        QCOMPARE(Items(window->CBFontKind),
+                 (QStringList{"All (3)", "New (1)", "Script (1)", "Allegro (1)", "Newton (1)"}));
+
+        const QList<std::pair<QString, QStringList>> cases = {
+            // The name on the opening tag's line is not listed.
+            {QStringLiteral("Script (1)"), {"b.xml"}},
+            // Kinds whose names hold "All" or "New" list those lists instead of their own.
+            {QStringLiteral("Allegro (1)"), {"a.flf", "b.xml", "c.flf"}},
+            {QStringLiteral("Newton (1)"), {"c.flf"}},
+            {QStringLiteral("New (1)"), {"c.flf"}},
+        };
+        for (const auto& [kind, files] : cases) {
+            ChooseItem(window->CBFontKind, kind);
+            QCOMPARE(Items(window->CBBigFontFile), files);
+        }
+        QVERIFY(boxes.Boxes.isEmpty());
+    }
+
+    void TypedFontNameOpensOnceItNamesAFile() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf")}, {QStringLiteral("b.xml")});
+        auto window = StartMain();
+        QVERIFY(window);
+        QCOMPARE(window->Engine().FFontValues.FileExt, U".flf");
+        TypeInto(window->CBBigFontFile, QStringLiteral("b.x"));
+        // A partial name leaves the old font loaded, with lettering paused.
+        QVERIFY(window->Engine().FontLoaded());
+        QCOMPARE(window->Engine().FFontValues.FileExt, U".flf");
+        QVERIFY(!window->FontReady());
+        window->BldEdit1->ReplaceText(U"kept");
+        window->ButtonLettering->click();
+        QCOMPARE(window->BldEdit1->toPlainText(), QStringLiteral("kept"));
+        QTest::keyClicks(window->CBBigFontFile->lineEdit(), QStringLiteral("ml"));
+        QCOMPARE(window->Engine().FFontValues.FileExt, U".xml");
+        QVERIFY(window->FontReady());
+        QCOMPARE(window->EditorFileName(), QStringLiteral("Untitled"));
+
+        // Leaving the field opens nothing anew (which would close the tool windows).
+        TTableStandIn table;
+        window->SetCharactersTable(&table);
+        window->MenuCharactersTable->trigger();
+        window->MemoInput->setFocus();
+        QVERIFY(!window->CBBigFontFile->lineEdit()->hasFocus());
+        QVERIFY(table.Window()->isVisible());
+        QCOMPARE(table.Resets, 0);
+        window->SetCharactersTable(nullptr);
+        QVERIFY(boxes.Boxes.isEmpty());
+    }
+
+    void FontThatFailsToLoadIsReported() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf")}, {});
+        WriteFile(home.FontsFolder() + QStringLiteral("bad.flf"), "flf2a nothing of a font\n");
+        auto window = StartMain();
+        QVERIFY(window);
+        QVERIFY(window->Engine().FontLoaded());
+        ChooseItem(window->CBBigFontFile, QStringLiteral("bad.flf"));
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Avertissement"));
+        QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Unexpected error."));
+        QVERIFY(!window->Engine().FontLoaded());
+        window->ButtonLettering->click();
+        QCOMPARE(boxes.Texts().last(), QStringLiteral("Load a font first."));
+        QVERIFY(window->BldEdit1->toPlainText().isEmpty());
+    }
+
+    void OpenFontDialog() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        TDialogScript dialogs;
+        WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf")}, {});
+        const QString outside = home.Path() + QStringLiteral("elsewhere/far.flf");
+        WriteFile(outside, SmallFigfont(3, 2, 0));
+        auto window = StartMain();
+        QVERIFY(window);
+
+        dialogs.Cancel();
+        window->MenuOpenFont->trigger();
+        QCOMPARE(dialogs.Asked.size(), 1);
+        QCOMPARE(dialogs.Asked[0].Name, QStringLiteral("OpenDialog1"));
+        QCOMPARE(dialogs.Asked[0].Folder, home.FontsFolder());
+        QCOMPARE(dialogs.Asked[0].Filter, QStringLiteral("xml & Fig font files (*.xml, *.flf)"));
+        QVERIFY(window->FontReady());
+        QVERIFY(window->OptionsSettled());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
+
+        dialogs.Choose(outside, 1);
+        window->MenuOpenFont->trigger();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : far"));
+        QCOMPARE(window->CBBigFontFile->currentText(), QStringLiteral("far.flf"));
+        // A font from elsewhere joins no list.
+        QCOMPARE(Items(window->CBBigFontFile), QStringList{QStringLiteral("a.flf")});
+        QCOMPARE(window->Engine().FFontValues.Height, 3);
+        QVERIFY(boxes.Boxes.isEmpty());
+    }
+
+    void OpeningAFontClosesTheToolWindows() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf"), QStringLiteral("b.flf")}, {});
+        auto window = StartMain();
+        QVERIFY(window);
+        TTableStandIn table;
+        TEditorStandIn editor;
+        window->SetCharactersTable(&table);
+        window->SetFontEditor(&editor);
+        window->MenuCharactersTable->trigger();
+        window->MenuFontEditor->trigger();
+        QVERIFY(table.Window()->isVisible());
+        QVERIFY(editor.Window()->isVisible());
+        ChooseItem(window->CBBigFontFile, QStringLiteral("b.flf"));
+        QVERIFY(!table.Window()->isVisible());
+        QVERIFY(!editor.Window()->isVisible());
+        QCOMPARE(table.Resets, 1);
+        window->SetCharactersTable(nullptr);
+        window->SetFontEditor(nullptr);
+    }
+
+    void ConvertToXml() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        TDialogScript dialogs;
+        WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf")}, {QStringLiteral("b.xml")});
+        auto window = StartMain();
+        QVERIFY(window);
+        QCOMPARE(window->Engine().FFontValues.FileExt, U".flf");
+
+        // Typed without extension: the dialog's default one is added.
+        dialogs.Choose(home.FontsFolder() + QStringLiteral("converted"), 3);
+        window->MenuConvertFigToXml->trigger();
+        QCOMPARE(dialogs.Asked.size(), 1);
+        QCOMPARE(dialogs.Asked[0].Name, QStringLiteral("SaveDialog1"));
+        QCOMPARE(dialogs.Asked[0].Folder, home.FontsFolder());
+        QCOMPARE(dialogs.Asked[0].Filter, QStringLiteral("xml font files (*.xml)"));
+        QCOMPARE(dialogs.Asked[0].DefaultSuffix, QStringLiteral("xml"));
+        QVERIFY(IsXmlFont(home.FontsFolder() + QStringLiteral("converted.xml")));
+        QVERIFY(boxes.Boxes.isEmpty());
+
+        // The converted font counts as an XML font from now on.
+        window->MenuConvertFigToXml->trigger();
+        QCOMPARE(dialogs.Asked.size(), 1);
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Font already in xml format.")});
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Information"));
+    }
+
+    void ConvertAsksBeforeReplacing() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        TDialogScript dialogs;
+        WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf")}, {});
+        const QString target = home.FontsFolder() + QStringLiteral("taken.xml");
+        WriteFile(target, "keep me");
+        auto window = StartMain();
+        QVERIFY(window);
+        boxes.Answer = QMessageBox::Cancel;
+        dialogs.Choose(target, 3);
+        window->MenuConvertFigToXml->trigger();
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Confirmation"));
+        QCOMPARE(boxes.Boxes[0].Text,
+                 target + QStringLiteral(" existe déjà. Voulez-vous le remplacer ?"));
+        QCOMPARE(ReadFile(target), QByteArray("keep me"));
+
+        boxes.Answer = QMessageBox::Yes;
+        dialogs.Choose(target, 3);
+        window->MenuConvertFigToXml->trigger();
+        QVERIFY(IsXmlFont(target));
+    }
+
+    void ConvertNeedsAFigfont() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        TDialogScript dialogs;
+        WriteFile(home.FontsFolder() + QStringLiteral("readme.txt"), "no fonts");
+        auto window = StartMain();
+        QVERIFY(window);
+        window->MenuConvertFigToXml->trigger();
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Load a font first.")});
+        QVERIFY(dialogs.Asked.isEmpty());
+    }
+};
+
+QTEST_MAIN(TCatalogueTest)
+#include "test_catalogue.moc"

@@ -54,9 +54,10 @@ lettering::Text TBldEdit::Text() const {
 }
 
 QStringList TBldEdit::Lines() const {
-    // A document always has one block; an empty one has no lines to save.
-    if (document()->isEmpty()) return {};
-    return PlainText().split(QChar(u'\n'));
+    // As lines are saved: a final break adds no line, and an empty text has none.
+    QStringList lines = PlainText().split(QChar(u'\n'));
+    if (lines.constLast().isEmpty()) lines.removeLast();
+    return lines;
 }
 
 bool TBldEdit::CanUndo() const {

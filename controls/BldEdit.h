@@ -22,7 +22,7 @@ public:
 
     QString PlainText() const;
     lettering::Text Text() const;
-    // The text's lines, as they are saved.
+    // The text's lines, as they are saved (a final line break adds no line).
     QStringList Lines() const;
 
     bool CanUndo() const;

@@ -161,7 +161,7 @@ private slots:
         QVERIFY(!window->PopEnableLettering->isChecked());
         QCOMPARE(window->SpinTextFontSize->MaxValue(), 70);
         // The input itself, re-indented to the margin.
-        QCOMPARE(window->BldEdit1->Lines(), (QStringList{"  Hello", "  world !", ""}));
+        QCOMPARE(window->BldEdit1->Lines(), (QStringList{"  Hello", "  world !"}));
 
         window->CBLettering->click();
         QVERIFY(window->Engine().Letterize());

@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <array>
 #include <climits>
 
 #include "About.h"
@@ -62,6 +63,25 @@ TFileDialogAnswer RunFileDialogModally(QFileDialog& dialog) {
     answer.FileName = dialog.selectedFiles().constFirst();
     answer.FilterIndex = FilterIndexOf(dialog, dialog.selectedNameFilter());
     return answer;
+}
+
+// The author line is held scrambled: each character of the stored text is looked up in the
+// unscrambling table, and the results come out in reverse order.
+constexpr std::array<unsigned char, 256> UnscrambleTable = [] {
+    std::array<unsigned char, 256> table{};
+    for (int code = 0; code < 256; ++code) table[code] = static_cast<unsigned char>(code ^ 0x15);
+    return table;
+}();
+const char ScrambledAuthorLine[] =
+    "\x66\x67\x70\x65\x7a\x79\x70\x63\x70\x71\x35\x76\x7c\x66\x66\x74\x79\x56\x35\x67\x7a"
+    "\x73\x6c\x79\x52\x35\x70\x7d\x61\x35\x6c\x77\x35\x70\x71\x74\x58";
+
+QString UnscrambleAuthorLine() {
+    QByteArray line;
+    for (const char scrambled : QByteArray(ScrambledAuthorLine)) {
+        line.prepend(static_cast<char>(UnscrambleTable[static_cast<unsigned char>(scrambled)]));
+    }
+    return QString::fromLatin1(line);
 }
 
 // Help topics of the parts of the window.
@@ -742,6 +762,7 @@ void TMain::FormShow() {
     FAppBuild = QStringLiteral("1.0.0.1");
     setWindowTitle(FAppName + u' ' + FAppVersion);
     AboutWindow->SetAppInfo(FAppName, FAppBuild);
+    AboutWindow->LabelAppAuthor->setText(UnscrambleAuthorLine());
     PCControlTop->setCurrentWidget(TBHome);
 
     InitProgramFolder();

@@ -307,16 +307,19 @@ private slots:
         QVERIFY(window);
         QString name;
         QString version;
+        QString author;
         QTimer::singleShot(0, window.get(), [&] {
             QWidget* about = QApplication::activeModalWidget();
             if (!about) return;
             name = about->findChild<QLabel*>(QStringLiteral("LabelAppName"))->text();
             version = about->findChild<QLabel*>(QStringLiteral("LabelVersion"))->text();
+            author = about->findChild<QLabel*>(QStringLiteral("LabelAppAuthor"))->text();
             about->close();
         });
         window->MenuAbout->trigger();
         QCOMPARE(name, QStringLiteral("Glyfor Classic"));
         QCOMPARE(version, QStringLiteral("Version 1.0.0.1"));
+        QCOMPARE(author, QStringLiteral("Made by the Glyfor Classic developers"));
     }
 
     void ExitClosesAndSaves() {

@@ -142,6 +142,21 @@ private slots:
         QVERIFY(!QFileInfo::exists(home.IniFile()));
     }
 
+    void UnreadableSettingsEndStartUp() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        // A folder in the settings file's place can be neither read nor replaced.
+        QVERIFY(QDir().mkpath(home.IniFile()));
+        auto window = StartMain();
+        QVERIFY(window);
+        QVERIFY(window->StartupFailed());
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Erreur"));
+        QVERIFY2(boxes.Boxes[0].Text.startsWith(home.IniFile()), qPrintable(boxes.Boxes[0].Text));
+        window->close();
+        QVERIFY(QFileInfo(home.IniFile()).isDir());
+    }
+
     void NormalStartLoadsTheStandardFont() {
         if (!SystemFigletPresent()) QSKIP("the figlet package's fonts are not installed");
         TTestHome home;

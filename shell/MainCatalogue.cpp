@@ -5,7 +5,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "BldEdit.h"
 #include "Common.h"
@@ -49,6 +56,49 @@ QString FileNameOnly(const QString& fileName) {
 }
 
 }  // namespace
+
+// ---- The Home tab ----
+
+void TMain::CreateHomeTab() {
+    TBHome = NewTab(PCControlTop, "TBHome", QStringLiteral("Home"), QStringLiteral("home.png"));
+    ImgTBStart = CreateWallpaper(TBHome, "ImgTBStart");
+    LabelOpenFont = NewLabel(TBHome, "LabelOpenFont", QStringLiteral("Open font :"));
+    CBBigFontFile = NewComboBox(TBHome, "CBBigFontFile");
+    LabelFontKind = NewLabel(TBHome, "LabelFontKind", QStringLiteral("Kind :"));
+    CBFontKind = NewComboBox(TBHome, "CBFontKind");
+    ButtonLettering = new QPushButton(QStringLiteral("Lettering..."), TBHome);
+    ButtonLettering->setObjectName(QStringLiteral("ButtonLettering"));
+    LabelTextInput = NewLabel(TBHome, "LabelTextInput", QStringLiteral("Text input :"));
+    MemoInput = new QPlainTextEdit(TBHome);
+    MemoInput->setObjectName(QStringLiteral("MemoInput"));
+    QFont inputFont(QStringLiteral("Tahoma"));
+    inputFont.setPixelSize(16);
+    MemoInput->setFont(inputFont);
+    MemoInput->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoInput->setLineWidth(2);
+    MemoInput->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    MemoInput->setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto* fontGrid = new QGridLayout();
+    fontGrid->setHorizontalSpacing(6);
+    fontGrid->setVerticalSpacing(6);
+    fontGrid->addWidget(LabelOpenFont, 0, 0);
+    fontGrid->addWidget(CBBigFontFile, 0, 1);
+    fontGrid->addWidget(LabelFontKind, 1, 0);
+    fontGrid->addWidget(CBFontKind, 1, 1);
+    fontGrid->addWidget(ButtonLettering, 2, 1, Qt::AlignLeft);
+    fontGrid->setColumnMinimumWidth(1, 170);
+    fontGrid->setRowStretch(3, 1);
+    auto* inputColumn = new QVBoxLayout();
+    inputColumn->setSpacing(2);
+    inputColumn->addWidget(LabelTextInput);
+    inputColumn->addWidget(MemoInput, 1);
+    auto* layout = new QHBoxLayout(TBHome);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(14);
+    layout->addLayout(fontGrid);
+    layout->addLayout(inputColumn, 1);
+}
 
 QString TMain::IndexFileName() const {
     return FFontsFolder + IndexFileBaseName;

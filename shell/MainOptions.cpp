@@ -2,7 +2,11 @@
 // lettering control and asks for the output to be lettered again; a loaded font sets the panel.
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QTabWidget>
 
 #include "BldEdit.h"
 #include "Common.h"
@@ -19,6 +23,143 @@ QColor WindowTextColor() {
 }
 
 }  // namespace
+
+void TMain::CreateGlyforDriveTab() {
+    QWidget* tab = TBGlyforDrive =
+        NewTab(PCControlTop, "TBGlyforDrive", QStringLiteral("Glyfor Drive"),
+               QStringLiteral("glyfor_drive.png"));
+    ImgTbFontDrive = CreateWallpaper(tab, "ImgTbFontDrive");
+
+    CBKerning = NewCheckBox(tab, "CBKerning", false);
+    LabelKerning = NewLabel(tab, "LabelKerning", QStringLiteral("Kerning"), true);
+    LabelHorizontalSpring =
+        NewLabel(tab, "LabelHorizontalSpring", QStringLiteral("Horizontal spring :"));
+    SEHorizontalSpring = NewSpinEdit(tab, "SEHorizontalSpring", -1, 5, 0);
+    CBUniversalSmushH = NewCheckBox(tab, "CBUniversalSmushH", true);
+    LabelKerningUniversal = NewLabel(tab, "LabelKerningUniversal", QStringLiteral("Universal"));
+    CBLowLineH = NewCheckBox(tab, "CBLowLineH", false);
+    LabelKerningLowline = NewLabel(tab, "LabelKerningLowline", QStringLiteral("Lowline"));
+    CBEqualH = NewCheckBox(tab, "CBEqualH", false);
+    LabelKerningEqual = NewLabel(tab, "LabelKerningEqual", QStringLiteral("Equal"));
+    CBHierarchyH = NewCheckBox(tab, "CBHierarchyH", false);
+    LabelKerningHierarchy = NewLabel(tab, "LabelKerningHierarchy", QStringLiteral("Hierarchy"));
+    CBPairH = NewCheckBox(tab, "CBPairH", false);
+    LabelKerningPair = NewLabel(tab, "LabelKerningPair", QStringLiteral("Pair"));
+    CBHardblankH = NewCheckBox(tab, "CBHardblankH", false);
+    LabelKerningHardblank = NewLabel(tab, "LabelKerningHardblank", QStringLiteral("Hardblank"));
+    CBBigXH = NewCheckBox(tab, "CBBigXH", false);
+    LabelKerningBigX = NewLabel(tab, "LabelKerningBigX", QStringLiteral("Big X"));
+    PanelSepFontDrive01 = NewSeparator(tab, "PanelSepFontDrive01");
+
+    CBFitting = NewCheckBox(tab, "CBFitting", false);
+    LabelFitting = NewLabel(tab, "LabelFitting", QStringLiteral("Fitting"), true);
+    LabelVerticalSpring = NewLabel(tab, "LabelVerticalSpring", QStringLiteral("Vertical spring :"));
+    SEVerticalSpring = NewSpinEdit(tab, "SEVerticalSpring", -1, 3, 0);
+    CBUniversalSmushV = NewCheckBox(tab, "CBUniversalSmushV", true);
+    LabelFittingUniversal = NewLabel(tab, "LabelFittingUniversal", QStringLiteral("Universal"));
+    CBLowlineV = NewCheckBox(tab, "CBLowlineV", false);
+    LabelFittingLowline = NewLabel(tab, "LabelFittingLowline", QStringLiteral("Lowline"));
+    CBEqualV = NewCheckBox(tab, "CBEqualV", false);
+    LabelFittingEqual = NewLabel(tab, "LabelFittingEqual", QStringLiteral("Equal"));
+    CBHierarchyV = NewCheckBox(tab, "CBHierarchyV", false);
+    LabelFittingHierarchy = NewLabel(tab, "LabelFittingHierarchy", QStringLiteral("Hierarchy"));
+    CBMiddleLowV = NewCheckBox(tab, "CBMiddleLowV", false);
+    LabelFittingMiddleLow = NewLabel(tab, "LabelFittingMiddleLow", QStringLiteral("Middle low"));
+    CBSupersmushV = NewCheckBox(tab, "CBSupersmushV", false);
+    LabelFittingSupersmush = NewLabel(tab, "LabelFittingSupersmush", QStringLiteral("Supersmush"));
+    CBSupersmushV->setVisible(false);
+    LabelFittingSupersmush->setVisible(false);
+    PanelSepFontDrive02 = NewSeparator(tab, "PanelSepFontDrive02");
+
+    LabelKorvaFontDriveOptions =
+        NewLabel(tab, "LabelKorvaFontDriveOptions", QStringLiteral("Options"), true);
+    CBPrintDirection = NewCheckBox(tab, "CBPrintDirection", false);
+    LabelRightToLeft = NewLabel(tab, "LabelRightToLeft", QStringLiteral("Right-to-left"));
+    CBTextReverse = NewCheckBox(tab, "CBTextReverse", false);
+    LabelInverse = NewLabel(tab, "LabelInverse", QStringLiteral("Inverse"));
+    CBMarkInsertedLines = NewCheckBox(tab, "CBMarkInsertedLines", false);
+    LabelShowLineSpring =
+        NewLabel(tab, "LabelShowLineSpring", QStringLiteral("Show line's spring"));
+    CBLettering = NewCheckBox(tab, "CBLettering", true);
+    LabelEnableLettering =
+        NewLabel(tab, "LabelEnableLettering", QStringLiteral("Enable lettering..."), true);
+
+    // Each group: a heading row, then its boxes two to a row, each box with its label.
+    const auto addPairs = [](QGridLayout* grid, int firstRow,
+                             const QList<std::pair<QCheckBox*, QLabel*>>& pairs, int columns) {
+        for (int i = 0; i < pairs.size(); ++i) {
+            const int row = firstRow + i / columns;
+            const int column = (i % columns) * 2;
+            grid->addWidget(pairs[i].first, row, column);
+            grid->addWidget(pairs[i].second, row, column + 1);
+        }
+    };
+    const auto newGrid = [] {
+        auto* grid = new QGridLayout();
+        grid->setHorizontalSpacing(4);
+        grid->setVerticalSpacing(3);
+        return grid;
+    };
+    const auto springRow = [](QLabel* label, TSpinEdit* spin) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(4);
+        row->addStretch(1);
+        row->addWidget(label);
+        row->addWidget(spin);
+        return row;
+    };
+
+    QGridLayout* kerning = newGrid();
+    kerning->addWidget(CBKerning, 0, 0);
+    kerning->addWidget(LabelKerning, 0, 1);
+    kerning->addLayout(springRow(LabelHorizontalSpring, SEHorizontalSpring), 0, 2, 1, 2);
+    addPairs(kerning, 1,
+             {{CBUniversalSmushH, LabelKerningUniversal},
+              {CBLowLineH, LabelKerningLowline},
+              {CBEqualH, LabelKerningEqual},
+              {CBHierarchyH, LabelKerningHierarchy},
+              {CBPairH, LabelKerningPair},
+              {CBHardblankH, LabelKerningHardblank},
+              {CBBigXH, LabelKerningBigX}},
+             2);
+    kerning->setColumnStretch(3, 1);
+    kerning->setRowStretch(5, 1);
+
+    QGridLayout* fitting = newGrid();
+    fitting->addWidget(CBFitting, 0, 0);
+    fitting->addWidget(LabelFitting, 0, 1);
+    fitting->addLayout(springRow(LabelVerticalSpring, SEVerticalSpring), 0, 2, 1, 2);
+    addPairs(fitting, 1,
+             {{CBUniversalSmushV, LabelFittingUniversal},
+              {CBLowlineV, LabelFittingLowline},
+              {CBEqualV, LabelFittingEqual},
+              {CBHierarchyV, LabelFittingHierarchy},
+              {CBMiddleLowV, LabelFittingMiddleLow},
+              {CBSupersmushV, LabelFittingSupersmush}},
+             2);
+    fitting->setColumnStretch(3, 1);
+    fitting->setRowStretch(5, 1);
+
+    QGridLayout* options = newGrid();
+    options->addWidget(LabelKorvaFontDriveOptions, 0, 0, 1, 2);
+    addPairs(options, 1,
+             {{CBPrintDirection, LabelRightToLeft},
+              {CBTextReverse, LabelInverse},
+              {CBMarkInsertedLines, LabelShowLineSpring},
+              {CBLettering, LabelEnableLettering}},
+             1);
+    options->setColumnStretch(1, 1);
+    options->setRowStretch(5, 1);
+
+    auto* layout = new QHBoxLayout(tab);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(10);
+    layout->addLayout(kerning, 5);
+    layout->addWidget(PanelSepFontDrive01);
+    layout->addLayout(fitting, 5);
+    layout->addWidget(PanelSepFontDrive02);
+    layout->addLayout(options, 3);
+}
 
 QList<QCheckBox*> TMain::HorizontalRuleBoxes() const {
     return {CBUniversalSmushH, CBLowLineH, CBEqualH, CBHierarchyH, CBPairH, CBHardblankH, CBBigXH};

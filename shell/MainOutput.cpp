@@ -6,12 +6,17 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "BldEdit.h"
 #include "Common.h"
@@ -26,6 +31,60 @@ namespace {
 const QString NoDefaultPrinter = QStringLiteral("Aucune imprimante par défaut sélectionnée");
 
 }  // namespace
+
+// ---- The Text settings tab and the output tab ----
+
+void TMain::CreateTextSettingsTab() {
+    QWidget* tab = TBTextSettings =
+        NewTab(PCControlTop, "TBTextSettings", QStringLiteral("Text settings"), QString());
+    ImgTBText = CreateWallpaper(tab, "ImgTBText");
+    LabelTextSettingsFont =
+        NewLabel(tab, "LabelTextSettingsFont", QStringLiteral("Font settings"), true);
+    LabelTextSettingsName = NewLabel(tab, "LabelTextSettingsName", QStringLiteral("Name :"));
+    ComboTextFont = NewComboBox(tab, "ComboTextFont");
+    SetComboText(ComboTextFont, QStringLiteral("Courier New"));
+    LabelTextSettingsSize = NewLabel(tab, "LabelTextSettingsSize", QStringLiteral("Size :"));
+    SpinTextFontSize = NewSpinEdit(tab, "SpinTextFontSize", 1, 70, 8);
+    LabelTextSettingsMargin = NewLabel(tab, "LabelTextSettingsMargin", QStringLiteral("Margin :"));
+    SpinTextFrameWidth = NewSpinEdit(tab, "SpinTextFrameWidth", 0, 200, 0);
+    CBTextBold = NewCheckBox(tab, "CBTextBold", false);
+    LabelTextSettingsBold = NewLabel(tab, "LabelTextSettingsBold", QStringLiteral("Bold"));
+
+    auto* grid = new QGridLayout(tab);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(LabelTextSettingsFont, 0, 0, 1, 2);
+    grid->addWidget(LabelTextSettingsName, 1, 0);
+    grid->addWidget(ComboTextFont, 1, 1);
+    grid->addWidget(LabelTextSettingsSize, 1, 2);
+    grid->addWidget(SpinTextFontSize, 1, 3);
+    grid->addWidget(LabelTextSettingsMargin, 2, 0);
+    grid->addWidget(SpinTextFrameWidth, 2, 1, Qt::AlignLeft);
+    auto* bold = new QHBoxLayout();
+    bold->setSpacing(4);
+    bold->addWidget(CBTextBold);
+    bold->addWidget(LabelTextSettingsBold);
+    bold->addStretch(1);
+    grid->addLayout(bold, 2, 2, 1, 2);
+    grid->setColumnMinimumWidth(1, 220);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(3, 1);
+}
+
+void TMain::CreateOutput() {
+    PCMemos = new QTabWidget(this);
+    PCMemos->setObjectName(QStringLiteral("PCMemos"));
+    PCMemos->setContextMenuPolicy(Qt::CustomContextMenu);
+    TBTextOutput = NewTab(PCMemos, "TBTextOutput", QStringLiteral("Text output"), QString());
+    BldEdit1 = new TBldEdit(TBTextOutput);
+    BldEdit1->setObjectName(QStringLiteral("BldEdit1"));
+    BldEdit1->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* layout = new QVBoxLayout(TBTextOutput);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(BldEdit1);
+    TBTextOutput->installEventFilter(this);
+}
 
 bool TMain::CharactersTableVisible() const {
     return FCharactersTable && FCharactersTable->Window() &&

@@ -235,6 +235,7 @@ public:
     bool OptionsSettled() const { return FOptionsSettled; }
     bool KerningFontSeen() const { return FKerningFontSeen; }
     lettering::TBldEngine& Engine();
+    static constexpr int HelpContextCommand = 1;
     // Help topic of a part of the window; 0 when it has none.
     static int HelpContextOf(const QWidget* widget);
 
@@ -243,6 +244,9 @@ public slots:
     void FormCreate();
     void FormShow();
     void InitHelpContext();
+    // The program's help requests: a help-context command (1) opens the help file at the topic
+    // given as data, or at the contents (10) for 0. Other commands are left alone. Always true.
+    bool HelpChm(int command, int data);
     void HelpSummaryClick();
     void InitStartValues();
     void CreateIniFile(const QString& fileName);
@@ -350,6 +354,7 @@ private:
     bool AcceptsDroppedFiles(const QMimeData* data) const;
     void OpenDroppedFiles(const QMimeData* data);
     void ShowToolWindow(QWidget* window);
+    void ShowHelpTopic(int topic);
     static void WriteSettings(const QString& fileName, const QString& languageCode,
                               const QString& wallpaperFileName, int runCount);
     void LoadWallpaperAtStart(const QString& fileName);

@@ -720,9 +720,18 @@ bool TMain::RunSaveDialog(const QString& folder, int filterIndex, const QString&
 
 // ---- Help, tool windows, about ----
 
-void TMain::HelpSummaryClick() {
+void TMain::ShowHelpTopic(int topic) {
     if (!FHelpViewer) FHelpViewer = new THelpViewer(this);
-    FHelpViewer->ShowTopic(FHelpFile, 10);
+    FHelpViewer->ShowTopic(FHelpFile, topic);
+}
+
+bool TMain::HelpChm(int command, int data) {
+    if (command == HelpContextCommand) ShowHelpTopic(data != 0 ? data : 10);
+    return true;
+}
+
+void TMain::HelpSummaryClick() {
+    ShowHelpTopic(10);
 }
 
 void TMain::ShowToolWindow(QWidget* window) {

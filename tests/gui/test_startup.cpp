@@ -313,6 +313,16 @@ private slots:
         QVERIFY(viewer->isVisible());
         QCOMPARE(viewer->Browser->source().fragment(), QStringLiteral("10"));
         viewer->close();
+
+        // Help requests of the other windows: a context, the contents for none, others ignored.
+        const QList<std::tuple<int, int, bool, QString>> requests = {
+            {1, 110, true, "110"}, {1, 0, true, "10"}, {2, 60, false, ""}};
+        for (const auto& [command, data, shown, fragment] : requests) {
+            viewer->close();
+            QVERIFY(window->HelpChm(command, data));
+            QCOMPARE(viewer->isVisible(), shown);
+            if (shown) QCOMPARE(viewer->Browser->source().fragment(), fragment);
+        }
     }
 
     void AboutShowsNameAndVersion() {

@@ -86,6 +86,10 @@ void BM_LoadFont(benchmark::State& state, const std::string& path) {
 
 enum class Mode { Fitting, Smushing, VerticalOverlap };
 
+// A run of 1,000,000 characters holds about 300 MB of rows and result; glibc hands blocks that
+// large back to the system, so every iteration pays first-touch page faults that smaller runs,
+// reusing their heap, do not. GLIBC_TUNABLES=glibc.malloc.mmap_threshold=2147483647:
+// glibc.malloc.trim_threshold=4294967295 keeps the memory mapped and measures the layout alone.
 void BM_Letter(benchmark::State& state, Mode mode) {
     TBldEngine engine;
     if (!engine.LoadFontFile(FontPath())) {

@@ -34,7 +34,15 @@ void TSpinEdit::SetValue(int value) {
 }
 
 void TSpinEdit::stepBy(int steps) {
-    setValue(Clamped(Clamped(Value()) + steps));
+    setValue(Clamped(Value() + steps));
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+    const int value = Value();
+    StepEnabled enabled = StepNone;
+    if (value < FMaxValue) enabled |= StepUpEnabled;
+    if (value > FMinValue) enabled |= StepDownEnabled;
+    return enabled;
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {

@@ -29,6 +29,7 @@ signals:
     void Change();
 
 protected:
+    StepEnabled stepEnabled() const override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

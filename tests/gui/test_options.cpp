@@ -245,6 +245,33 @@ private slots:
         QVERIFY(window->SEHorizontalSpring->palette().color(QPalette::Base) != Red);
     }
 
+    void SpinArrowsStayInTheRange() {
+        auto window = StartWithFonts();
+        QVERIFY(window);
+        struct TStep {
+            TSpinEdit* Spin;
+            QString Typed;
+            Qt::Key Key;
+            int Expected;
+        };
+        const QList<TStep> steps = {
+            {window->SEHorizontalSpring, "4", Qt::Key_Up, 5},
+            {window->SEHorizontalSpring, "5", Qt::Key_Up, 5},
+            {window->SEHorizontalSpring, "-1", Qt::Key_Down, -1},
+            {window->SEHorizontalSpring, "9", Qt::Key_Down, 5},
+            {window->SEVerticalSpring, "-6", Qt::Key_Down, -6},
+            {window->SEVerticalSpring, "-5", Qt::Key_Down, -6},
+            {window->SEVerticalSpring, "3", Qt::Key_Up, 3},
+        };
+        for (const TStep& step : steps) {
+            TypeInto(step.Spin, step.Typed);
+            QTest::keyClick(step.Spin->findChild<QLineEdit*>(), step.Key);
+            QVERIFY2(step.Spin->Value() == step.Expected,
+                     qPrintable(step.Spin->objectName() + u' ' + step.Typed));
+        }
+        QCOMPARE(window->Engine().VerticalSpring, 3);
+    }
+
     void RuleBoxesWaitForAFont() {
         FHome = std::make_unique<TTestHome>();
         FBoxes = std::make_unique<TBoxRecorder>();

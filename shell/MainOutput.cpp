@@ -206,11 +206,16 @@ void TMain::MenuSaveClick() {
 // ---- Printing ----
 
 bool TMain::PrinterReady() {
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (printers.isEmpty()) {
         ShowNotice(mkError, NoDefaultPrinter);
         return false;
     }
-    if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter());
+    if (!FPrinter) {
+        // The system's default printer, or the first one when none is marked as the default.
+        const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
+        FPrinter = std::make_unique<QPrinter>(chosen.isNull() ? printers.constFirst() : chosen);
+    }
     return true;
 }
 

@@ -7,6 +7,8 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     TSplash splash;
+    // Closing the main window ends the program, even while the splash is still up.
+    splash.setAttribute(Qt::WA_QuitOnClose, false);
     splash.show();
     splash.repaint();
     QApplication::processEvents();

@@ -6,7 +6,6 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,9 +14,6 @@
 #include "BldEngine.h"
 
 class QAction;
-class QMimeData;
-class TAbout;
-class THelpViewer;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -25,12 +21,15 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class TAbout;
 class TBldEdit;
+class THelpViewer;
 class TSpinEdit;
 
 // What the main window needs of the characters table window: it letters the table's codes instead
@@ -235,6 +234,7 @@ public:
     bool OptionsSettled() const { return FOptionsSettled; }
     bool KerningFontSeen() const { return FKerningFontSeen; }
     lettering::TBldEngine& Engine();
+    // The command of a help request for one topic (HelpChm).
     static constexpr int HelpContextCommand = 1;
     // Help topic of a part of the window; 0 when it has none.
     static int HelpContextOf(const QWidget* widget);

@@ -291,6 +291,22 @@ private slots:
         QVERIFY(FBoxes->Boxes.isEmpty());
     }
 
+    void SaveDialogSuffixFollowsTheFilter() {
+        auto window = StartWithFont();
+        QVERIFY(window);
+        QStringList suffixes;
+        FileDialogRunner = [&suffixes](QFileDialog& dialog) {
+            for (const char* filter : {"Texte (*.txt)", "All files (*.*)", "xml font files (*.xml)",
+                                       "Texte formaté (*.rtf)"}) {
+                emit dialog.filterSelected(QString::fromUtf8(filter));
+                suffixes << dialog.defaultSuffix();
+            }
+            return TFileDialogAnswer{};
+        };
+        window->MenuSaveAs->trigger();
+        QCOMPARE(suffixes, (QStringList{"txt", "rtf", "xml", "rtf"}));
+    }
+
     void SaveWithoutAFileNameAsksForOne() {
         auto window = StartWithFont();
         QVERIFY(window);

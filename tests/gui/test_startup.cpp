@@ -358,6 +358,20 @@ private slots:
         QVERIFY(ReadFile(home.IniFile()).contains("Rns=1\r\n"));
     }
 
+    void SettingsThatCannotBeWrittenAtCloseAreReported() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        auto window = StartMain();
+        QVERIFY(window);
+        QVERIFY(QFile::remove(home.IniFile()));
+        QVERIFY(QDir().mkpath(home.IniFile()));
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Erreur"));
+        QVERIFY(boxes.Boxes[0].Text.startsWith(home.IniFile()));
+    }
+
     void FrameHasItsNamedParts() {
         TTestHome home;
         TBoxRecorder boxes;

@@ -168,6 +168,35 @@ QString GetLineValue(const QString& line) {
     return at < 0 ? QString() : line.mid(at + 1);
 }
 
+QString TrimLine(const QString& line) {
+    qsizetype first = 0;
+    qsizetype last = line.size();
+    while (first < last && line.at(first).unicode() <= 32) ++first;
+    while (last > first && line.at(last - 1).unicode() <= 32) --last;
+    return line.mid(first, last - first);
+}
+
+namespace {
+
+// The program's own substitution table: each code with three of its low bits flipped, so that the
+// stored text reads as nothing in particular.
+constexpr std::array<unsigned char, 256> UnscrambleTable = [] {
+    std::array<unsigned char, 256> table{};
+    for (int code = 0; code < 256; ++code) table[code] = static_cast<unsigned char>(code ^ 0x15);
+    return table;
+}();
+
+}  // namespace
+
+QByteArray UnscrambleText(const QByteArray& text) {
+    QByteArray result;
+    result.reserve(text.size());
+    for (const char scrambled : text) {
+        result.prepend(static_cast<char>(UnscrambleTable[static_cast<unsigned char>(scrambled)]));
+    }
+    return result;
+}
+
 QString FUnexpectedError;
 QString FLoadFontFirst;
 QString FBadInput;

@@ -1,8 +1,9 @@
 // Routines and shared values every window uses: the program and documents folders, the user's
-// language, the message boxes, Key=Value lines of the settings and language files, and the message
-// texts that language files translate.
+// language, the message boxes, Key=Value lines of the settings and language files, the unscrambling
+// of stored texts, and the message texts that language files translate.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -66,6 +67,13 @@ void ForceFolder(const QString& path);
 bool IsKeyLine(const QString& key, const QString& line);
 // Everything after the first "=", untrimmed; empty when the line has no "=".
 QString GetLineValue(const QString& line);
+// The line without the blanks and control characters (codes 32 and below) at both of its ends, as
+// the settings and language files are read.
+QString TrimLine(const QString& line);
+
+// Looks each 8-bit character up in the program's fixed unscrambling table and puts the result in
+// front of those before it: the substitute of the last character comes first.
+QByteArray UnscrambleText(const QByteArray& text);
 
 // Shared message texts, named after the language keys that replace them.
 extern QString FUnexpectedError;

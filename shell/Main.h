@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "BldEngine.h"
+#include "LanguageTexts.h"
 
 class QAction;
 class QCheckBox;
@@ -211,6 +212,12 @@ public:
     void SetFontEditor(TFontEditorView* view) { FFontEditor = view; }
     const QString& EditorFileName() const { return FEditorFileName; }
     void SetEditorFileName(const QString& name) { FEditorFileName = name; }
+
+    // ---- Language files ----
+    // A window whose controls the language keys name registers here under its object name
+    // (CharactersTable, FontEditor); what the language files set for it so far applies at once.
+    void RegisterLanguageWindow(QWidget* window) { FLanguageTexts.RegisterWindow(window); }
+    const TLanguageTexts& LanguageTexts() const { return FLanguageTexts; }
 
     // ---- Read by the other windows and the tests ----
     const QString& AppName() const { return FAppName; }
@@ -415,6 +422,7 @@ private:
     QString FEditorFileName = QStringLiteral("Untitled");
 
     QString FHelpFile;
+    TLanguageTexts FLanguageTexts;
     bool FStarted = false;
     bool FStartupDone = false;
     bool FStartupFailed = false;

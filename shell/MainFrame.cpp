@@ -25,7 +25,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <array>
 #include <climits>
 
 #include "About.h"
@@ -62,36 +61,13 @@ TFileDialogAnswer RunFileDialogModally(QFileDialog& dialog) {
     return answer;
 }
 
-// The author line is held scrambled: each character of the stored text is looked up in the
-// unscrambling table, and the results come out in reverse order.
-constexpr std::array<unsigned char, 256> UnscrambleTable = [] {
-    std::array<unsigned char, 256> table{};
-    for (int code = 0; code < 256; ++code) table[code] = static_cast<unsigned char>(code ^ 0x15);
-    return table;
-}();
+// The about window's author line, held scrambled (UnscrambleText gives the line).
 const char ScrambledAuthorLine[] =
     "\x66\x67\x70\x65\x7a\x79\x70\x63\x70\x71\x35\x76\x7c\x66\x66\x74\x79\x56\x35\x67\x7a"
     "\x73\x6c\x79\x52\x35\x70\x7d\x61\x35\x6c\x77\x35\x70\x71\x74\x58";
 
-QString UnscrambleAuthorLine() {
-    QByteArray line;
-    for (const char scrambled : QByteArray(ScrambledAuthorLine)) {
-        line.prepend(static_cast<char>(UnscrambleTable[static_cast<unsigned char>(scrambled)]));
-    }
-    return QString::fromLatin1(line);
-}
-
 // Help topics of the parts of the window.
 const char* const HelpContextProperty = "helpContext";
-
-// Leading and trailing blanks and control characters go, as the settings lines are read.
-QString TrimLine(const QString& line) {
-    qsizetype first = 0;
-    qsizetype last = line.size();
-    while (first < last && line.at(first).unicode() <= 32) ++first;
-    while (last > first && line.at(last - 1).unicode() <= 32) --last;
-    return line.mid(first, last - first);
-}
 
 QStringList ReadTextLines(const QString& fileName) {
     QFile file(fileName);
@@ -154,6 +130,8 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     OpenDialog1->setNameFilters(QtFilters(OpenDialogFilter));
     SaveDialog1->setNameFilters(QtFilters(SaveDialogFilter));
     AboutWindow = new TAbout(this);
+    RegisterLanguageWindow(this);
+    RegisterLanguageWindow(AboutWindow);
 
     ConnectControls();
     FormCreate();
@@ -529,7 +507,7 @@ void TMain::FormShow() {
     FAppBuild = QStringLiteral("1.0.0.1");
     setWindowTitle(FAppName + u' ' + FAppVersion);
     AboutWindow->SetAppInfo(FAppName, FAppBuild);
-    AboutWindow->LabelAppAuthor->setText(UnscrambleAuthorLine());
+    AboutWindow->LabelAppAuthor->setText(QString::fromLatin1(UnscrambleText(ScrambledAuthorLine)));
     PCControlTop->setCurrentWidget(TBHome);
 
     InitProgramFolder();
@@ -664,7 +642,7 @@ void TMain::MenuWallpaperClick() {
 void TMain::MenuLanguageClick() {
     if (!RunOpenDialog(FLanguageFolder, 4)) return;
     FLanguageFileName = FDialogAnswer.FileName;
-    OpenLanguageFile(FLanguageFileName);
+    RunGuarded([this] { OpenLanguageFile(FLanguageFileName); });
 }
 
 // ---- Dialogs ----

@@ -28,6 +28,7 @@ private slots:
     void forceFolderExistingAndNew();
     void forceFolderMissingParent();
     void messageTextDefaults();
+    void unscrambleText();
     void noticeKinds_data();
     void noticeKinds();
     void unknownKindShowsNothing();
@@ -272,6 +273,33 @@ void TestCommon::messageTextDefaults() {
     for (const auto& [text, wording] : defaults) QCOMPARE(*text, wording);
     QCOMPARE(SCannotCreateDir, QString("Dossier %s"));
     QCOMPARE(SUntitled, QString("Sans titre"));
+}
+
+void TestCommon::unscrambleText() {
+    QCOMPARE(UnscrambleText(QByteArray()), QByteArray());
+
+    // One character gives one, its table entry; no two characters share an entry, so any text can
+    // be stored scrambled.
+    QByteArray scrambledOf(256, '\0');
+    QList<bool> reached(256, false);
+    for (int code = 0; code < 256; ++code) {
+        const QByteArray single = UnscrambleText(QByteArray(1, static_cast<char>(code)));
+        QCOMPARE(single.size(), 1);
+        const auto entry = static_cast<unsigned char>(single[0]);
+        QVERIFY2(!reached[entry], qPrintable(QString::number(code)));
+        reached[entry] = true;
+        scrambledOf[entry] = static_cast<char>(code);
+    }
+    // The substitutes come out in reverse order.
+    QCOMPARE(UnscrambleText("ab"), UnscrambleText("b") + UnscrambleText("a"));
+
+    // Round trip: scrambled by hand, every 8-bit character and a line of text come back.
+    QByteArray wanted("Made by the Glyfor Classic developers");
+    for (int code = 0; code < 256; ++code) wanted += static_cast<char>(code);
+    QByteArray scrambled;
+    for (const char c : wanted) scrambled.prepend(scrambledOf[static_cast<unsigned char>(c)]);
+    QVERIFY(scrambled != wanted);
+    QCOMPARE(UnscrambleText(scrambled), wanted);
 }
 
 void TestCommon::noticeKinds_data() {

@@ -110,9 +110,10 @@ private slots:
         WriteFile(home.IniFile(), "Language=xx\r\nRns=1\r\n");
         auto window = StartMain();
         QVERIFY(window);
-        QCOMPARE(window->LanguageCode(), QStringLiteral("xx"));
         QCOMPARE(window->LanguageFileName(),
                  ProgramFolder + QStringLiteral("language/lang_en.lng"));
+        // The English file read instead names its own language.
+        QCOMPARE(window->LanguageCode(), QStringLiteral("en"));
     }
 
     void FoldersAreCreated() {

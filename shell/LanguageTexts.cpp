@@ -1,0 +1,233 @@
+#include "LanguageTexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <string_view>
+
+#include "Common.h"
+#include "Text.h"
+
+namespace {
+
+const QString HintSuffix = QStringLiteral("-Hint");
+
+// The rule almost every key follows: a control's name sets its caption, the name and "-Hint" its
+// hint.
+TLanguageKey ControlKey(const QString& window, const QString& key) {
+    if (key.endsWith(HintSuffix)) {
+        return {key, TLanguageEffect::Hint, window, key.chopped(HintSuffix.size())};
+    }
+    return {key, TLanguageEffect::Caption, window, key};
+}
+
+// The keys of a window that follow the rule, in order, separated by blanks.
+void AddControlKeys(std::vector<TLanguageKey>& keys, const QString& window, const char* names) {
+    for (const QString& name : QString::fromLatin1(names).split(u' ', Qt::SkipEmptyParts)) {
+        keys.push_back(ControlKey(window, name));
+    }
+}
+
+TLanguageKey MessageKey(const char* key, QString& text) {
+    return {QString::fromLatin1(key), TLanguageEffect::MessageText, QString(), QString(), &text};
+}
+
+std::vector<TLanguageKey> BuildLanguageKeys() {
+    std::vector<TLanguageKey> keys;
+    keys.push_back(
+        {QStringLiteral("Language"), TLanguageEffect::LanguageCode, QString(), QString()});
+
+    AddControlKeys(keys, MainWindowName,
+                   "MenuFile MenuOpenFont MenuSave MenuSaveAs MenuConvertFigToXml "
+                   "MenuPrinterSetup MenuPrint MenuExit MenuEdit MenuUndo MenuRedo MenuCut "
+                   "MenuCopy MenuPaste MenuDelete MenuSelectAll MenuEnableLettering MenuTools "
+                   "MenuCharactersTable MenuFontEditor MenuLettering MenuPreferences MenuLanguage "
+                   "MenuWallpaper MenuHelp MenuAbout MenuHelpMain PopSave PopSaveAs PopUndo "
+                   "PopRedo PopCut PopCopy PopPaste PopDelete PopSelectAll PopEnableLettering");
+    // The Home tab answers to the key TBTextInput.
+    keys.push_back({QStringLiteral("TBTextInput"), TLanguageEffect::Caption, MainWindowName,
+                    QStringLiteral("TBHome")});
+    AddControlKeys(keys, MainWindowName,
+                   "LabelOpenFont LabelFontKind LabelTextInput ButtonLettering TBGlyforDrive "
+                   "LabelHorizontalSpring LabelVerticalSpring LabelKorvaFontDriveOptions "
+                   "LabelShowLineSpring LabelEnableLettering TBTextSettings LabelTextSettingsFont "
+                   "LabelTextSettingsName LabelTextSettingsSize LabelTextSettingsMargin "
+                   "LabelTextSettingsBold TBTextOutput");
+
+    keys.push_back(MessageKey("CharactersTableCaption", CharactersTableCaption));
+    AddControlKeys(keys, CharactersTableWindowName,
+                   "TBFontCurrent LabelCharList ButtonAddChar-Hint ButtonReplace-Hint "
+                   "ButtonSupress-Hint ButtonTransfertAll LabelUnicodeList LabelCurrentText");
+    // These two buttons show only a picture: their keys set the hint.
+    for (const char* button : {"ButtonLineBreak", "ButtonReset"}) {
+        keys.push_back({QString::fromLatin1(button), TLanguageEffect::Hint,
+                        CharactersTableWindowName, QString::fromLatin1(button)});
+    }
+    AddControlKeys(keys, CharactersTableWindowName, "TBMemoFontProperties");
+
+    keys.push_back(MessageKey("FontEditorCaption", FontEditorCaption));
+    AddControlKeys(keys, FontEditorWindowName,
+                   "MenuFile MenuFENewFont MenuFESave MenuFESaveFontAs MenuFEClose "
+                   "MenuHelpFontEditor PopUpFESelect PopUpFECut PopUpFECopy PopUpFEPaste "
+                   "TBFontEditor LabelFontUnicodeList ButtonEditorCut-Hint ButtonEditorCopy-Hint "
+                   "ButtonEditorPaste-Hint ButtonEditorUndo-Hint ButtonClearCharacter-Hint "
+                   "ButtonTransfertAll-Hint CBShowGrid CBEditorColor LabelZoom "
+                   "ButtonEditorSelect-Hint ButtonSpace-Hint TBCharacters GBCharWidth TBList "
+                   "ButtonAddChar ButtonDeleteChar TBLabelAuthor TBLabelYear TBLabelStyle "
+                   "TBFontProperties LabelPrintDirection LabelBeginColor LabelEndColor "
+                   "LabelComments");
+
+    // The about window's key is the window's own name: it sets the window's caption.
+    keys.push_back({QStringLiteral("About"), TLanguageEffect::Caption, AboutWindowName, QString()});
+
+    keys.push_back(MessageKey("FUnexpectedError", FUnexpectedError));
+    keys.push_back(MessageKey("FLoadFontFirst", FLoadFontFirst));
+    keys.push_back(MessageKey("FBadInput", FBadInput));
+    keys.push_back(MessageKey("FImpossibleToAddChar", FImpossibleToAddChar));
+    keys.push_back(MessageKey("FBadInputOrCode", FBadInputOrCode));
+    keys.push_back(MessageKey("FCharImpossibleToDelete", FCharImpossibleToDelete));
+    keys.push_back(MessageKey("FSuccess", FSuccess));
+    keys.push_back(MessageKey("FCharExists", FCharExists));
+    keys.push_back(MessageKey("FCharNotExists", FCharNotExists));
+    keys.push_back(MessageKey("FModifyHeightChars", FModifyHeightChars));
+    keys.push_back(MessageKey("FFontAlreadyXml", FFontAlreadyXml));
+    keys.push_back(MessageKey("FLetteringOn", FLetteringOn));
+    keys.push_back(MessageKey("FColorOn", FColorOn));
+    keys.push_back(MessageKey("SCannotCreateDir", SCannotCreateDir));
+    keys.push_back(MessageKey("SUntitled", SUntitled));
+    return keys;
+}
+
+// Windows a window owns (its dialogs, the help viewer) have controls of their own; menus, although
+// they are windows too, belong to the window.
+bool IsOtherWindow(const QObject* object) {
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget && widget->isWindow() && widget->windowType() != Qt::Popup;
+}
+
+QObject* FindControl(QWidget* window, const QString& name) {
+    if (name.isEmpty()) return window;
+    QObjectList pending = window->children();
+    while (!pending.isEmpty()) {
+        QObject* object = pending.takeFirst();
+        if (IsOtherWindow(object)) continue;
+        if (object->objectName() == name) return object;
+        pending += object->children();
+    }
+    return nullptr;
+}
+
+// The tab set of a tab page; null for any other widget.
+QTabWidget* TabsOfPage(QWidget* page) {
+    QWidget* stack = page->parentWidget();
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    return tabs && tabs->indexOf(page) >= 0 ? tabs : nullptr;
+}
+
+void SetCaption(QObject* control, const QString& text) {
+    if (auto* action = qobject_cast<QAction*>(control)) {
+        action->setText(text);
+    } else if (auto* menu = qobject_cast<QMenu*>(control)) {
+        menu->setTitle(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        group->setTitle(text);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(text);
+    } else if (auto* widget = qobject_cast<QWidget*>(control)) {
+        if (QTabWidget* tabs = TabsOfPage(widget)) {
+            tabs->setTabText(tabs->indexOf(widget), text);
+        } else if (widget->isWindow()) {
+            widget->setWindowTitle(text);
+        }
+    }
+}
+
+void SetHint(QObject* control, const QString& text) {
+    if (auto* action = qobject_cast<QAction*>(control)) {
+        action->setToolTip(text);
+    } else if (auto* menu = qobject_cast<QMenu*>(control)) {
+        menu->menuAction()->setToolTip(text);
+    } else if (auto* widget = qobject_cast<QWidget*>(control)) {
+        if (QTabWidget* tabs = TabsOfPage(widget)) {
+            tabs->setTabToolTip(tabs->indexOf(widget), text);
+        } else {
+            widget->setToolTip(text);
+        }
+    }
+}
+
+void SetText(QWidget* window, const TLanguageKey& key, const QString& value) {
+    QObject* control = FindControl(window, key.Control);
+    if (!control) return;
+    if (key.Effect == TLanguageEffect::Hint) {
+        SetHint(control, value);
+    } else {
+        SetCaption(control, value);
+    }
+}
+
+}  // namespace
+
+const std::vector<TLanguageKey>& LanguageKeys() {
+    static const std::vector<TLanguageKey> keys = BuildLanguageKeys();
+    return keys;
+}
+
+QStringList ReadLanguageLines(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EShellError(fileName + QStringLiteral(" : ") + file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    lettering::Text text;
+    if (lettering::IsValidUtf8(view)) {
+        if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
+        text = lettering::DecodeUtf8(view);
+    } else {
+        text = lettering::DecodeCp1252(view);
+    }
+    QStringList lines;
+    for (const lettering::Text& line : lettering::SplitLines(text)) {
+        lines << QString::fromStdU32String(line);
+    }
+    return lines;
+}
+
+void TLanguageTexts::RegisterWindow(QWidget* window) {
+    FWindows.removeAll(nullptr);
+    if (!FWindows.contains(window)) FWindows << window;
+    const QMap<QString, QString> kept = FKept.value(window->objectName());
+    if (kept.isEmpty()) return;
+    for (const TLanguageKey& key : LanguageKeys()) {
+        if (key.Window != window->objectName()) continue;
+        const auto text = kept.constFind(key.Key);
+        if (text != kept.constEnd()) SetText(window, key, *text);
+    }
+}
+
+void TLanguageTexts::Apply(const TLanguageKey& key, const QString& value) {
+    FKept[key.Window][key.Key] = value;
+    if (QWidget* window = Window(key.Window)) SetText(window, key, value);
+}
+
+std::optional<QString> TLanguageTexts::Kept(const QString& window, const QString& key) const {
+    const auto texts = FKept.constFind(window);
+    if (texts == FKept.constEnd()) return std::nullopt;
+    const auto text = texts->constFind(key);
+    if (text == texts->constEnd()) return std::nullopt;
+    return *text;
+}
+
+QWidget* TLanguageTexts::Window(const QString& name) const {
+    for (const QPointer<QWidget>& window : FWindows) {
+        if (window && window->objectName() == name) return window;
+    }
+    return nullptr;
+}

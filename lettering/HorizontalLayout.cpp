@@ -85,54 +85,60 @@ void TBldEngine::DeleteGap(Text& row, int count, int position) const {
 
 std::optional<Text> TBldEngine::JoinPairH(char32_t left, char32_t right, int previousWidth) const {
     const char32_t hardblank = FFontValues.Hardblank;
-    std::optional<char32_t> joined = left;
+    char32_t joined = left;
     if (left == kBlank) joined = right;
     if (right == kBlank) joined = left;
 
     if (previousWidth < 2 || Kerning) return std::nullopt;
 
-    if (HorizontalSpring == -1) {
-        if (UniversalSmushH) {
-            if (left == kBlank) joined = right;
-            if (right == kBlank) joined = left;
-            if (left == hardblank) joined = right;
-            if (right == hardblank) joined = left;
-            // Of two visible characters the one that came first in the user's text stays.
-            if (FFontValues.PrintDirection == 1) {
-                joined = right;
-                if (right == kBlank || right == hardblank) joined = left;
-            }
-        }
-        if (HardblankH) {
-            if (left == hardblank && right == hardblank)
-                joined = hardblank;
-            else if (right == hardblank)
-                joined = std::nullopt;
-        }
-        if (EqualH && left == right) joined = left;
-        if (LowlineH)
-            if (auto c = smush::Lowline(left, right)) joined = c;
-        if (HierarchyH)
-            if (auto c = smush::Hierarchy(left, right)) joined = c;
-        if (PairH) {
-            static constexpr std::u32string_view kPairs[] = {U"[]", U"][", U"{}",
-                                                             U"}{", U"()", U")("};
-            for (std::u32string_view pair : kPairs)
-                if (left == pair[0] && right == pair[1]) joined = U'|';
-        }
-        if (BigXH) {
-            if (left == U'/' && right == U'\\') joined = U'|';
-            if (left == U'\\' && right == U'/') joined = U'Y';
-            if (left == U'>' && right == U'<') joined = U'X';
-        }
-    } else if (HorizontalSpring >= 0 && HorizontalSpring <= 20) {
+    if (HorizontalSpring >= 0 && HorizontalSpring <= 20) {
         Text sprung(HorizontalSpring + 2, kBlank);
         sprung.front() = left;
         sprung.back() = right;
         return sprung;
     }
-    if (!joined) return std::nullopt;
-    return Text(1, *joined);
+    if (HorizontalSpring != -1) return Text(1, joined);
+
+    // The hardblank rule may ask to leave the pair; a later rule that matches overrides that.
+    bool leave = false;
+    const auto set = [&](char32_t c) {
+        joined = c;
+        leave = false;
+    };
+    if (UniversalSmushH) {
+        if (left == kBlank) set(right);
+        if (right == kBlank) set(left);
+        if (left == hardblank) set(right);
+        if (right == hardblank) set(left);
+        // Of two visible characters the one that came first in the user's text stays.
+        if (FFontValues.PrintDirection == 1) {
+            set(right);
+            if (right == kBlank || right == hardblank) set(left);
+        }
+    }
+    if (HardblankH) {
+        if (left == hardblank && right == hardblank)
+            set(hardblank);
+        else if (right == hardblank)
+            leave = true;
+    }
+    if (EqualH && left == right) set(left);
+    if (LowlineH)
+        if (auto c = smush::Lowline(left, right)) set(*c);
+    if (HierarchyH)
+        if (auto c = smush::Hierarchy(left, right)) set(*c);
+    if (PairH) {
+        static constexpr std::u32string_view kPairs[] = {U"[]", U"][", U"{}", U"}{", U"()", U")("};
+        for (std::u32string_view pair : kPairs)
+            if (left == pair[0] && right == pair[1]) set(U'|');
+    }
+    if (BigXH) {
+        if (left == U'/' && right == U'\\') set(U'|');
+        if (left == U'\\' && right == U'/') set(U'Y');
+        if (left == U'>' && right == U'<') set(U'X');
+    }
+    if (leave) return std::nullopt;
+    return Text(1, joined);
 }
 
 int TBldEngine::RowLastNonBlank(size_t row, int column) const {
@@ -164,8 +170,8 @@ void TBldEngine::UpdateRowEnd(size_t row, int firstChanged) {
 
 const TBldEngine::TGlyphRows& TBldEngine::GlyphRows(int slot, size_t height) {
     TGlyphRows& glyph = FGlyphCache[slot];
-    if (glyph.Source.empty() || glyph.Source != FCharTexts[slot] || glyph.Rows.size() != height) {
-        glyph.Source = FCharTexts[slot];
+    if (glyph.Source.empty() || glyph.Source != CharTextAt(slot) || glyph.Rows.size() != height) {
+        glyph.Source = CharTextAt(slot);
         glyph.Rows = SplitCharacterRows(glyph.Source);
         glyph.Width = glyph.Rows.empty() ? 0 : glyph.Rows.front().size();
         // Rows a glyph lacks are blank rows of its width.
@@ -177,8 +183,8 @@ const TBldEngine::TGlyphRows& TBldEngine::GlyphRows(int slot, size_t height) {
 void TBldEngine::PlaceChar(int32_t code, int position) {
     if (position < 1) throw std::out_of_range("character positions start at 1");
     int slot = IndexOfCode(code);
-    if (slot < 0 || FCharTexts[slot].empty()) slot = 0;
-    if (FCharTexts[slot].empty()) throw std::runtime_error("the font has no fallback character");
+    if (slot < 0 || CharTextAt(slot).empty()) slot = 0;
+    if (CharTextAt(slot).empty()) throw std::runtime_error("the font has no fallback character");
 
     const size_t height = LineRows.size();
     const TGlyphRows& cached = GlyphRows(slot, height);

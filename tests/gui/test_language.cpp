@@ -1,0 +1,644 @@
+// Language files: every key and what it sets, the line syntax, reading a second file, a missing or
+// empty file, the help file of the language, the shipped files and choosing a file from the menu.
+#include <QDialog>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+#include "About.h"
+#include "GuiFixtures.h"
+#include "HelpViewer.h"
+#include "LanguageTexts.h"
+#include "Text.h"
+
+namespace {
+
+// What a key's control is, so that the test reads its caption or hint, and builds it for the
+// windows that do not exist yet.
+enum class TKind { Code, Message, Menu, Item, Tab, Label, Button, Check, Group, Window };
+
+struct TKeyRow {
+    QString Key;
+    QString Window;  // "" for the language code and the messages
+    QString Control;
+    bool Hint;
+    TKind Kind;
+};
+
+// The keys in the order they are tested, with the control each one sets.
+QList<TKeyRow> ExpectedKeys() {
+    const QString m = MainWindowName;
+    const QString c = CharactersTableWindowName;
+    const QString f = FontEditorWindowName;
+    QList<TKeyRow> rows{{"Language", "", "", false, TKind::Code}};
+    const auto add = [&rows](const QString& window, TKind kind, const QStringList& keys) {
+        for (const QString& key : keys) {
+            const bool hint = key.endsWith("-Hint");
+            const QString control = kind == TKind::Message ? "" : hint ? key.chopped(5) : key;
+            rows << TKeyRow{key, window, control, hint, kind};
+        }
+    };
+    add(m, TKind::Menu, {"MenuFile"});
+    add(m, TKind::Item,
+        {"MenuOpenFont", "MenuSave", "MenuSaveAs", "MenuConvertFigToXml", "MenuPrinterSetup",
+         "MenuPrint", "MenuExit"});
+    add(m, TKind::Menu, {"MenuEdit"});
+    add(m, TKind::Item,
+        {"MenuUndo", "MenuRedo", "MenuCut", "MenuCopy", "MenuPaste", "MenuDelete", "MenuSelectAll",
+         "MenuEnableLettering"});
+    add(m, TKind::Menu, {"MenuTools"});
+    add(m, TKind::Item, {"MenuCharactersTable", "MenuFontEditor", "MenuLettering"});
+    add(m, TKind::Menu, {"MenuPreferences"});
+    add(m, TKind::Item, {"MenuLanguage", "MenuWallpaper"});
+    add(m, TKind::Menu, {"MenuHelp"});
+    add(m, TKind::Item,
+        {"MenuAbout", "MenuHelpMain", "PopSave", "PopSaveAs", "PopUndo", "PopRedo", "PopCut",
+         "PopCopy", "PopPaste", "PopDelete", "PopSelectAll", "PopEnableLettering"});
+    rows << TKeyRow{"TBTextInput", m, "TBHome", false, TKind::Tab};
+    add(m, TKind::Label, {"LabelOpenFont", "LabelFontKind", "LabelTextInput"});
+    add(m, TKind::Button, {"ButtonLettering"});
+    add(m, TKind::Tab, {"TBGlyforDrive"});
+    add(m, TKind::Label,
+        {"LabelHorizontalSpring", "LabelVerticalSpring", "LabelKorvaFontDriveOptions",
+         "LabelShowLineSpring", "LabelEnableLettering"});
+    add(m, TKind::Tab, {"TBTextSettings"});
+    add(m, TKind::Label,
+        {"LabelTextSettingsFont", "LabelTextSettingsName", "LabelTextSettingsSize",
+         "LabelTextSettingsMargin", "LabelTextSettingsBold"});
+    add(m, TKind::Tab, {"TBTextOutput"});
+
+    add("", TKind::Message, {"CharactersTableCaption"});
+    add(c, TKind::Tab, {"TBFontCurrent"});
+    add(c, TKind::Label, {"LabelCharList"});
+    add(c, TKind::Button,
+        {"ButtonAddChar-Hint", "ButtonReplace-Hint", "ButtonSupress-Hint", "ButtonTransfertAll"});
+    add(c, TKind::Label, {"LabelUnicodeList", "LabelCurrentText"});
+    rows << TKeyRow{"ButtonLineBreak", c, "ButtonLineBreak", true, TKind::Button};
+    rows << TKeyRow{"ButtonReset", c, "ButtonReset", true, TKind::Button};
+    add(c, TKind::Tab, {"TBMemoFontProperties"});
+
+    add("", TKind::Message, {"FontEditorCaption"});
+    add(f, TKind::Menu, {"MenuFile"});
+    add(f, TKind::Item,
+        {"MenuFENewFont", "MenuFESave", "MenuFESaveFontAs", "MenuFEClose", "MenuHelpFontEditor",
+         "PopUpFESelect", "PopUpFECut", "PopUpFECopy", "PopUpFEPaste"});
+    add(f, TKind::Tab, {"TBFontEditor"});
+    add(f, TKind::Label, {"LabelFontUnicodeList"});
+    add(f, TKind::Button,
+        {"ButtonEditorCut-Hint", "ButtonEditorCopy-Hint", "ButtonEditorPaste-Hint",
+         "ButtonEditorUndo-Hint", "ButtonClearCharacter-Hint", "ButtonTransfertAll-Hint"});
+    add(f, TKind::Check, {"CBShowGrid", "CBEditorColor"});
+    add(f, TKind::Label, {"LabelZoom"});
+    add(f, TKind::Button, {"ButtonEditorSelect-Hint", "ButtonSpace-Hint"});
+    add(f, TKind::Tab, {"TBCharacters"});
+    add(f, TKind::Group, {"GBCharWidth"});
+    add(f, TKind::Tab, {"TBList"});
+    add(f, TKind::Button, {"ButtonAddChar", "ButtonDeleteChar"});
+    add(f, TKind::Label, {"TBLabelAuthor", "TBLabelYear", "TBLabelStyle"});
+    add(f, TKind::Tab, {"TBFontProperties"});
+    add(f, TKind::Label,
+        {"LabelPrintDirection", "LabelBeginColor", "LabelEndColor", "LabelComments"});
+
+    rows << TKeyRow{"About", AboutWindowName, "", false, TKind::Window};
+    add("", TKind::Message,
+        {"FUnexpectedError", "FLoadFontFirst", "FBadInput", "FImpossibleToAddChar",
+         "FBadInputOrCode", "FCharImpossibleToDelete", "FSuccess", "FCharExists", "FCharNotExists",
+         "FModifyHeightChars", "FFontAlreadyXml", "FLetteringOn", "FColorOn", "SCannotCreateDir",
+         "SUntitled"});
+    return rows;
+}
+
+QString* MessageText(const QString& key) {
+    const QMap<QString, QString*> texts{
+        {"CharactersTableCaption", &CharactersTableCaption},
+        {"FontEditorCaption", &FontEditorCaption},
+        {"FUnexpectedError", &FUnexpectedError},
+        {"FLoadFontFirst", &FLoadFontFirst},
+        {"FBadInput", &FBadInput},
+        {"FImpossibleToAddChar", &FImpossibleToAddChar},
+        {"FBadInputOrCode", &FBadInputOrCode},
+        {"FCharImpossibleToDelete", &FCharImpossibleToDelete},
+        {"FSuccess", &FSuccess},
+        {"FCharExists", &FCharExists},
+        {"FCharNotExists", &FCharNotExists},
+        {"FModifyHeightChars", &FModifyHeightChars},
+        {"FFontAlreadyXml", &FFontAlreadyXml},
+        {"FLetteringOn", &FLetteringOn},
+        {"FColorOn", &FColorOn},
+        {"SCannotCreateDir", &SCannotCreateDir},
+        {"SUntitled", &SUntitled},
+    };
+    return texts.value(key);
+}
+
+QTabWidget* TabsOf(QWidget* page) {
+    return qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+}
+
+// The caption or hint a row's control shows.
+QString Shown(QWidget* window, const TKeyRow& row) {
+    QObject* control = row.Control.isEmpty() ? window : window->findChild<QObject*>(row.Control);
+    if (!control) return QStringLiteral("<missing %1>").arg(row.Control);
+    if (row.Hint) {
+        if (auto* action = qobject_cast<QAction*>(control)) return action->toolTip();
+        return qobject_cast<QWidget*>(control)->toolTip();
+    }
+    switch (row.Kind) {
+        case TKind::Menu:
+            return qobject_cast<QMenu*>(control)->title();
+        case TKind::Item:
+            return qobject_cast<QAction*>(control)->text();
+        case TKind::Tab: {
+            auto* page = qobject_cast<QWidget*>(control);
+            return TabsOf(page)->tabText(TabsOf(page)->indexOf(page));
+        }
+        case TKind::Label:
+            return qobject_cast<QLabel*>(control)->text();
+        case TKind::Button:
+        case TKind::Check:
+            return qobject_cast<QAbstractButton*>(control)->text();
+        case TKind::Group:
+            return qobject_cast<QGroupBox*>(control)->title();
+        case TKind::Window:
+            return qobject_cast<QWidget*>(control)->windowTitle();
+        case TKind::Code:
+        case TKind::Message:
+            break;
+    }
+    return QString();
+}
+
+// A stand-in for a window that does not exist yet: a control of the right kind for each of its
+// keys, named as the key names it.
+std::unique_ptr<QWidget> StandInWindow(const QString& name) {
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName(name);
+    auto* menus = new QMenuBar(window.get());
+    auto* tabs = new QTabWidget(window.get());
+    for (const TKeyRow& row : ExpectedKeys()) {
+        if (row.Window != name || window->findChild<QObject*>(row.Control)) continue;
+        QObject* control = nullptr;
+        switch (row.Kind) {
+            case TKind::Menu:
+                control = menus->addMenu(QStringLiteral("built-in"));
+                break;
+            case TKind::Item:
+                control = new QAction(QStringLiteral("built-in"), window.get());
+                break;
+            case TKind::Tab:
+                control = new QWidget;
+                tabs->addTab(static_cast<QWidget*>(control), QStringLiteral("built-in"));
+                break;
+            case TKind::Label:
+                control = new QLabel(QStringLiteral("built-in"), window.get());
+                break;
+            case TKind::Button:
+                control = new QPushButton(QStringLiteral("built-in"), window.get());
+                break;
+            case TKind::Check:
+                control = new QCheckBox(QStringLiteral("built-in"), window.get());
+                break;
+            case TKind::Group:
+                control = new QGroupBox(QStringLiteral("built-in"), window.get());
+                break;
+            case TKind::Code:
+            case TKind::Message:
+            case TKind::Window:
+                break;
+        }
+        if (control) control->setObjectName(row.Control);
+    }
+    return window;
+}
+
+// Key=Value entries of a file, as the program reads them.
+QMap<QString, QString> Entries(const QString& fileName) {
+    QMap<QString, QString> entries;
+    for (const QString& fileLine : ReadLanguageLines(fileName)) {
+        const QString line = TrimLine(fileLine);
+        if (line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) continue;
+        const qsizetype at = line.indexOf(u'=');
+        if (at > 0) entries[line.left(at)] = line.mid(at + 1);
+    }
+    return entries;
+}
+
+// What the language files set for a window that is not there; "<none>" when nothing.
+QString Kept(const TMain& window, const QString& windowName, const QString& key) {
+    return window.LanguageTexts().Kept(windowName, key).value_or(QStringLiteral("<none>"));
+}
+
+QString ShippedFile(const QString& code) {
+    return ProgramFolder + QStringLiteral("language/lang_") + code + QStringLiteral(".lng");
+}
+
+}  // namespace
+
+class TLanguageTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir FFiles;
+
+    QString LanguageFile(const QByteArray& bytes) {
+        static int count = 0;
+        const QString name = FFiles.path() + QStringLiteral("/test%1.lng").arg(++count);
+        WriteFile(name, bytes);
+        return name;
+    }
+
+private slots:
+    void init() { ResetMessageTexts(); }
+
+    void KeysAreTestedInTheirOrder() {
+        const QList<TKeyRow> expected = ExpectedKeys();
+        const std::vector<TLanguageKey>& keys = LanguageKeys();
+        QCOMPARE(keys.size(), size_t(121));
+        QCOMPARE(qsizetype(keys.size()), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const TKeyRow& row = expected[i];
+            const TLanguageKey& key = keys[size_t(i)];
+            QCOMPARE(key.Key, row.Key);
+            QCOMPARE(key.Window, row.Window);
+            QCOMPARE(key.Control, row.Control);
+            if (row.Kind == TKind::Code) {
+                QCOMPARE(key.Effect, TLanguageEffect::LanguageCode);
+            } else if (row.Kind == TKind::Message) {
+                QCOMPARE(key.Effect, TLanguageEffect::MessageText);
+                QCOMPARE(key.Message, MessageText(row.Key));
+            } else {
+                QCOMPARE(key.Effect, row.Hint ? TLanguageEffect::Hint : TLanguageEffect::Caption);
+            }
+        }
+    }
+
+    void ShippedFilesNameEveryKey() {
+        TTestHome home;
+        for (const QString code : {"en", "fr", "de", "es"}) {
+            const QString fileName = ShippedFile(code);
+            QVERIFY2(QFileInfo::exists(fileName), qPrintable(fileName));
+            const QByteArray bytes = ReadFile(fileName);
+            // 8-bit text: anything past ASCII is Windows-1252, not UTF-8.
+            bool multiByte = false;
+            QVERIFY(!lettering::IsValidUtf8(std::string_view(bytes.constData(), bytes.size()),
+                                            &multiByte) ||
+                    !multiByte);
+            const QMap<QString, QString> entries = Entries(fileName);
+            for (const TKeyRow& row : ExpectedKeys()) {
+                QVERIFY2(entries.contains(row.Key), qPrintable(code + u' ' + row.Key));
+            }
+            QCOMPARE(entries.value("Language"), code);
+            QVERIFY(entries.value("SCannotCreateDir").count(QStringLiteral("%s")) == 1);
+        }
+    }
+
+    // The English file holds the built-in texts: reading it changes no caption or message.
+    void EnglishFileHoldsTheBuiltInTexts() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        TMain window;
+        const auto shownTexts = [&window] {
+            QStringList texts;
+            for (const TKeyRow& row : ExpectedKeys()) {
+                if (row.Window == MainWindowName) texts << Shown(&window, row);
+                if (row.Window == AboutWindowName) texts << Shown(window.AboutWindow, row);
+                // The two texts without a default have no built-in wording to compare with.
+                if (row.Kind == TKind::Message && !row.Key.startsWith(u'S')) {
+                    texts << *MessageText(row.Key);
+                }
+            }
+            return texts;
+        };
+        const QStringList before = shownTexts();
+        window.OpenLanguageFile(ShippedFile("en"));
+        QCOMPARE(shownTexts(), before);
+        QCOMPARE(window.LanguageCode(), QStringLiteral("en"));
+    }
+
+    // A file giving each key a text of its own: every key reaches its control, or is kept for
+    // the window that does not exist yet and applied when that window registers.
+    void EveryKeyChangesItsControl() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        auto window = StartMain();
+        QVERIFY(window);
+        QByteArray file;
+        for (const TKeyRow& row : ExpectedKeys()) {
+            if (row.Key == "MenuFile" && row.Window == FontEditorWindowName) continue;
+            file += row.Key.toLatin1() + "=v " + row.Key.toLatin1() + "\r\n";
+        }
+        window->OpenLanguageFile(LanguageFile(file));
+        std::vector<std::unique_ptr<QWidget>> standIns;
+        standIns.push_back(StandInWindow(CharactersTableWindowName));
+        standIns.push_back(StandInWindow(FontEditorWindowName));
+        for (const TKeyRow& row : ExpectedKeys()) {
+            const QString value = QStringLiteral("v ") + row.Key;
+            const QByteArray context = (row.Window + u' ' + row.Key).toLatin1();
+            if (row.Kind == TKind::Code) {
+                QCOMPARE(window->LanguageCode(), value);
+            } else if (row.Kind == TKind::Message) {
+                QVERIFY2(*MessageText(row.Key) == value, context.constData());
+            } else if (row.Window == MainWindowName) {
+                QVERIFY2(Shown(window.get(), row) == value, context.constData());
+            } else if (row.Window == AboutWindowName) {
+                QVERIFY2(Shown(window->AboutWindow, row) == value, context.constData());
+            } else {
+                QVERIFY2(Kept(*window, row.Window, row.Key) == value, context.constData());
+            }
+        }
+        // The windows still to come take their texts when they register.
+        for (const auto& standIn : standIns) {
+            int controls = 0;
+            for (const TKeyRow& row : ExpectedKeys()) {
+                if (row.Window != standIn->objectName()) continue;
+                ++controls;
+                QCOMPARE(Shown(standIn.get(), row), row.Hint ? "" : "built-in");
+            }
+            QCOMPARE(controls, standIn->objectName() == FontEditorWindowName ? 36 : 11);
+            window->RegisterLanguageWindow(standIn.get());
+            for (const TKeyRow& row : ExpectedKeys()) {
+                if (row.Window != standIn->objectName()) continue;
+                QVERIFY2(Shown(standIn.get(), row) == QStringLiteral("v ") + row.Key,
+                         qPrintable(row.Window + u' ' + row.Key));
+            }
+        }
+        QCOMPARE(window->StatusPanel(0), QStringLiteral("v FLetteringOn"));
+        // The language "v Language" has no help file: the English one is chosen.
+        QCOMPARE(window->HelpFile(), ProgramFolder + QStringLiteral("help_glyfor_classic_en.html"));
+    }
+
+    void LineSyntax_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("shown");
+        const QString save = "MenuSave";
+        QTest::newRow("plain") << QByteArray("MenuSave=Enregistrer") << save << "Enregistrer";
+        QTest::newRow("blanks around the line")
+            << QByteArray("  MenuSave=Enregistrer  \r\n") << save << "Enregistrer";
+        QTest::newRow("tabs and control characters around the line")
+            << QByteArray("\t\x01MenuSave=Enregistrer\t\x1f") << save << "Enregistrer";
+        QTest::newRow("blank before =") << QByteArray("MenuSave =Enregistrer") << save << "Save";
+        QTest::newRow("other case") << QByteArray("menusave=Enregistrer") << save << "Save";
+        QTest::newRow("blanks after = stay")
+            << QByteArray("LabelOpenFont=  Police :") << "LabelOpenFont"
+            << "  Police :";
+        QTest::newRow("further = signs") << QByteArray("MenuSave=a=b=") << save << "a=b=";
+        QTest::newRow("empty value") << QByteArray("MenuSave=") << save << "";
+        QTest::newRow("; comment") << QByteArray(";MenuSave=X") << save << "Save";
+        QTest::newRow("// comment after blanks")
+            << QByteArray("   //MenuSave=X\r\n") << save << "Save";
+        QTest::newRow("/x is an unknown key") << QByteArray("/x=1\r\nMenuSave=Y") << save << "Y";
+        QTest::newRow("no =") << QByteArray("MenuSave") << save << "Save";
+        QTest::newRow("last one wins") << QByteArray("MenuSave=A\r\nMenuSave=B\r\n") << save << "B";
+        QTest::newRow("lone CR and lone LF end lines")
+            << QByteArray("MenuExit=A\rMenuSave=B\nMenuPrint=C") << save << "B";
+        QTest::newRow("Windows-1252") << QByteArray("MenuSave=Enregistr\xe9 \x80 \x92") << save
+                                      << QString::fromUtf8("Enregistré € ’");
+        QTest::newRow("UTF-8") << QByteArray("MenuSave=Enregistr\xc3\xa9 \xe2\x82\xac") << save
+                               << QString::fromUtf8("Enregistré €");
+        QTest::newRow("UTF-8 byte order mark")
+            << QByteArray("\xef\xbb\xbfMenuSave=\xc3\x89") << save << QString::fromUtf8("É");
+        QTest::newRow("tab of the Home page") << QByteArray("TBTextInput=Accueil") << "TBHome"
+                                              << "Accueil";
+    }
+
+    void LineSyntax() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, control);
+        QFETCH(QString, shown);
+        TTestHome home;
+        TBoxRecorder boxes;
+        auto window = StartMain();
+        QVERIFY(window);
+        window->OpenLanguageFile(LanguageFile(file));
+        const TKeyRow row{"", MainWindowName, control, false,
+                          control == "TBHome"           ? TKind::Tab
+                          : control.startsWith("Label") ? TKind::Label
+                                                        : TKind::Item};
+        QCOMPARE(Shown(window.get(), row), shown);
+        QVERIFY(boxes.Boxes.isEmpty());
+    }
+
+    void LeadingBlanksOfTheFontEditorAndMessages() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        auto window = StartMain();
+        QVERIFY(window);
+        window->OpenLanguageFile(LanguageFile(
+            "ButtonAddChar=  Ajouter\r\nFCharNotExists= n'existe pas dans la police.\r\n"));
+        QCOMPARE(Kept(*window, FontEditorWindowName, "ButtonAddChar"), QStringLiteral("  Ajouter"));
+        // The characters table's button of the same name has its own keys.
+        QCOMPARE(Kept(*window, CharactersTableWindowName, "ButtonAddChar"), "<none>");
+        QCOMPARE(FCharNotExists, QStringLiteral(" n'existe pas dans la police."));
+        auto editor = StandInWindow(FontEditorWindowName);
+        auto table = StandInWindow(CharactersTableWindowName);
+        window->RegisterLanguageWindow(editor.get());
+        window->RegisterLanguageWindow(table.get());
+        QCOMPARE(editor->findChild<QPushButton*>("ButtonAddChar")->text(), "  Ajouter");
+        QCOMPARE(table->findChild<QPushButton*>("ButtonAddChar")->text(), "built-in");
+        // Its hint is the one the start-up's English file gave.
+        QCOMPARE(table->findChild<QPushButton*>("ButtonAddChar")->toolTip(), "Add character");
+    }
+
+    // One line sets the File menu of both windows; a window registered before the reading takes
+    // its texts at once.
+    void MenuFileSetsBothWindows() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        auto window = StartMain();
+        QVERIFY(window);
+        auto editor = StandInWindow(FontEditorWindowName);
+        window->RegisterLanguageWindow(editor.get());
+        window->OpenLanguageFile(LanguageFile("MenuFile=Fichier\r\n"));
+        QCOMPARE(window->MenuFile->title(), "Fichier");
+        QCOMPARE(editor->findChild<QMenu*>("MenuFile")->title(), "Fichier");
+        // A window that goes away is simply no longer reached.
+        editor.reset();
+        window->OpenLanguageFile(LanguageFile("MenuFile=Datei\r\n"));
+        QCOMPARE(window->MenuFile->title(), "Datei");
+        QCOMPARE(Kept(*window, FontEditorWindowName, "MenuFile"), "Datei");
+    }
+
+    // A control of a dialog the window owns is not the window's control of the same name.
+    void OwnedDialogsKeepTheirControls() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        auto window = StartMain();
+        QVERIFY(window);
+        auto* dialog = new QDialog(window.get());
+        auto* label = new QLabel(QStringLiteral("dialog"), dialog);
+        label->setObjectName(QStringLiteral("LabelOpenFont"));
+        window->OpenLanguageFile(LanguageFile("LabelOpenFont=Police :"));
+        QCOMPARE(window->LabelOpenFont->text(), "Police :");
+        QCOMPARE(label->text(), "dialog");
+    }
+
+    // After a French file, a file naming only MenuFile leaves every other caption French and every
+    // message with a default English.
+    void SecondFileChangesOnlyWhatItNames() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        auto window = StartMain();
+        QVERIFY(window);
+        window->OpenLanguageFile(ShippedFile("fr"));
+        QCOMPARE(window->MenuSave->text(), "Enregistrer");
+        QCOMPARE(FLoadFontFirst, "Chargez d'abord une police.");
+        QCOMPARE(window->StatusPanel(0), "Lettrage actif");
+        window->OpenLanguageFile(LanguageFile("MenuFile=Datei\r\n"));
+        QCOMPARE(window->MenuFile->title(), "Datei");
+        QCOMPARE(Kept(*window, FontEditorWindowName, "MenuFile"), "Datei");
+        QCOMPARE(window->MenuSave->text(), "Enregistrer");
+        QCOMPARE(window->PCControlTop->tabText(0), "Accueil");
+        QCOMPARE(window->AboutWindow->windowTitle(), QString::fromUtf8("À propos..."));
+        QCOMPARE(Kept(*window, CharactersTableWindowName, "ButtonReset"),
+                 QString::fromUtf8("Réinitialiser le caractère présélectionné"));
+        QCOMPARE(FLoadFontFirst, "Load a font first.");
+        QCOMPARE(CharactersTableCaption, "Characters table");
+        QCOMPARE(window->StatusPanel(0), "Letters on");
+        // No default: the French text stays.
+        QCOMPARE(SCannotCreateDir, QString::fromUtf8("Impossible de créer le dossier %s."));
+        // Without a Language key the code, and so the help file, stay.
+        QCOMPARE(window->LanguageCode(), "fr");
+        QCOMPARE(window->HelpFile(), ProgramFolder + "help_glyfor_classic_fr.html");
+    }
+
+    void MissingFileOnlyResetsTheMessages() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        auto window = StartMain();
+        QVERIFY(window);
+        window->OpenLanguageFile(ShippedFile("fr"));
+        window->CBLettering->setChecked(false);
+        window->CBLettering->setChecked(true);
+        QCOMPARE(window->StatusPanel(0), "Lettrage actif");
+        window->OpenLanguageFile(FFiles.path() + "/none.lng");
+        QCOMPARE(FLoadFontFirst, "Load a font first.");
+        QCOMPARE(FLetteringOn, "Letters on");
+        QCOMPARE(window->StatusPanel(0), "Lettrage actif");
+        QCOMPARE(window->MenuFile->title(), "Fichier");
+        QCOMPARE(window->LanguageCode(), "fr");
+        QCOMPARE(window->HelpFile(), ProgramFolder + "help_glyfor_classic_fr.html");
+        QVERIFY(boxes.Boxes.isEmpty());
+    }
+
+    void EmptyFileSetsTheStatusBarAndTheHelpFile() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        auto window = StartMain();
+        QVERIFY(window);
+        window->OpenLanguageFile(ShippedFile("fr"));
+        window->CBLettering->setChecked(false);
+        QCOMPARE(window->StatusPanel(0), "");
+        window->CBLettering->setChecked(true);
+        window->OpenLanguageFile(LanguageFile(""));
+        QCOMPARE(window->StatusPanel(0), "Letters on");
+        QCOMPARE(window->MenuFile->title(), "Fichier");
+        QCOMPARE(window->HelpFile(), ProgramFolder + "help_glyfor_classic_fr.html");
+        window->CBLettering->setChecked(false);
+        window->OpenLanguageFile(LanguageFile("; nothing\r\n"));
+        QCOMPARE(window->StatusPanel(0), "");
+    }
+
+    void HelpFileFollowsTheLanguage_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("French") << QByteArray("Language=fr") << "help_glyfor_classic_fr.html";
+        QTest::newRow("German, no help file")
+            << QByteArray("Language=de") << "help_glyfor_classic_en.html";
+        QTest::newRow("last code wins")
+            << QByteArray("Language=de\r\nLanguage=fr") << "help_glyfor_classic_fr.html";
+    }
+
+    void HelpFileFollowsTheLanguage() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, help);
+        TTestHome home;
+        TBoxRecorder boxes;
+        if (!QFileInfo::exists(ProgramFolder + "help_glyfor_classic_fr.html")) {
+            QSKIP("no French help beside the program");
+        }
+        QVERIFY(!QFileInfo::exists(ProgramFolder + "help_glyfor_classic_de.html"));
+        auto window = StartMain();
+        QVERIFY(window);
+        window->OpenLanguageFile(LanguageFile(file));
+        QCOMPARE(window->HelpFile(), ProgramFolder + help);
+        window->HelpSummaryClick();
+        auto* viewer = window->findChild<THelpViewer*>();
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->Browser->source().toLocalFile(), ProgramFolder + help);
+    }
+
+    // Choosing the French file from the menu turns the windows French and opens French help; the
+    // next start is French too.
+    void ChoosingFrenchFromTheMenu() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        // A fonts folder without fonts: no font is loaded, so the tools ask for one.
+        WriteFile(home.FontsFolder() + "readme.txt", "no fonts");
+        TDialogScript dialogs;
+        auto window = StartMain();
+        QVERIFY(window);
+        QCOMPARE(window->MenuFile->title(), "File");
+        dialogs.Choose(ShippedFile("fr"), 4);
+        window->MenuLanguage->trigger();
+        QCOMPARE(dialogs.Asked.size(), 1);
+        QCOMPARE(dialogs.Asked[0].Name, "OpenDialog1");
+        QCOMPARE(dialogs.Asked[0].Folder, window->LanguageFolder());
+        QVERIFY(dialogs.Asked[0].Filter.startsWith("Language files (*.lng)"));
+        QCOMPARE(window->LanguageFileName(), ShippedFile("fr"));
+
+        const QMap<QString, QString> french = Entries(ShippedFile("fr"));
+        for (const TKeyRow& row : ExpectedKeys()) {
+            if (row.Window == MainWindowName) {
+                QCOMPARE(Shown(window.get(), row), french.value(row.Key));
+            } else if (row.Window == AboutWindowName) {
+                QCOMPARE(Shown(window->AboutWindow, row), french.value(row.Key));
+            } else if (row.Kind == TKind::Message) {
+                QCOMPARE(*MessageText(row.Key), french.value(row.Key));
+            } else if (row.Kind != TKind::Code) {
+                QCOMPARE(Kept(*window, row.Window, row.Key), french.value(row.Key));
+            }
+        }
+        QCOMPARE(window->MenuFile->title(), "Fichier");
+        QCOMPARE(Kept(*window, CharactersTableWindowName, "ButtonAddChar-Hint"),
+                 QString::fromUtf8("Ajouter le caractère"));
+        QCOMPARE(window->StatusPanel(0), "Lettrage actif");
+        window->MenuCharactersTable->trigger();
+        QCOMPARE(boxes.Texts(), QStringList{"Chargez d'abord une police."});
+
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        auto* viewer = window->findChild<THelpViewer*>();
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->Browser->source().toLocalFile(),
+                 ProgramFolder + "help_glyfor_classic_fr.html");
+        QCOMPARE(viewer->windowTitle(), "Glyfor Classic - Aide");
+        window->close();
+        QVERIFY(ReadFile(home.IniFile()).contains("Language=fr\r\n"));
+
+        window.reset();
+        auto next = StartMain();
+        QVERIFY(next);
+        QCOMPARE(next->LanguageCode(), "fr");
+        QCOMPARE(next->LanguageFileName(), ShippedFile("fr"));
+        QCOMPARE(next->MenuFile->title(), "Fichier");
+        QCOMPARE(next->HelpFile(), ProgramFolder + "help_glyfor_classic_fr.html");
+    }
+
+    void CancelledChoiceReadsNothing() {
+        TTestHome home;
+        TBoxRecorder boxes;
+        TDialogScript dialogs;
+        auto window = StartMain();
+        QVERIFY(window);
+        const QString before = window->LanguageFileName();
+        dialogs.Cancel();
+        window->MenuLanguage->trigger();
+        QCOMPARE(window->LanguageFileName(), before);
+        QCOMPARE(window->MenuFile->title(), "File");
+    }
+};
+
+QTEST_MAIN(TLanguageTest)
+#include "test_language.moc"

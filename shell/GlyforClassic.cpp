@@ -2,10 +2,14 @@
 #include <QApplication>
 
 #include "Main.h"
+#include "Pictures.h"
 #include "Splash.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // The desktop entry installed with the program, so that desktops show its name and icon.
+    QApplication::setDesktopFileName(QStringLiteral("glyfor-classic"));
+    QApplication::setWindowIcon(ResourcePicture(QStringLiteral("about_logo.png")));
     TSplash splash;
     // Closing the main window ends the program, even while the splash is still up.
     splash.setAttribute(Qt::WA_QuitOnClose, false);

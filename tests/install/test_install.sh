@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks that the installed program finds its data:
+# the layout of the program's folder, the link in bin, the desktop entry and icons; the program
+# started through its link (its start-up fills a new fonts folder from the program's folder); and
+# the language window tests run on the installed program's folder.
+# Arguments: the cmake command, the build folder, the language window test.
+set -euo pipefail
+cmake=$1
+build=$2
+language_test=$3
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install"
+program=$prefix/lib/glyfor-classic
+
+[ -x "$program/glyfor-classic" ] || fail "no program in $program"
+[ -L "$prefix/bin/glyfor-classic" ] || fail "no link to the program in bin"
+[ "$(readlink -f "$prefix/bin/glyfor-classic")" = "$(readlink -f "$program/glyfor-classic")" ] ||
+  fail "bin/glyfor-classic does not lead to the program"
+for file in language/lang_en.lng language/lang_fr.lng language/lang_de.lng language/lang_es.lng \
+  help_glyfor_classic_en.html help_glyfor_classic_fr.html wallpaper/light_blue.jpg \
+  fonts/_Glyfor_Index_Font_Files.txt; do
+  cmp -s "$program/$file" "$(dirname "$0")/../../data/program/$file" || fail "$file not installed"
+done
+
+desktop=$prefix/share/applications/glyfor-classic.desktop
+[ -f "$desktop" ] || fail "no desktop entry"
+grep -qx 'Exec=glyfor-classic' "$desktop" || fail "desktop entry does not start glyfor-classic"
+grep -qx 'Icon=glyfor-classic' "$desktop" || fail "desktop entry has no icon"
+for icon in scalable/apps/glyfor-classic.svg 128x128/apps/glyfor-classic.png; do
+  [ -s "$prefix/share/icons/hicolor/$icon" ] || fail "no icon $icon"
+done
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" || fail "desktop entry not valid"
+fi
+
+# The installed program, started through its link with a home of its own. Its start-up creates
+# the data folder, fills the new fonts folder with the font index of the program's folder, then
+# writes the settings file and reads the language file.
+home=$work/home
+mkdir -p "$home"
+env -u GLYFOR_PROGRAM_DIR -u XDG_CONFIG_HOME -u XDG_DOCUMENTS_DIR HOME="$home" \
+  QT_QPA_PLATFORM=offscreen "$prefix/bin/glyfor-classic" >"$work/run.log" 2>&1 &
+pid=$!
+data="$home/Documents/Glyfor Classic"
+for _ in $(seq 200); do
+  [ -f "$data/glyfor.ini" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the installed program ended: $(cat "$work/run.log")"
+  sleep 0.1
+done
+[ -f "$data/glyfor.ini" ] || fail "the installed program wrote no settings file"
+cmp -s "$data/fonts/_Glyfor_Index_Font_Files.txt" "$program/fonts/_Glyfor_Index_Font_Files.txt" ||
+  fail "the installed program did not find its program folder"
+kill -0 "$pid" 2>/dev/null || fail "the installed program ended: $(cat "$work/run.log")"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+
+# The language files and help of the installed folder, read by the program's own windows.
+GLYFOR_PROGRAM_DIR=$program QT_QPA_PLATFORM=offscreen "$language_test" >"$work/language.log" 2>&1 ||
+  fail "language tests on the installed folder: $(grep -E '^(FAIL|   )' "$work/language.log")"
+echo "installed program and data in $prefix: ok"

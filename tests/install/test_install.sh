@@ -34,7 +34,9 @@ done
 
 desktop=$prefix/share/applications/glyfor-classic.desktop
 [ -f "$desktop" ] || fail "no desktop entry"
-grep -qx 'Exec=glyfor-classic' "$desktop" || fail "desktop entry does not start glyfor-classic"
+grep -qx "Exec=\"$prefix/bin/glyfor-classic\"" "$desktop" ||
+  fail "desktop entry does not start $prefix/bin/glyfor-classic"
+grep -qx "TryExec=$prefix/bin/glyfor-classic" "$desktop" || fail "desktop entry has no TryExec"
 grep -qx 'Icon=glyfor-classic' "$desktop" || fail "desktop entry has no icon"
 for icon in scalable/apps/glyfor-classic.svg 128x128/apps/glyfor-classic.png; do
   [ -s "$prefix/share/icons/hicolor/$icon" ] || fail "no icon $icon"

@@ -19,6 +19,15 @@ private:
             .toUtf8();
     }
 
+    // The language a first run ends up with: the system's when it has a language file, otherwise
+    // the English file's own code.
+    static QString SystemLanguageInUse() {
+        const QString code = GetSystemLanguageCode();
+        const bool hasFile = QFileInfo::exists(ProgramFolder + QStringLiteral("language/lang_") +
+                                               code + QStringLiteral(".lng"));
+        return hasFile ? code : QStringLiteral("en");
+    }
+
 private slots:
     void FirstRunCreatesSettingsAndDetectsLanguage() {
         TTestHome home;
@@ -29,9 +38,9 @@ private slots:
         const QString wallpaper = ProgramFolder + QStringLiteral("wallpaper/light_blue.jpg");
         QCOMPARE(ReadFile(home.IniFile()), SettingsText(QStringLiteral("en"), wallpaper, 0));
         QCOMPARE(window->RunCount(), 1);
-        QCOMPARE(window->LanguageCode(), GetSystemLanguageCode());
+        QCOMPARE(window->LanguageCode(), SystemLanguageInUse());
         window->close();
-        QCOMPARE(ReadFile(home.IniFile()), SettingsText(GetSystemLanguageCode(), wallpaper, 1));
+        QCOMPARE(ReadFile(home.IniFile()), SettingsText(SystemLanguageInUse(), wallpaper, 1));
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
@@ -96,7 +105,7 @@ private slots:
         auto window = StartMain();
         QVERIFY(window);
         QCOMPARE(window->LanguageCode(),
-                 language == QStringLiteral("system") ? GetSystemLanguageCode() : language);
+                 language == QStringLiteral("system") ? SystemLanguageInUse() : language);
         QCOMPARE(window->WallpaperFileName(),
                  wallpaper.isEmpty() ? ProgramFolder + QStringLiteral("wallpaper/light_blue.jpg")
                                      : wallpaper);

@@ -68,6 +68,7 @@ wait "$pid" 2>/dev/null || true
 pid=""
 
 # The language files and help of the installed folder, read by the program's own windows.
-GLYFOR_PROGRAM_DIR=$program QT_QPA_PLATFORM=offscreen "$language_test" >"$work/language.log" 2>&1 ||
+LC_ALL=C.UTF-8 GLYFOR_PROGRAM_DIR=$program QT_QPA_PLATFORM=offscreen \
+  "$language_test" >"$work/language.log" 2>&1 ||
   fail "language tests on the installed folder: $(grep -E '^(FAIL|   )' "$work/language.log")"
 echo "installed program and data in $prefix: ok"

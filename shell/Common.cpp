@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <array>
+#include <string_view>
+
+#include "Text.h"
 
 QString ProgramFolder;
 QString DocumentsFolder;
@@ -25,6 +29,27 @@ void InitDocumentsFolder() {
     if (!folder.isEmpty()) QDir().mkpath(folder);
     while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
     DocumentsFolder = folder;
+}
+
+QStringList ReadTextFileLines(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EShellError(fileName + QStringLiteral(" : ") + file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    lettering::Text text;
+    if (lettering::IsValidUtf8(view)) {
+        if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
+        text = lettering::DecodeUtf8(view);
+    } else {
+        text = lettering::DecodeCp1252(view);
+    }
+    QStringList lines;
+    for (const lettering::Text& line : lettering::SplitLines(text)) {
+        lines << QString::fromStdU32String(line);
+    }
+    return lines;
 }
 
 namespace {

@@ -70,6 +70,9 @@ QString GetLineValue(const QString& line);
 // The line without the blanks and control characters (codes 32 and below) at both of its ends, as
 // the settings and language files are read.
 QString TrimLine(const QString& line);
+// The lines of a settings, language or index file: UTF-8 when the bytes are valid UTF-8 (a byte
+// order mark dropped), Windows-1252 otherwise. Raises EShellError when the file cannot be read.
+QStringList ReadTextFileLines(const QString& fileName);
 
 // Looks each 8-bit character up in the program's fixed unscrambling table and puts the result in
 // front of those before it: the substitute of the last character comes first.

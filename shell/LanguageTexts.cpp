@@ -179,27 +179,6 @@ const std::vector<TLanguageKey>& LanguageKeys() {
     return keys;
 }
 
-QStringList ReadLanguageLines(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EShellError(fileName + QStringLiteral(" : ") + file.errorString());
-    }
-    const QByteArray bytes = file.readAll();
-    std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
-    lettering::Text text;
-    if (lettering::IsValidUtf8(view)) {
-        if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
-        text = lettering::DecodeUtf8(view);
-    } else {
-        text = lettering::DecodeCp1252(view);
-    }
-    QStringList lines;
-    for (const lettering::Text& line : lettering::SplitLines(text)) {
-        lines << QString::fromStdU32String(line);
-    }
-    return lines;
-}
-
 void TLanguageTexts::RegisterWindow(QWidget* window) {
     FWindows.removeAll(nullptr);
     if (!FWindows.contains(window)) FWindows << window;

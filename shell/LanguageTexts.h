@@ -42,10 +42,6 @@ struct TLanguageKey {
 // window's File menu and once for the font editor's.
 const std::vector<TLanguageKey>& LanguageKeys();
 
-// The lines of a language file: UTF-8 when its bytes are valid UTF-8 (a leading byte order mark is
-// dropped), Windows-1252 otherwise. Raises EShellError when the file cannot be read.
-QStringList ReadLanguageLines(const QString& fileName);
-
 // The windows whose controls the keys name, and every text the language files set for them.
 class TLanguageTexts {
 public:

@@ -105,16 +105,11 @@ QString TMain::IndexFileName() const {
 }
 
 QString TMain::IndexFileText() const {
-    QFile file(IndexFileName());
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    const QByteArray bytes = file.readAll();
-    const lettering::Text text =
-        lettering::DecodeUtf8(std::string_view(bytes.data(), bytes.size()));
-    QStringList lines;
-    for (const lettering::Text& line : lettering::SplitLines(text)) {
-        lines << QString::fromStdU32String(line);
+    try {
+        return ReadTextFileLines(IndexFileName()).join(QStringLiteral("\r\n"));
+    } catch (const EShellError&) {
+        return QString();
     }
-    return lines.join(QStringLiteral("\r\n"));
 }
 
 QStringList TMain::ExistingFontsOfSection(const QString& indexText, const QString& kind) const {

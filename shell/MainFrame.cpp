@@ -69,21 +69,6 @@ const char ScrambledAuthorLine[] =
 // Help topics of the parts of the window.
 const char* const HelpContextProperty = "helpContext";
 
-QStringList ReadTextLines(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EShellError(fileName + QStringLiteral(" : ") + file.errorString());
-    }
-    const QByteArray bytes = file.readAll();
-    const lettering::Text text =
-        lettering::DecodeUtf8(std::string_view(bytes.data(), bytes.size()));
-    QStringList lines;
-    for (const lettering::Text& line : lettering::SplitLines(text)) {
-        lines << QString::fromStdU32String(line);
-    }
-    return lines;
-}
-
 }  // namespace
 
 TFileDialogRunner FileDialogRunner = RunFileDialogModally;
@@ -578,7 +563,7 @@ void TMain::CreateIniFile(const QString& fileName) {
 
 void TMain::OpenIniFile(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) CreateIniFile(fileName);
-    for (const QString& rawLine : ReadTextLines(fileName)) {
+    for (const QString& rawLine : ReadTextFileLines(fileName)) {
         const QString line = TrimLine(rawLine);
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) {
             continue;

@@ -11,7 +11,7 @@ void TMain::OpenLanguageFile(const QString& fileName) {
     ResetMessageTexts();
     // A missing file only brings the messages back to their defaults.
     if (!QFileInfo(fileName).isFile()) return;
-    for (const QString& fileLine : ReadLanguageLines(fileName)) {
+    for (const QString& fileLine : ReadTextFileLines(fileName)) {
         const QString line = TrimLine(fileLine);
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) {
             continue;

@@ -216,7 +216,7 @@ std::unique_ptr<QWidget> StandInWindow(const QString& name) {
 // Key=Value entries of a file, as the program reads them.
 QMap<QString, QString> Entries(const QString& fileName) {
     QMap<QString, QString> entries;
-    for (const QString& fileLine : ReadLanguageLines(fileName)) {
+    for (const QString& fileLine : ReadTextFileLines(fileName)) {
         const QString line = TrimLine(fileLine);
         if (line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) continue;
         const qsizetype at = line.indexOf(u'=');

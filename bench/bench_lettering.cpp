@@ -3,10 +3,15 @@
 // otherwise. Items are input characters.
 #include <benchmark/benchmark.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "BldEngine.h"
 #include "Text.h"
@@ -86,10 +91,7 @@ void BM_LoadFont(benchmark::State& state, const std::string& path) {
 
 enum class Mode { Fitting, Smushing, VerticalOverlap };
 
-// A run of 1,000,000 characters holds about 300 MB of rows and result; glibc hands blocks that
-// large back to the system, so every iteration pays first-touch page faults that smaller runs,
-// reusing their heap, do not. GLIBC_TUNABLES=glibc.malloc.mmap_threshold=2147483647:
-// glibc.malloc.trim_threshold=4294967295 keeps the memory mapped and measures the layout alone.
+// Every size is measured in a heap that a warm-up has touched; see main.
 void BM_Letter(benchmark::State& state, Mode mode) {
     TBldEngine engine;
     if (!engine.LoadFontFile(FontPath())) {
@@ -129,14 +131,34 @@ BENCHMARK_CAPTURE(BM_LoadFont, generated, GeneratedFontPath())->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_Letter, fitting, Mode::Fitting)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
+    ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Letter, smushing, Mode::Smushing)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
+    ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Letter, vertical_overlap, Mode::VerticalOverlap)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
+    ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // The result of 1,000,000 characters is a text of about 150 MB. glibc serves blocks that
+    // large with mmap and unmaps them when they are freed, so each iteration of the largest
+    // sizes would fault its memory in afresh, while the smaller sizes reuse their heap: comparing
+    // sizes would then measure the kernel's page faults, which grow with the block size, not the
+    // lettering. Served from the heap and never handed back, every size is measured alike, as in
+    // a program that letters again and again. The first touch that a fresh process pays is in
+    // what compare_figlet.sh measures.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -129,8 +129,13 @@ public:
 
     bool FontLoaded() const { return FFontLoaded; }
     int CharCount() const { return FCharCount; }
-    int32_t CharCodeAt(int slot) const { return FCharCodes[slot]; }
-    const Text& CharTextAt(int slot) const { return FCharTexts[slot]; }
+    // Any slot from 0 to LastSlot; a slot past the used ones is empty.
+    int32_t CharCodeAt(int slot) const {
+        return static_cast<size_t>(slot) < FCharCodes.size() ? FCharCodes[slot] : -1;
+    }
+    const Text& CharTextAt(int slot) const {
+        return static_cast<size_t>(slot) < FCharTexts.size() ? FCharTexts[slot] : FEmptySlotText;
+    }
     uint16_t MaxRowLength() const { return FMaxRowLength; }
 
     int IndexOfCode(int32_t code) const;
@@ -210,9 +215,17 @@ private:
     void EndCharacters();
     // Gives a slot a new code and keeps FCodeIndex in step.
     void SetSlotCode(int slot, int32_t code);
+    // Makes the slots before count exist, empty where they are new.
+    void UseSlots(int count);
+    // Empties every slot from count on and rebuilds FCodeIndex.
+    void KeepSlots(int count);
 
-    std::vector<Text> FCharTexts = std::vector<Text>(SlotCount);
-    std::vector<int32_t> FCharCodes = std::vector<int32_t>(SlotCount, -1);
+    // The table of SlotCount slots holds only the slots up to the last one in use: every slot past
+    // the end of these two is empty (code -1, no text), so an empty table costs nothing to make,
+    // clear or pack. Both always have the same size.
+    std::vector<Text> FCharTexts;
+    std::vector<int32_t> FCharCodes;
+    static inline const Text FEmptySlotText;
     // Code to its first slot, kept in step with every change of the table.
     std::unordered_map<int32_t, int> FCodeIndex;
     int FCharCount = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "BldEngine.h"
 #include "TextUtil.h"
@@ -52,7 +51,11 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
     if (!std::filesystem::is_regular_file(fileName, ec)) return false;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In blocks: byte by byte, reading took longer than making the characters of the font.
+    bytes.clear();
+    char block[1 << 14];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.append(block, static_cast<size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -76,10 +79,13 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
                 if (!member.empty() && zip.ExtractToMemory(member)) bytes = zip.MemStream();
             }
             FFontValues.FileExt = DecodeUtf8(FileExtension(fileName));
-            const std::vector<Text> lines =
-                SplitLines(FFontValues.FileExt == U".xml" ? DecodeXmlFontBytes(bytes)
-                                                          : DecodeFontBytes(bytes));
-            bytes.clear();
+            // Each form of the font goes as soon as the next is made, so that the characters
+            // read into memory the others have left.
+            Text decoded =
+                FFontValues.FileExt == U".xml" ? DecodeXmlFontBytes(bytes) : DecodeFontBytes(bytes);
+            std::string().swap(bytes);
+            const std::vector<Text> lines = SplitLines(decoded);
+            Text().swap(decoded);
             ok = ReadFont(lines);
         }
         if (ok) {
@@ -97,8 +103,7 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
         FFontValues.FileExt.clear();
         // Nothing of a half-read font stays behind, not even in the fallback slot.
         ClearCharacters();
-        FCharTexts[0].clear();
-        SetSlotCode(0, -1);
+        KeepSlots(0);
     }
     return ok;
 }
@@ -237,7 +242,12 @@ bool TBldEngine::StartCharacter(int32_t code, size_t firstRowLength) {
     FLowestCode = std::min(FLowestCode, code);
     FHighestCode = std::max(FHighestCode, code);
     if (code == 0) FReadCodeZeroIndex = FReadIndex;
-    FCharTexts[FReadIndex].clear();
+    UseSlots(FReadIndex + 1);
+    Text& text = FCharTexts[FReadIndex];
+    text.clear();
+    // Room for rows about as long as the first, each with its line break (within reason: the
+    // first row of a damaged file may be far longer than the others).
+    text.reserve(std::min<size_t>(FFontValues.Height * (firstRowLength + 2), 1 << 12));
     SetSlotCode(FReadIndex, code);
     FMaxRowLength = static_cast<uint16_t>(
         std::max<size_t>(FMaxRowLength, std::min<size_t>(firstRowLength, UINT16_MAX)));
@@ -249,7 +259,9 @@ void TBldEngine::AppendCharacterRow(const Text& row) {
     if (FReadIndex == 0) return;
     Text& text = FCharTexts[FReadIndex];
     if (FReadRowCount++ > 0) text += U"\r\n";
-    text += TrimRowRight(row);
+    // The row without its closing spaces, as TrimRowRight gives it, without a copy between.
+    const size_t last = row.find_last_not_of(U' ');
+    if (last != Text::npos) text.append(row, 0, last + 1);
 }
 
 void TBldEngine::EndCharacters() {

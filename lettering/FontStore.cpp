@@ -1,5 +1,6 @@
 // The font store: the character table of the loaded font and the editing operations on it.
 #include <algorithm>
+#include <iterator>
 
 #include "BldEngine.h"
 
@@ -20,19 +21,35 @@ int HexDigit(char32_t c) {
 
 void TBldEngine::RebuildCodeIndex() {
     FCodeIndex.clear();
-    for (int slot = 0; slot < SlotCount; ++slot)
-        if (FCharCodes[slot] != -1) FCodeIndex.try_emplace(FCharCodes[slot], slot);
+    for (size_t slot = 0; slot < FCharCodes.size(); ++slot)
+        if (FCharCodes[slot] != -1)
+            FCodeIndex.try_emplace(FCharCodes[slot], static_cast<int>(slot));
+}
+
+void TBldEngine::UseSlots(int count) {
+    if (static_cast<size_t>(count) <= FCharCodes.size()) return;
+    FCharTexts.resize(count);
+    FCharCodes.resize(count, -1);
+}
+
+void TBldEngine::KeepSlots(int count) {
+    if (static_cast<size_t>(count) < FCharCodes.size()) {
+        FCharTexts.resize(count);
+        FCharCodes.resize(count);
+    }
+    RebuildCodeIndex();
 }
 
 void TBldEngine::SetSlotCode(int slot, int32_t code) {
-    const int32_t old = FCharCodes[slot];
+    const int32_t old = CharCodeAt(slot);
     if (old == code) return;
+    UseSlots(slot + 1);
     FCharCodes[slot] = code;
     if (old != -1) {
         auto it = FCodeIndex.find(old);
         if (it != FCodeIndex.end() && it->second == slot) {
             FCodeIndex.erase(it);
-            for (int s = slot + 1; s < SlotCount; ++s) {
+            for (int s = slot + 1; s < static_cast<int>(FCharCodes.size()); ++s) {
                 if (FCharCodes[s] == old) {
                     FCodeIndex.emplace(old, s);
                     break;
@@ -54,13 +71,13 @@ int TBldEngine::IndexOfCode(int32_t code) const {
 
 bool TBldEngine::CharacterExists(int32_t code) const {
     const int slot = IndexOfCode(code);
-    return slot >= 0 && !FCharTexts[slot].empty();
+    return slot >= 0 && !CharTextAt(slot).empty();
 }
 
 Text TBldEngine::GetCharacterText(int32_t code) const {
     int slot = IndexOfCode(code);
-    if (slot < 0 || FCharTexts[slot].empty()) slot = 0;
-    const Text& text = FCharTexts[slot];
+    if (slot < 0 || CharTextAt(slot).empty()) slot = 0;
+    const Text& text = CharTextAt(slot);
     const Text& mark = FFontValues.CharDelimiter;
     if (!mark.empty() && text.find(mark) != Text::npos) return text;
     return BlankCharacter();
@@ -119,20 +136,20 @@ bool TBldEngine::AddCharacter(int32_t code) {
         insertAt = IndexOfCode(FHighestCode) + 1;
     } else {
         insertAt = 1;
-        for (int slot = LastSlot; slot >= 0; --slot) {
+        for (int slot = static_cast<int>(FCharCodes.size()) - 1; slot >= 0; --slot) {
             if (FCharCodes[slot] != -1 && FCharCodes[slot] < code) {
                 insertAt = slot + 1;
                 break;
             }
         }
     }
-    std::move_backward(FCharTexts.begin() + insertAt, FCharTexts.begin() + LastSlot,
-                       FCharTexts.end());
-    std::move_backward(FCharCodes.begin() + insertAt, FCharCodes.begin() + LastSlot,
-                       FCharCodes.end());
-    FCharTexts[insertAt] = BlankCharacter();
-    FCharCodes[insertAt] = code;
-    RebuildCodeIndex();
+    // Past the last slot there is no room: the code is refused rather than lost.
+    if (insertAt > LastSlot) return false;
+    // The slots from insertAt on move up by one; what was in the last slot is lost.
+    UseSlots(insertAt);
+    FCharTexts.insert(FCharTexts.begin() + insertAt, BlankCharacter());
+    FCharCodes.insert(FCharCodes.begin() + insertAt, code);
+    KeepSlots(SlotCount);
     FLowestCode = std::min(FLowestCode, code);
     FHighestCode = std::max(FHighestCode, code);
     ++FCharCount;
@@ -148,15 +165,17 @@ bool TBldEngine::DeleteCharacter(int32_t code) {
 
 void TBldEngine::RemoveCharacterAt(int index) {
     if (index < 0 || index > LastSlot) return;
-    FCharTexts[index].clear();
-    FCharCodes[index] = -1;
+    if (static_cast<size_t>(index) < FCharCodes.size()) {
+        FCharTexts[index].clear();
+        FCharCodes[index] = -1;
+    }
     PackCharacters();
 }
 
 void TBldEngine::PackCharacters() {
     int write = 0;
     int32_t highest = 0;
-    for (int read = 0; read < SlotCount; ++read) {
+    for (int read = 0; read < static_cast<int>(FCharCodes.size()); ++read) {
         if (FCharCodes[read] == -1) continue;
         if (read != write) {
             FCharTexts[write] = std::move(FCharTexts[read]);
@@ -165,31 +184,24 @@ void TBldEngine::PackCharacters() {
         highest = std::max(highest, FCharCodes[write]);
         ++write;
     }
-    for (int slot = write; slot < SlotCount; ++slot) {
-        FCharTexts[slot].clear();
-        FCharCodes[slot] = -1;
-    }
+    KeepSlots(write);
     FCharCount = write;
     // The empty slot after the last character counts as the lowest code, so that AddCharacter
     // never puts a code of 0 or more in front of the fallback character in slot 0.
     FLowestCode = write < SlotCount ? -1 : *std::min_element(FCharCodes.begin(), FCharCodes.end());
     FHighestCode = highest;
-    RebuildCodeIndex();
 }
 
 void TBldEngine::ClearCharacters() {
     FCharCount = 0;
-    for (int slot = 1; slot < SlotCount; ++slot) {
-        FCharTexts[slot].clear();
-        FCharCodes[slot] = -1;
-    }
-    RebuildCodeIndex();
+    KeepSlots(1);
 }
 
 void TBldEngine::NewFont(uint8_t height) {
     ClearCharacters();
     FFontValues.Height = height;
     const Text blank = BlankCharacter();
+    UseSlots(126 - 32 + 1 + static_cast<int>(std::size(kRequiredExtra)));
     int slot = 0;
     for (int32_t code = 32; code <= 126; ++code, ++slot) {
         FCharTexts[slot] = blank;
@@ -205,7 +217,7 @@ void TBldEngine::NewFont(uint8_t height) {
 
 void TBldEngine::ChangeFontHeight(uint16_t oldHeight, uint16_t newHeight) {
     const Text& mark = FFontValues.CharDelimiter;
-    for (int slot = 0; slot < FCharCount; ++slot) {
+    for (int slot = 0; slot < FCharCount && slot < static_cast<int>(FCharTexts.size()); ++slot) {
         if (FCharTexts[slot].empty()) continue;
         const std::vector<Text> rows = SplitCharacterRows(FCharTexts[slot]);
         const size_t width = rows.empty() ? 0 : rows[0].size();

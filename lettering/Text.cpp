@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include <algorithm>
+
 namespace lettering {
 
 namespace {
@@ -56,11 +58,10 @@ size_t Utf8SequenceAt(std::string_view s, size_t p, char32_t& cp) {
 }  // namespace
 
 Text DecodeCp1252(std::string_view bytes) {
-    Text out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        out.push_back(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
+    Text out(bytes.size(), U'\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b;
     }
     return out;
 }
@@ -146,6 +147,10 @@ Text DecodeFontBytes(std::string_view bytes) {
 
 std::vector<Text> SplitLines(const Text& text) {
     std::vector<Text> lines;
+    // At most one line per break and one after the last: counted first, the list never regrows.
+    const auto isBreak = [](char32_t c) { return c == U'\r' || c == U'\n'; };
+    if (!text.empty())
+        lines.reserve(1 + static_cast<size_t>(std::count_if(text.begin(), text.end(), isBreak)));
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != U'\r' && text[i] != U'\n') continue;

@@ -156,7 +156,12 @@ Text Number(int64_t value) {
 }
 
 std::string Quoted(const Text& text) {
-    return "\"" + ToUtf8(text) + "\"";
+    // Appended: a literal in front of a string trips a false -Wrestrict warning of GCC 12 in
+    // optimised builds.
+    std::string quoted = "\"";
+    quoted += ToUtf8(text);
+    quoted += '"';
+    return quoted;
 }
 
 [[noreturn]] void Refuse(const std::string& what, const std::string& problem) {
@@ -496,10 +501,10 @@ void TBldEngine::SaveFontAsXml(const std::string& fileName) {
     bool anyCharacter = false;
     for (int slot = 0; slot <= FCharCount && slot <= LastSlot; ++slot) {
         YieldToWindow();
-        const Text& text = FCharTexts[slot];
+        const Text& text = CharTextAt(slot);
         if (text.empty()) continue;
-        const std::vector<Text> rows = CheckCharacter(FCharCodes[slot], text, v.Height);
-        out.push_back(U"UDC" + Number(FCharCodes[slot]));
+        const std::vector<Text> rows = CheckCharacter(CharCodeAt(slot), text, v.Height);
+        out.push_back(U"UDC" + Number(CharCodeAt(slot)));
         out.insert(out.end(), rows.begin(), rows.end());
         anyCharacter = true;
     }

@@ -250,11 +250,16 @@ int OutputFailed() {
 }
 
 // Prints the text as UTF-8 with LF line ends (the engine ends lines with CR LF), the last line
-// ended too. Converted in pieces: a lettered text can be hundreds of megabytes.
+// ended too. Encoded straight into one small buffer: a lettered text can be hundreds of megabytes.
 bool WriteText(const Text& text) {
     constexpr size_t kPiece = 1 << 16;
-    Text piece;
-    piece.reserve(kPiece);
+    std::string bytes;
+    bytes.reserve(kPiece + 4);
+    const auto flush = [&bytes] {
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+        bytes.clear();
+        return written;
+    };
     char32_t last = U'\n';
     for (size_t i = 0; i < text.size(); ++i) {
         last = text[i];
@@ -262,14 +267,14 @@ bool WriteText(const Text& text) {
             last = U'\n';
             if (i + 1 < text.size() && text[i + 1] == U'\n') ++i;
         }
-        piece += last;
-        if (piece.size() == kPiece || i + 1 == text.size()) {
-            if (last != U'\n' && i + 1 == text.size()) piece += U'\n';
-            const std::string bytes = lettering::EncodeUtf8(piece);
-            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
-            piece.clear();
-        }
+        if (last < 0x80)
+            bytes += static_cast<char>(last);
+        else
+            bytes += lettering::EncodeUtf8(Text(1, last));
+        if (bytes.size() >= kPiece && !flush()) return false;
     }
+    if (last != U'\n') bytes += '\n';
+    if (!bytes.empty() && !flush()) return false;
     return std::fflush(stdout) == 0;
 }
 

@@ -27,8 +27,16 @@ std::vector<std::vector<std::string>> RequiredGlyphs(int height) {
     std::vector<std::vector<std::string>> glyphs;
     for (int n = 0; n < 102; ++n) {
         std::vector<std::string> rows;
-        for (int r = 0; r < height; ++r)
-            rows.push_back("g" + std::to_string(n) + "r" + std::to_string(r) + "@");
+        for (int r = 0; r < height; ++r) {
+            // Appended piece by piece: a literal in front of a string trips a false -Wrestrict
+            // warning of GCC 12 in optimised builds.
+            std::string row = "g";
+            row += std::to_string(n);
+            row += "r";
+            row += std::to_string(r);
+            row += "@";
+            rows.push_back(row);
+        }
         rows.back() += "@";
         glyphs.push_back(rows);
     }

@@ -87,7 +87,9 @@ TEST(FontStore, GetCharacterText) {
     EXPECT_EQ(engine->GetCharacterText(65), Rows3(32));
     EXPECT_EQ(engine->GetCharacterText(-1), Rows3(32));
     // A text without the end mark reads as a blank character.
-    engine->FFontValues.CharDelimiter = U"#";
+    // Texts made first, then moved in: assigning a literal trips a false -Wrestrict warning of
+    // GCC 12 in optimised builds.
+    engine->FFontValues.CharDelimiter = Text(U"#");
     EXPECT_EQ(engine->GetCharacterText(500), U"   #\r\n   #\r\n   ##");
     engine->FFontValues.CharDelimiter = U"";
     EXPECT_EQ(engine->GetCharacterText(500), U"   \r\n   \r\n   ");
@@ -201,7 +203,7 @@ TEST(FontStore, AddCharacterRefusals) {
     // A code whose slot has an empty text is not refused.
     engine->FFontValues.CharDelimiter = U"";
     engine->SetCharacterText(300, U"");
-    engine->FFontValues.CharDelimiter = U"@";
+    engine->FFontValues.CharDelimiter = Text(U"@");  // see GetCharacterText
     EXPECT_FALSE(engine->CharacterExists(300));
     EXPECT_TRUE(engine->AddCharacter(300));
     EXPECT_EQ(engine->CharCount(), 5);
@@ -325,4 +327,75 @@ TEST(FontStore, RequiredCharacters) {
         EXPECT_TRUE(TBldEngine::IsRequiredCharacter(code)) << code;
     for (int32_t code : {31, 127, 0, 197, 255, -1})
         EXPECT_FALSE(TBldEngine::IsRequiredCharacter(code)) << code;
+}
+
+// The table has TBldEngine::SlotCount slots, whether or not anything was ever put in them.
+TEST(FontStore, EverySlotOfAnEmptyTableIsEmpty) {
+    TBldEngine engine;
+    for (int slot : {0, 1, 101, TBldEngine::LastSlot - 1, TBldEngine::LastSlot}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(engine.CharCodeAt(slot), -1);
+        EXPECT_TRUE(engine.CharTextAt(slot).empty());
+    }
+    EXPECT_EQ(engine.IndexOfCode(0), -1);
+    EXPECT_EQ(engine.GetCharacterText(65), U"@");  // the blank character of height 0
+    // A code of 0 or more goes to slot 1, in front of nothing: slot 0 stays empty.
+    ASSERT_TRUE(engine.AddCharacter(0));
+    EXPECT_EQ(engine.CharCodeAt(0), -1);
+    EXPECT_EQ(engine.CharCodeAt(1), 0);
+    EXPECT_EQ(engine.IndexOfCode(0), 1);
+    EXPECT_EQ(engine.CharCodeAt(TBldEngine::LastSlot), -1);
+    engine.RemoveCharacterAt(TBldEngine::LastSlot);  // an empty slot: only packs
+    EXPECT_EQ(engine.CharCodeAt(0), 0);
+    EXPECT_EQ(engine.CharCount(), 1);
+    engine.ClearCharacters();
+    EXPECT_EQ(engine.CharCodeAt(0), 0);
+    EXPECT_EQ(engine.CharCodeAt(1), -1);
+}
+
+// A reading stopped by the full table leaves every slot after slot 0 taken, the last one too.
+TEST(FontStore, TheLastSlotMovesOutOfTheTable) {
+    const int characters = TBldEngine::SlotCount;  // one more than the reading takes
+    // The row of character n, "g<n>@@" (appended: see GetCharacterText).
+    const auto row = [](int n) {
+        std::string text = "g";
+        text += std::to_string(n);
+        text += "@@";
+        return fixtures::T(text);
+    };
+    std::vector<Text> lines{U"flf2a$ 1 1 10 0"};
+    lines.reserve(characters + 1);
+    for (int n = 0; n < characters; ++n) lines.push_back(row(n));
+    // Untagged characters after the first 102 take the codes 32 + their position.
+    const auto code = [](int position) { return 32 + position; };
+    auto engine = std::make_unique<TBldEngine>();
+    ASSERT_TRUE(engine->ReadFontHeader(lines));
+    EXPECT_FALSE(engine->ReadFontCharacters(lines));
+    const int last = TBldEngine::LastSlot;
+    EXPECT_EQ(engine->CharCodeAt(last), code(last - 1));
+    EXPECT_EQ(engine->CharTextAt(last), row(last - 1));
+
+    // Above every code, the new one would go past the last slot: refused, nothing moves.
+    EXPECT_FALSE(engine->AddCharacter(code(last) + 1000));
+    EXPECT_EQ(engine->CharCodeAt(last), code(last - 1));
+    EXPECT_EQ(engine->CharCodeAt(0), -1);
+
+    // In front, the slots up to the one before the last move up one and the last one's
+    // character is lost.
+    ASSERT_TRUE(engine->AddCharacter(-5));
+    EXPECT_EQ(engine->CharCodeAt(0), -5);
+    EXPECT_EQ(engine->CharCodeAt(1), -1);
+    EXPECT_EQ(engine->CharCodeAt(2), code(0));
+    EXPECT_EQ(engine->CharCodeAt(last), code(last - 2));
+    EXPECT_EQ(engine->CharTextAt(last), row(last - 2));
+    EXPECT_EQ(engine->IndexOfCode(code(last - 1)), -1);
+    EXPECT_EQ(engine->IndexOfCode(code(last - 2)), last);
+
+    // Packing closes the gap at slot 1 and empties the last slot.
+    engine->PackCharacters();
+    EXPECT_EQ(engine->CharCount(), last);
+    EXPECT_EQ(engine->CharCodeAt(last - 1), code(last - 2));
+    EXPECT_EQ(engine->CharCodeAt(last), -1);
+    EXPECT_TRUE(engine->CharTextAt(last).empty());
+    EXPECT_EQ(engine->IndexOfCode(code(last - 2)), last - 1);
 }

@@ -465,3 +465,65 @@ TEST(LineAssemblyModel, MatchesListEditedInPlace) {
         }
     }
 }
+
+// Finishing pads the rows where they lie, moving each to the right, whatever the rows were: narrow
+// ones that a later wide line outgrows, rows longer than all the padding that are dropped at the
+// end, rows that gather marks join after join.
+TEST(LineAssemblyModel, RowsPaddedWhereTheyLie) {
+    const std::vector<fixtures::TestGlyph> glyphs = {
+        {'a', {"aa", "aa", "  "}},
+        {'w', {"wwwwwwww", "wwwwwwww", "wwwwwwww"}},
+        {'e', {"$$", "%%", "  "}},  // shows nothing
+    };
+    const auto repeat = [](int times, const TTextUnicode& part) {
+        TTextUnicode codes;
+        for (int n = 0; n < times; ++n) codes.insert(codes.end(), part.begin(), part.end());
+        return codes;
+    };
+    const auto join = [](std::vector<TTextUnicode> parts) {
+        TTextUnicode codes;
+        for (const auto& part : parts) codes.insert(codes.end(), part.begin(), part.end());
+        return codes;
+    };
+    struct Case {
+        const char* name;
+        TTextUnicode codes;
+    };
+    const std::vector<Case> cases = {
+        // The narrow lines take the room the first of them foresaw; the wide line last of all
+        // makes every row far longer, by 255 padding blanks at most.
+        {"narrow lines, then a wide one", join({repeat(300, {'a', 13}), repeat(40, {'w'})})},
+        {"a wide line, then narrow ones and rows that show nothing",
+         join({repeat(40, {'w'}), {13}, repeat(50, {'a', 13}), {'e', 13, 'e'}})},
+        {"empty lines around and between", {13, 13, 'a', 13, 13, 13, 'w', 'w', 13, 13}},
+        // The rows dropped at the end are longer than the padding the others get.
+        {"a wide line that shows nothing under a narrow one", join({{'a', 13}, repeat(40, {'e'})})},
+        {"the same rows joined again and again", join({repeat(60, {'a', 13}), repeat(20, {13})})},
+    };
+    struct Setting {
+        int spring;
+        bool marks;
+        bool reverse;
+    };
+    const std::vector<Setting> settings = {
+        {0, false, false}, {-1, true, false}, {-2, true, true}, {2, true, false}};
+    for (const Case& c : cases) {
+        for (const Setting& s : settings) {
+            SCOPED_TRACE(std::string(c.name) + ", spring " + std::to_string(s.spring));
+            lettering::TBldEngine e;
+            lettering::TBldEngine reference;
+            for (lettering::TBldEngine* x : {&e, &reference}) {
+                fixtures::LoadTestFont(*x, 3, glyphs);
+                x->FullWidth = true;
+                x->FFontValues.CharOpacity = U'%';
+                x->VerticalSpring = static_cast<int8_t>(s.spring);
+                x->MarkInsertedLines = s.marks;
+                x->SetTextReverse(s.reverse);
+            }
+            const auto expected = ReferenceLettering(reference, c.codes);
+            ASSERT_TRUE(expected.has_value());
+            const Text result = e.LetterCodes(c.codes, false);
+            EXPECT_EQ(U8(result), U8(*expected));
+        }
+    }
+}

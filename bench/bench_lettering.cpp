@@ -91,7 +91,6 @@ void BM_LoadFont(benchmark::State& state, const std::string& path) {
 
 enum class Mode { Fitting, Smushing, VerticalOverlap };
 
-// Every size is measured in a heap that a warm-up has touched; see main.
 void BM_Letter(benchmark::State& state, Mode mode) {
     TBldEngine engine;
     if (!engine.LoadFontFile(FontPath())) {
@@ -113,7 +112,9 @@ void BM_Letter(benchmark::State& state, Mode mode) {
             break;
     }
     const Text input = MakeInput(static_cast<size_t>(state.range(0)));
-    size_t outputSize = 0;
+    // One run untimed, so that every size is measured in a heap that already holds the memory a
+    // run needs (main keeps it there).
+    size_t outputSize = engine.LetterText(input, false).size();
     for (auto _ : state) {
         const Text result = engine.LetterText(input, false);
         outputSize = result.size();
@@ -131,17 +132,14 @@ BENCHMARK_CAPTURE(BM_LoadFont, generated, GeneratedFontPath())->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_Letter, fitting, Mode::Fitting)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
-    ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Letter, smushing, Mode::Smushing)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
-    ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Letter, vertical_overlap, Mode::VerticalOverlap)
     ->RangeMultiplier(10)
     ->Range(1000, 1000000)
-    ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

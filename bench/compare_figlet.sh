@@ -52,14 +52,26 @@ r = json.load(open(sys.argv[1]))["results"][0]
 print("%.4f %.4f" % (r["min"], r["user"] + r["system"]))' "$work/h.json"
     return
   fi
-  "$@" <"$input" >/dev/null  # warm-up
-  local TIMEFORMAT='%R %U %S' r
-  for ((r = 0; r < runs; r++)); do
-    { time "$@" <"$input" >/dev/null; } 2>>"$work/times"
-  done
-  awk '{ c = $2 + $3 } NR == 1 || $1 < w { w = $1 } NR == 1 || c < b { b = c }
-       END { printf "%.4f %.4f\n", w, b }' "$work/times"
-  rm -f "$work/times"
+  # Each run's own processor time, from wait4, to the microsecond: the shell's "time" rounds to
+  # milliseconds, as long as a small input takes.
+  python3 - "$runs" "$input" "$@" <<'PY'
+import os, sys, time
+runs, path, command = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+def run():
+    with open(path, "rb") as stdin, open(os.devnull, "wb") as null:
+        actions = [(os.POSIX_SPAWN_DUP2, stdin.fileno(), 0),
+                   (os.POSIX_SPAWN_DUP2, null.fileno(), 1)]
+        start = time.perf_counter()
+        pid = os.posix_spawnp(command[0], command, os.environ, file_actions=actions)
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("failed: " + " ".join(command))
+    return wall, usage.ru_utime + usage.ru_stime
+run()  # warm-up
+times = [run() for _ in range(runs)]
+print("%.4f %.4f" % (min(w for w, _ in times), min(c for _, c in times)))
+PY
 }
 
 # The outputs differ by design (each has its own layout rules); a run that fails or prints

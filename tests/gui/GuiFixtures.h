@@ -80,6 +80,15 @@ inline QByteArray SmallFigfont(int height, int baseline, int oldLayout, int full
     return font;
 }
 
+// Types a value into a spin edit's field, as a user does.
+inline void TypeInto(TSpinEdit* spin, const QString& text) {
+    QLineEdit* field = spin->findChild<QLineEdit*>();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
 inline bool SystemFigletPresent() {
     return QFileInfo::exists(QStringLiteral("/usr/share/figlet/standard.flf"));
 }

@@ -10,15 +10,6 @@ QColor NormalText() {
     return QPalette().color(QPalette::WindowText);
 }
 
-// Types a value into a spin edit's field, as a user does.
-void TypeInto(TSpinEdit* spin, const QString& text) {
-    QLineEdit* field = spin->findChild<QLineEdit*>();
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
 void ChooseFont(TMain& window, const QString& name) {
     const int entry = window.CBBigFontFile->findText(name);
     QVERIFY2(entry >= 0, qPrintable(name));

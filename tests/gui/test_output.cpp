@@ -10,14 +10,6 @@
 
 namespace {
 
-void TypeInto(TSpinEdit* spin, const QString& text) {
-    QLineEdit* field = spin->findChild<QLineEdit*>();
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
 int LeadingBlanks(const QString& line) {
     int count = 0;
     while (count < line.size() && line.at(count) == u' ') ++count;

@@ -36,6 +36,8 @@ Text JoinLines(const std::vector<Text>& lines);
 // Plain ASCII literal to Text, for the program's fixed texts.
 Text FromAscii(std::string_view ascii);
 // UTF-8 for printing and messages.
-inline std::string ToUtf8(const Text& text) { return EncodeUtf8(text); }
+inline std::string ToUtf8(const Text& text) {
+    return EncodeUtf8(text);
+}
 
 }  // namespace lettering

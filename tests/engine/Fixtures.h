@@ -65,7 +65,11 @@ inline std::vector<std::string> Glyph(std::initializer_list<std::string> rows, c
     return out;
 }
 
-inline lettering::Text T(const std::string& utf8) { return lettering::DecodeUtf8(utf8); }
-inline std::string U8(const lettering::Text& text) { return lettering::EncodeUtf8(text); }
+inline lettering::Text T(const std::string& utf8) {
+    return lettering::DecodeUtf8(utf8);
+}
+inline std::string U8(const lettering::Text& text) {
+    return lettering::EncodeUtf8(text);
+}
 
 }  // namespace fixtures

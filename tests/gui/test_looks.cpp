@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "OutputFonts.h"
+#include "QtTranslation.h"
 #include "Wallpaper.h"
 
 class TestLooks : public QObject {
@@ -16,6 +17,7 @@ private slots:
     void LightWallpaperStaysAsItIs();
     void DarkWallpaperIsLightenedForDarkText_data();
     void DarkWallpaperIsLightenedForDarkText();
+    void QtTextsFollowTheLanguage();
 };
 
 void TestLooks::FamiliesAreListedOnce() {
@@ -105,6 +107,20 @@ void TestLooks::DarkWallpaperIsLightenedForDarkText() {
     QVERIFY(readable.pixelColor(0, 0) != readable.pixelColor(10, 0));
     if (picture.pixelColor(0, 0) == Qt::white)
         QCOMPARE(readable.pixelColor(0, 0), QColor(Qt::white));
+}
+
+// Qt's own texts (here the text fields' context menu) follow the program's language.
+void TestLooks::QtTextsFollowTheLanguage() {
+    const QString undo = QStringLiteral("&Undo");
+    TQtTranslation translation;
+    if (!translation.Load("de")) QSKIP("Qt's German translation is not installed");
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QString::fromUtf8("&Rückgängig"));
+    QVERIFY(translation.Load("fr"));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), "&Annuler");
+    QVERIFY(!translation.Load("en"));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), undo);
+    QVERIFY(!translation.Load("xx"));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), undo);
 }
 
 QTEST_MAIN(TestLooks)

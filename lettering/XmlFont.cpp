@@ -23,7 +23,6 @@ namespace lettering {
 
 namespace {
 
-
 const Text kIso88591Declaration = U"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
 const Text kUtf8Declaration = U"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 const Text kCommentsOpen = U"<comments><![CDATA[";

@@ -174,7 +174,8 @@ public:
 
     // ---- FIGfont writer ----
     // Writes the store as a FIGfont that figlet and our reader read back: the required characters
-    // in their fixed order (a missing one empty), then the others with code tags. UTF-8 when the
+    // in their fixed order (one the font lacks drawn as slot 0, the fallback the lettering uses),
+    // then the others with code tags. UTF-8 when the
     // font was read as UTF-8, has the signature "tlf2a" or holds a character Windows-1252 lacks;
     // Windows-1252 otherwise. Raises TEngineError when the file cannot be written or a value would
     // not read back; on failure any existing file is as before. Sets FileExt to ".flf".

@@ -70,9 +70,7 @@ struct TWrittenCharacter {
                            [c](const Text& row) { return !row.empty() && row.back() == c; });
     }
     // The row as written, with its end mark, twice on the last row.
-    Text Line(size_t row) const {
-        return Rows[row] + Text(row + 1 == Rows.size() ? 2 : 1, Mark);
-    }
+    Text Line(size_t row) const { return Rows[row] + Text(row + 1 == Rows.size() ? 2 : 1, Mark); }
 };
 
 // A problem with the end marks given, or nothing. Our reader takes the first row's end mark as the
@@ -142,7 +140,7 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
         TWrittenCharacter c;
         c.Code = code;
         c.Tagged = tagged;
-        if (slot >= 0) c.Rows = SplitCharacterRows(CharTextAt(slot));
+        c.Rows = SplitCharacterRows(CharTextAt(slot));
         if (c.Rows.size() > height)
             Refuse(CharacterName(code),
                    "has more rows than the font height " + std::to_string(height));
@@ -150,16 +148,20 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
             if (c.Rows[r].find(U'\0') != Text::npos)
                 Refuse("row " + std::to_string(r + 1) + " of " + CharacterName(code),
                        "contains a NUL character");
-        // A required character the font lacks is empty: every row its end mark alone.
         const size_t width = c.Rows.empty() ? 0 : c.Rows.front().size();
         c.Rows.resize(height, Text(width, U' '));
         return c;
     };
-    // A required code's first slot stands in its fixed place; every other slot follows in slot
+    // A required code's first slot stands in its fixed place; a required character the font
+    // lacks is drawn with slot 0, as the lettering draws it. Every other slot follows in slot
     // order with its code tag, a later slot of a code too (FIGfonts often give the German
     // characters both ways).
     std::vector<TWrittenCharacter> characters;
-    auto required = [&](int32_t code) { characters.push_back(character(IndexOfCode(code), code, false)); };
+    auto required = [&](int32_t code) {
+        const int slot = IndexOfCode(code);
+        const bool drawn = slot >= 0 && !CharTextAt(slot).empty();
+        characters.push_back(character(drawn ? slot : 0, code, false));
+    };
     for (int32_t code = 32; code <= 126; ++code) required(code);
     for (int32_t code : kGermanOrder) required(code);
     for (int slot = 0; slot < FCharCount; ++slot) {

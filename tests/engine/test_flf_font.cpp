@@ -38,7 +38,7 @@ const fs::path kFigletFolder = "/usr/share/figlet";
 
 // The 102 required glyphs of two rows, untagged, in the FIGfont order; the space is hardblanks.
 // Each is drawn with its own character, but '@' and '#' (the end marks a writer tries first) with
-// 'a' and 'h'.
+// 'a' and 'h'; the German ones are numbered.
 std::vector<std::vector<std::string>> RequiredGlyphs(char mark = '@') {
     std::vector<std::vector<std::string>> glyphs;
     glyphs.push_back(Glyph({"$$", "$$"}, mark));
@@ -46,7 +46,7 @@ std::vector<std::vector<std::string>> RequiredGlyphs(char mark = '@') {
         const char d = c == '@' ? 'a' : c == '#' ? 'h' : c;
         glyphs.push_back(Glyph({std::string{d, ' '}, std::string{' ', d}}, mark));
     }
-    for (int n = 0; n < 7; ++n) glyphs.push_back(Glyph({"ab", "cd"}, mark));
+    for (char n = '1'; n <= '7'; ++n) glyphs.push_back(Glyph({std::string{'g', n}, "cd"}, mark));
     return glyphs;
 }
 
@@ -206,13 +206,18 @@ TEST(FlfFont, RoundTripKeepsCodesOrderAndRows) {
     // in the font's end mark, a negative code (a translation table), a code past the BMP and a
     // required code given twice.
     auto glyphs = RequiredGlyphs();
-    for (const auto& g : std::vector<std::vector<std::string>>{
-             {"300  LATIN"}, Glyph({"ab", "cd"}),
-             {"0  MISSING"}, Glyph({"??", "??"}),
-             {"0x2603  SNOWMAN"}, Glyph({"@@", "x@"}, '#'),
-             {"-7  TABLE"}, Glyph({"t1", "t2"}),
-             {"70000"}, Glyph({"$x", "y$"}),
-             {"65  AGAIN"}, Glyph({"A2", "A2"})})
+    for (const auto& g : std::vector<std::vector<std::string>>{{"300  LATIN"},
+                                                               Glyph({"ab", "cd"}),
+                                                               {"0  MISSING"},
+                                                               Glyph({"??", "??"}),
+                                                               {"0x2603  SNOWMAN"},
+                                                               Glyph({"@@", "x@"}, '#'),
+                                                               {"-7  TABLE"},
+                                                               Glyph({"t1", "t2"}),
+                                                               {"70000"},
+                                                               Glyph({"$x", "y$"}),
+                                                               {"65  AGAIN"},
+                                                               Glyph({"A2", "A2"})})
         glyphs.push_back(g);
     auto font = LoadBytes(dir, "in.flf", Figfont("flf2a$ 2 1 6 -1 1 1", {"comment"}, glyphs));
     ASSERT_EQ(font->CharCodeAt(0), 0);
@@ -230,9 +235,9 @@ TEST(FlfFont, RoundTripKeepsCodesOrderAndRows) {
     const std::string bytes = ReadBytes(out);
     // No full layout in the font: the header ends with the print direction.
     EXPECT_EQ(bytes.substr(0, bytes.find('\n')), "flf2a$ 2 1 6 -1 1 1");
-    for (const char* line : {"\n300  U+012C\nab@\ncd@@\n", "\n0  U+0000\n??@\n",
-                             "\n9731  U+2603\n@@#\nx@##\n", "\n-7\nt1@\nt2@@\n",
-                             "\n70000  U+11170\n", "\n65  U+0041\nA2@\n"})
+    for (const char* line :
+         {"\n300  U+012C\nab@\ncd@@\n", "\n0  U+0000\n??@\n", "\n9731  U+2603\n@@#\nx@##\n",
+          "\n-7\nt1@\nt2@@\n", "\n70000  U+11170\n", "\n65  U+0041\nA2@\n"})
         EXPECT_NE(bytes.find(line), std::string::npos) << line;
 
     // A character added in the window before the fallback character: the required characters
@@ -284,7 +289,8 @@ TEST(FlfFont, EncodingFollowsTheFontAndItsCharacters) {
     TempDir dir;
     const std::string out = dir.File("out.flf");
     // An 8-bit font given a character Windows-1252 lacks is written in UTF-8.
-    auto font = LoadBytes(dir, "8bit.flf", CanonicalFont("flf2a", {{"233  U+00E9"}, Glyph({"\xe9\xe9", "ab"})}));
+    auto font = LoadBytes(dir, "8bit.flf",
+                          CanonicalFont("flf2a", {{"233  U+00E9"}, Glyph({"\xe9\xe9", "ab"})}));
     font->SetCharacterText('A', U"☃ \r\n ☃");
     font->SaveFontAsFlf(out);
     EXPECT_NE(ReadBytes(out).find("\n☃ @\n ☃@@\n"), std::string::npos);
@@ -300,21 +306,28 @@ TEST(FlfFont, EncodingFollowsTheFontAndItsCharacters) {
     ExpectSameFont(*Load(out), *font);
 
     // A font read as UTF-8 stays UTF-8 when nothing in it needs more than Latin-1.
-    font = LoadBytes(dir, "utf8.flf", CanonicalFont("flf2a", {{"9731  U+2603"}, Glyph({"é☃", "ab"})}));
+    font =
+        LoadBytes(dir, "utf8.flf", CanonicalFont("flf2a", {{"9731  U+2603"}, Glyph({"é☃", "ab"})}));
     font->SetCharacterText(9731, U"é \r\nab");
     font->SaveFontAsFlf(out);
     EXPECT_NE(ReadBytes(out).find("\n\xc3\xa9 @\n"), std::string::npos);
     ExpectSameFont(*Load(out), *font);
 }
 
-TEST(FlfFont, MissingRequiredCharactersAreWrittenEmpty) {
+TEST(FlfFont, MissingRequiredCharactersAreDrawnAsTheFallback) {
     TempDir dir;
-    // An XML font made here with a few characters, one of them past Latin-1.
+    // An XML font made here with a few characters: one past Latin-1, and code 0, the character
+    // drawn for codes the font lacks.
     auto made = LoadBytes(dir, "few.flf",
-                          Figfont("flf2a$ 2 1 5 0 0 0 64 2", {},
-                                  {Glyph({"$$", "$$"}), {"65"}, Glyph({"/\\", "||"}), {"9731"},
-                                   Glyph({"☃☃", "██"})}));
-    ASSERT_EQ(made->CharCount(), 3);
+                          Figfont("flf2a$ 2 1 5 0 0 0 64 3", {},
+                                  {Glyph({"$$", "$$"}),
+                                   {"65"},
+                                   Glyph({"/\\", "||"}),
+                                   {"9731"},
+                                   Glyph({"☃☃", "██"}),
+                                   {"0"},
+                                   Glyph({"?", "?"})}));
+    ASSERT_EQ(made->CharCount(), 4);
     const std::string xml = dir.File("few.xml");
     made->SaveFontAsXml(xml);
     auto font = Load(xml);
@@ -323,17 +336,17 @@ TEST(FlfFont, MissingRequiredCharactersAreWrittenEmpty) {
     font->SaveFontAsFlf(out);
 
     auto back = Load(out);
-    ASSERT_EQ(back->CharCount(), 103);
-    EXPECT_EQ(back->CharCodeAt(0), 32);
-    EXPECT_EQ(back->CharCodeAt(102), 9731);
+    ASSERT_EQ(back->CharCount(), 104);
+    EXPECT_EQ(back->CharCodeAt(0), 0);
+    EXPECT_EQ(back->CharCodeAt(1), 32);
+    EXPECT_EQ(back->CharCodeAt(103), 9731);
     EXPECT_EQ(back->FFontValues.Signature, U"flf2a");
-    EXPECT_EQ(back->FFontValues.CodetagCount, 1);
+    EXPECT_EQ(back->FFontValues.CodetagCount, 2);
     EXPECT_EQ(back->FComments, font->FComments);
-    for (int32_t code : {32, 65, 9731})
+    // Every required code letters as before: its own character or the fallback.
+    for (int32_t code : {0, 32, 65, 66, 126, 223, 9731})
         EXPECT_EQ(back->GetCharacterText(code), font->GetCharacterText(code)) << code;
-    // The others are empty: each row its end mark alone, no width.
-    EXPECT_EQ(back->GetCharacterText('B'), U"@\r\n@@");
-    EXPECT_EQ(back->GetCharacterText(223), U"@\r\n@@");
+    EXPECT_EQ(back->GetCharacterText('B'), U"?@\r\n?@@");
 }
 
 TEST(FlfFont, ValuesThatWouldNotReadBackAreRefused) {
@@ -441,24 +454,30 @@ TEST(FlfFont, FigletLettersSavedFontsAsTheEngineDoesAtFullWidth) {
         auto font = Load(path.string());
         const std::string out = dir.File(path.filename().string());
         font->SaveFontAsFlf(out);
-        const std::string lettered = RunFiglet(*figlet, dir, {"-W", "-L", "-w", "100000", "-f", out},
-                                               fixtures::U8(text) + "\n");
+        const std::string lettered = RunFiglet(
+            *figlet, dir, {"-W", "-L", "-w", "100000", "-f", out}, fixtures::U8(text) + "\n");
         EXPECT_EQ(WithoutBlankRowsBelow(lettered), LetteredFullWidth(*font, text));
     }
 
-    // An XML font with a character past Latin-1, lettered from UTF-8 input.
-    auto made = LoadBytes(
-        dir, "snow.flf",
-        Figfont("flf2a# 3 2 6 0 1 0 128 2", {"made for the test"},
-                {Glyph({"##", "##", "##"}), {"65"}, Glyph({" /\\ ", "/--\\", "    "}), {"9731"},
-                 Glyph({" ☃ ", "███", "▀ ▀"})}));
+    // An XML font with a character past Latin-1, lettered from UTF-8 input; it lacks "B", drawn
+    // with its code-0 character.
+    auto made = LoadBytes(dir, "snow.flf",
+                          Figfont("flf2a# 3 2 6 0 1 0 128 3", {"made for the test"},
+                                  {Glyph({"##", "##", "##"}),
+                                   {"65"},
+                                   Glyph({" /\\ ", "/--\\", "    "}),
+                                   {"9731"},
+                                   Glyph({" ☃ ", "███", "▀ ▀"}),
+                                   {"0"},
+                                   Glyph({"?", " ", "?"})}));
     made->SaveFontAsXml(dir.File("snow.xml"));
     auto xml = Load(dir.File("snow.xml"));
     const std::string out = dir.File("snow-saved.flf");
     xml->SaveFontAsFlf(out);
     const std::string lettered =
-        RunFiglet(*figlet, dir, {"-W", "-C", "utf8", "-w", "100000", "-f", out}, "A☃ A☃\n");
-    const std::string expected = LetteredFullWidth(*xml, U"A☃ A☃");
+        RunFiglet(*figlet, dir, {"-W", "-C", "utf8", "-w", "100000", "-f", out}, "A☃ BA☃\n");
+    const std::string expected = LetteredFullWidth(*xml, U"A☃ BA☃");
     EXPECT_EQ(WithoutBlankRowsBelow(lettered), expected);
     EXPECT_NE(expected.find("███"), std::string::npos);
+    EXPECT_NE(expected.find("?"), std::string::npos);
 }

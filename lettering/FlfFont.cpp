@@ -124,7 +124,9 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
     const size_t height = v.Height;
     if (height == 0) Refuse("the font", "has a height of 0");
     if (v.Hardblank == U' ') Refuse("the hardblank", "is a blank");
-    if (IsControl(v.Hardblank)) Refuse("the hardblank", Shown(v.Hardblank) + " is a control");
+    if (IsControl(v.Hardblank))
+        Refuse("the hardblank",
+               "is a control character (code " + std::to_string(v.Hardblank) + ")");
     if (FComments.size() > 65535) Refuse("the font", "has more than 65535 comment lines");
     for (size_t i = 0; i < FComments.size(); ++i) {
         if (FComments[i].find_first_of(U"\r\n") != Text::npos)

@@ -312,6 +312,28 @@ TEST(FlfFont, EncodingFollowsTheFontAndItsCharacters) {
     font->SaveFontAsFlf(out);
     EXPECT_NE(ReadBytes(out).find("\n\xc3\xa9 @\n"), std::string::npos);
     ExpectSameFont(*Load(out), *font);
+
+    // XML fonts as their declaration says: ISO-8859-1 gives an 8-bit FIGfont, UTF-8 a UTF-8 one.
+    font = LoadBytes(dir, "latin.flf",
+                     CanonicalFont("flf2a", {{"233  U+00E9"}, Glyph({"\xe9\xe9", "ab"})}));
+    const std::string xml = dir.File("latin.xml");
+    font->SaveFontAsXml(xml);
+    std::string xmlBytes = ReadBytes(xml);
+    ASSERT_NE(xmlBytes.find("encoding=\"ISO-8859-1\""), std::string::npos);
+    for (const auto& [declaration, row] :
+         {std::pair<std::string, std::string>{"ISO-8859-1", "\n\xe9\xe9@\n"},
+          {"UTF-8", "\n\xc3\xa9\xc3\xa9@\n"}}) {
+        SCOPED_TRACE(declaration);
+        std::string bytes = xmlBytes;
+        if (declaration == "UTF-8") {
+            bytes.replace(bytes.find("ISO-8859-1"), 10, declaration);
+            bytes = fixtures::U8(lettering::DecodeCp1252(bytes));
+        }
+        font = LoadBytes(dir, "declared.xml", bytes);
+        font->SaveFontAsFlf(out);
+        EXPECT_NE(ReadBytes(out).find(row), std::string::npos);
+        ExpectSameFont(*Load(out), *font);
+    }
 }
 
 TEST(FlfFont, MissingRequiredCharactersAreDrawnAsTheFallback) {

@@ -4,7 +4,7 @@
 namespace lettering {
 
 TColourSettings TBldEngine::ColourSettings() const {
-    return {FColorHtmlBegin, FColorHtmlEnd, FGradientStyle,
+    return {FColorHtmlBegin,    FColorHtmlEnd, FGradientStyle,
             FGradientDirection, FColorReverse, FLetterize};
 }
 

@@ -84,7 +84,8 @@ TRGB HtmlToRGB(const Text& text) {
 Text RGBToHtml(uint32_t rgb) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     Text text = U"#";
-    for (int shift = 20; shift >= 0; shift -= 4) text += static_cast<char32_t>(kDigits[(rgb >> shift) & 0xF]);
+    for (int shift = 20; shift >= 0; shift -= 4)
+        text += static_cast<char32_t>(kDigits[(rgb >> shift) & 0xF]);
     return text;
 }
 
@@ -142,7 +143,8 @@ void TGradient::GradientRegular(const Text& begin, const Text& end, int count) {
     const TRGB b = HtmlToRGB(begin), e = HtmlToRGB(end);
     int steps = count - 1;
     if (steps == 0) steps = 1;
-    for (int i = 0; i <= std::max(steps, 0) && i < TableSize; ++i) SetEntry(i, Step(b, e, steps, i));
+    for (int i = 0; i <= std::max(steps, 0) && i < TableSize; ++i)
+        SetEntry(i, Step(b, e, steps, i));
 }
 
 void TGradient::GradientMirror(const Text& begin, const Text& end, int count) {
@@ -163,8 +165,8 @@ void TGradient::GradientPalette(const TColourSettings& settings, bool sequential
     if (size == 0) return;
     // Entry 1 of a reversed palette is its last colour.
     const auto colorAt = [&](int entry) {
-        return Channels(palette.Colors[static_cast<size_t>(settings.ColorReverse ? size - 1 - entry
-                                                                                 : entry)]);
+        return Channels(
+            palette.Colors[static_cast<size_t>(settings.ColorReverse ? size - 1 - entry : entry)]);
     };
     count = std::min(count, MaxCount);
     int runLength = settings.Letterize ? palette.RunLength : 1;
@@ -203,7 +205,8 @@ int TColourIndex::At(size_t line, size_t column) const {
     const uint64_t position = FDirection == TGradientDirection::gdHorizontal ? column : line;
     // trunc(position * count / span), exact in whole numbers.
     const uint64_t index = position * static_cast<uint64_t>(FCount) / FSpan;
-    return static_cast<int>(std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
+    return static_cast<int>(
+        std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
 }
 
 std::vector<Text> ColouringLines(const Text& text, bool letterize) {

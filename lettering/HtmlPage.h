@@ -10,11 +10,11 @@ namespace lettering {
 // The page settings. Every value goes into the page as typed (units are added by the page), with
 // only the characters that would end an attribute escaped.
 struct THtmlPage {
-    Text Width;          // of the inner block, in percent
-    Text BorderWidth;    // in pixels
+    Text Width;        // of the inner block, in percent
+    Text BorderWidth;  // in pixels
     Text BorderStyle;
     Text FontFamily;
-    Text FontSize;       // in points
+    Text FontSize;  // in points
     Text BorderColor;
     Text BackgroundColor;
     Text PaddingTop;     // in pixels

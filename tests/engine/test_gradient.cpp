@@ -11,12 +11,12 @@
 using fixtures::T;
 using fixtures::U8;
 using lettering::TBldEngine;
-using lettering::TColourSettings;
 using lettering::TColouredText;
+using lettering::TColourSettings;
+using lettering::Text;
 using lettering::TGradient;
 using lettering::TGradientDirection;
 using lettering::TGradientStyle;
-using lettering::Text;
 using lettering::TRGB;
 
 namespace {
@@ -54,7 +54,8 @@ std::vector<std::vector<std::string>> CharColors(const TColouredText& coloured) 
         for (const auto& run : line.Runs) {
             EXPECT_EQ(run.Start, next) << "runs must cover the line in order";
             EXPECT_GT(run.Length, 0u);
-            for (size_t i = 0; i < run.Length; ++i) colors.push_back(U8(lettering::RGBToHtml(run.Color)));
+            for (size_t i = 0; i < run.Length; ++i)
+                colors.push_back(U8(lettering::RGBToHtml(run.Color)));
             next = run.Start + run.Length;
         }
         EXPECT_EQ(next, line.Line.size()) << "runs must cover the whole line";
@@ -87,11 +88,20 @@ TEST(Gradient, TablesOfTheStyles) {
         std::vector<std::string> expected;  // entries from 0
     };
     const std::vector<Case> cases = {
-        {"regular over 5", TGradientStyle::gsGradientRegular, false, 5,
+        {"regular over 5",
+         TGradientStyle::gsGradientRegular,
+         false,
+         5,
          {"#00FFFF", "#00C0FF", "#0080FF", "#0040FF", "#0000FF"}},
-        {"mirror over 7", TGradientStyle::gsGradientMirror, false, 7,
+        {"mirror over 7",
+         TGradientStyle::gsGradientMirror,
+         false,
+         7,
          {"#00FFFF", "#00AAFF", "#0055FF", "#0000FF", "#0055FF", "#00AAFF", "#00FFFF"}},
-        {"mirror over 6", TGradientStyle::gsGradientMirror, false, 6,
+        {"mirror over 6",
+         TGradientStyle::gsGradientMirror,
+         false,
+         6,
          {"#00FFFF", "#0080FF", "#0000FF", "#0000FF", "#0080FF", "#00FFFF"}},
         {"none over 4", TGradientStyle::gsNone, false, 4, Repeat("#00FFFF", 4)},
         // A palette fills entries 0 to count; each colour covers run length + 1 entries
@@ -104,7 +114,10 @@ TEST(Gradient, TablesOfTheStyles) {
                  Repeat("#00FF00", 3), Repeat("#FFD700", 3)})},
         // Fewer entries than colours: one entry each.
         {"rasta1 over 2", TGradientStyle::gsRasta1, false, 2, {"#FF0000", "#FFD700", "#00FF00"}},
-        {"metal1 over 4", TGradientStyle::gsMetal1, false, 4,
+        {"metal1 over 4",
+         TGradientStyle::gsMetal1,
+         false,
+         4,
          {"#0000FF", "#0000FF", "#00BFFF", "#00BFFF", "#959595"}},
         {"elected1 reversed", TGradientStyle::gsElected1, true, 6,
          Concat({Repeat("#FF0000", 3), Repeat("#D3D3D3", 3), {"#0000FF"}})},
@@ -147,10 +160,8 @@ TEST(Gradient, RandomPalettesRepeatAfterEveryStart) {
         g.BuildGradient(Settings(TGradientStyle::gsRainbow2), 14);
         return Entries(g, 15);
     };
-    const std::vector<std::string> first =
-        Concat({Repeat("#F0000A", 10), Repeat("#9400D3", 5)});
-    const std::vector<std::string> second =
-        Concat({Repeat("#FF8C00", 10), Repeat("#00BFFF", 5)});
+    const std::vector<std::string> first = Concat({Repeat("#F0000A", 10), Repeat("#9400D3", 5)});
+    const std::vector<std::string> second = Concat({Repeat("#FF8C00", 10), Repeat("#00BFFF", 5)});
     TGradient g;
     EXPECT_EQ(build(g), first);
     EXPECT_EQ(build(g), second);  // the generator runs on
@@ -194,7 +205,8 @@ TEST(Gradient, LinesTakeTheirEntriesDownwards) {
     const TColouredText coloured = e.ColouredLines(tall);
     ASSERT_EQ(coloured.size(), 510u);
     for (size_t r : {0u, 1u, 2u, 3u, 255u, 509u})
-        EXPECT_EQ(coloured[r].Runs[0].Color, lettering::HtmlToRGB(e.Gradient.GradientColors()[r / 2]))
+        EXPECT_EQ(coloured[r].Runs[0].Color,
+                  lettering::HtmlToRGB(e.Gradient.GradientColors()[r / 2]))
             << "line " << r;
     EXPECT_EQ(U8(lettering::RGBToHtml(coloured[509].Runs[0].Color)), "#0000FF");
 }
@@ -221,7 +233,7 @@ TEST(Gradient, ColumnsPastTheFirstLineTakeTheLastEntry) {
     const auto wideColors = CharColors(e.ColouredLines(wide + U"\r\n" + wide + U"xxxx"));
     EXPECT_EQ(wideColors[0][299], "#FEFEFE");  // trunc(299 * 255 / 300) = 254, the last entry
     EXPECT_EQ(wideColors[1][303], "#FEFEFE");
-    EXPECT_EQ(wideColors[0][1], "#000000");    // trunc(255 / 300) = 0
+    EXPECT_EQ(wideColors[0][1], "#000000");  // trunc(255 / 300) = 0
     EXPECT_EQ(wideColors[0][2], "#010101");
 }
 
@@ -244,12 +256,15 @@ TEST(Gradient, StylesOverALine) {
     };
     const std::vector<Case> cases = {
         {TGradientStyle::gsNone, false, Repeat("#00FFFF", 7)},
-        {TGradientStyle::gsGradientMirror, false,
+        {TGradientStyle::gsGradientMirror,
+         false,
          {"#00FFFF", "#00AAFF", "#0055FF", "#0000FF", "#0055FF", "#00AAFF", "#00FFFF"}},
         // The exchange of the colours reverses the regular gradient.
-        {TGradientStyle::gsGradientRegular, true,
+        {TGradientStyle::gsGradientRegular,
+         true,
          {"#0000FF", "#002AFF", "#0055FF", "#007FFF", "#00AAFF", "#00D4FF", "#00FFFF"}},
-        {TGradientStyle::gsRainbow1, true,
+        {TGradientStyle::gsRainbow1,
+         true,
          {"#9400D3", "#9400D3", "#4169E1", "#4169E1", "#00BFFF", "#00BFFF", "#00FF00"}},
     };
     for (const Case& c : cases) {

@@ -61,6 +61,19 @@ TRGB Step(TRGB begin, TRGB end, int steps, int i) {
             channel(begin.Blue, end.Blue)};
 }
 
+uint32_t Packed(TRGB rgb) {
+    return static_cast<uint32_t>(rgb.Red) << 16 | static_cast<uint32_t>(rgb.Green) << 8 | rgb.Blue;
+}
+
+// Overwrites the text in place: the table is rebuilt for every line of some styles.
+void WriteHtmlColor(Text& text, uint32_t rgb) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    text.resize(7);
+    text[0] = U'#';
+    for (size_t i = 1; i < 7; ++i)
+        text[i] = static_cast<char32_t>(kDigits[(rgb >> (4 * (6 - i))) & 0xF]);
+}
+
 }  // namespace
 
 bool IsHtmlColor(const Text& text) {
@@ -82,23 +95,20 @@ TRGB HtmlToRGB(const Text& text) {
 }
 
 Text RGBToHtml(uint32_t rgb) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    Text text = U"#";
-    for (int shift = 20; shift >= 0; shift -= 4)
-        text += static_cast<char32_t>(kDigits[(rgb >> shift) & 0xF]);
+    Text text;
+    WriteHtmlColor(text, rgb);
     return text;
 }
 
 Text RGBToHtml(TRGB rgb) {
-    return RGBToHtml(static_cast<uint32_t>(rgb.Red) << 16 | static_cast<uint32_t>(rgb.Green) << 8 |
-                     rgb.Blue);
+    return RGBToHtml(Packed(rgb));
 }
 
 // ---- The table ----
 
 void TGradient::SetEntry(int index, TRGB color) {
     if (index < 0 || index >= TableSize) return;
-    FColors[static_cast<size_t>(index)] = RGBToHtml(color);
+    WriteHtmlColor(FColors[static_cast<size_t>(index)], Packed(color));
     FChannels[static_cast<size_t>(index)] = color;
 }
 

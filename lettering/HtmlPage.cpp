@@ -28,32 +28,37 @@ void AppendEscaped(Text& out, char32_t c, bool attribute) {
     }
 }
 
-// Every visible character wrapped in a font element of its gradient colour; blanks stay as they
-// are. When lettering is off, every line after the first starts with a line break element.
-std::vector<Text> ColouredHtmlLines(TGradient& gradient, const TColourSettings& settings,
-                                    const std::vector<Text>& lines) {
+// Appends the text lines. With character colouring every visible character is a font element
+// of its gradient colour and blanks stay as they are; when lettering is off, every line after the
+// first then starts with a line break element. The pre element's closing tag ends the last line,
+// so that no empty line follows the text.
+void AppendTextLines(Text& html, TGradient& gradient, const TColourSettings& settings,
+                     bool charColouring, const std::vector<Text>& lines) {
     const TColourIndex rule(settings.GradientDirection, lines);
     const bool rebuild = TGradient::RebuildsEveryLine(settings.GradientStyle);
-    gradient.BuildGradient(settings, rule.Count());
-    std::vector<Text> out(lines.size());
+    if (charColouring) gradient.BuildGradient(settings, rule.Count());
     for (size_t r = 0; r < lines.size(); ++r) {
-        if (rebuild) gradient.BuildGradient(settings, rule.Count());
-        Text& html = out[r];
-        if (r > 0 && !settings.Letterize) html = U"<br>";
-        for (size_t c = 0; c < lines[r].size(); ++c) {
-            const char32_t ch = lines[r][c];
-            if (ch == U' ') {
-                html += ch;
-                continue;
+        const Text& line = lines[r];
+        if (!charColouring) {
+            for (char32_t c : line) AppendEscaped(html, c, false);
+        } else {
+            if (rebuild) gradient.BuildGradient(settings, rule.Count());
+            if (r > 0 && !settings.Letterize) html += U"<br>";
+            for (size_t c = 0; c < line.size(); ++c) {
+                if (line[c] == U' ') {
+                    html += U' ';
+                    continue;
+                }
+                html += U"<font color=\"";
+                html += gradient.GradientColors()[static_cast<size_t>(rule.At(r, c))];
+                html += U"\">";
+                AppendEscaped(html, line[c], false);
+                html += U"</font>";
             }
-            html += U"<font color=\"";
-            html += gradient.GradientColors()[static_cast<size_t>(rule.At(r, c))];
-            html += U"\">";
-            AppendEscaped(html, ch, false);
-            html += U"</font>";
         }
+        if (r + 1 == lines.size()) html += U"</pre>";
+        html += kLineEnd;
     }
-    return out;
 }
 
 }  // namespace
@@ -68,13 +73,8 @@ Text EscapeHtml(const Text& text, bool attribute) {
 Text MakeHtmlPage(TGradient& gradient, const TColourSettings& settings, bool colorizeHtml,
                   const THtmlPage& page, const Text& text) {
     if (text.empty()) return Text();
-    std::vector<Text> lines = ColouringLines(text, settings.Letterize);
+    const std::vector<Text> lines = ColouringLines(text, settings.Letterize);
     const bool charColouring = colorizeHtml && settings.GradientStyle != TGradientStyle::gsNone;
-    if (charColouring) {
-        lines = ColouredHtmlLines(gradient, settings, lines);
-    } else {
-        for (Text& line : lines) line = EscapeHtml(line);
-    }
     const auto a = [](const Text& value) { return EscapeHtml(value, true); };
     const Text colourPart = colorizeHtml && settings.GradientStyle == TGradientStyle::gsNone
                                 ? U" color: " + a(settings.ColorHtmlBegin) + U";"
@@ -99,14 +99,11 @@ Text MakeHtmlPage(TGradient& gradient, const TColourSettings& settings, bool col
                 U"\" scrolldelay=\"" + a(page.MarqueeScrollDelay) + U"\" " + height + U">" +
                 kLineEnd;
     }
-    // The text stands inside the pre element; its closing tag ends the last line, so that no
-    // empty line follows the text.
     html += U"<pre style=\"" + textAlign + U"padding-top: " + a(page.PaddingTop) +
             U"px; padding-bottom: " + a(page.PaddingBottom) + U"px; font-family: " +
             a(page.FontFamily) + U"; font-size: " + a(page.FontSize) + U"pt;" + colourPart +
             (page.Bold ? U" font-weight: bold;" : U"") + U"\">" + kLineEnd;
-    for (size_t i = 0; i < lines.size(); ++i)
-        html += lines[i] + (i + 1 == lines.size() ? U"</pre>" : U"") + kLineEnd;
+    AppendTextLines(html, gradient, settings, charColouring, lines);
     if (page.Marquee) html += U"</marquee>" + kLineEnd;
     html += U"</div></div>" + kLineEnd;
     return html;

@@ -409,7 +409,12 @@ void PrintHelp() {
     for (const Option& option : Options()) {
         std::string head = std::string("  ") + option.name;
         if (option.valueName != nullptr) head += std::string(" ") + option.valueName;
-        head.resize(std::max<size_t>(head.size() + 1, 22), ' ');
+        // A head too long for its column stands on a line of its own.
+        if (head.size() >= 22) {
+            help += head + "\n";
+            head.clear();
+        }
+        head.resize(22, ' ');
         std::string_view text = option.help;
         for (size_t nl; (nl = text.find('\n')) != std::string_view::npos;) {
             help += head + std::string(text.substr(0, nl)) + "\n";

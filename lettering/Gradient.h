@@ -128,7 +128,9 @@ struct TColouredLine {
 using TColouredText = std::vector<TColouredLine>;
 
 // The colours of every character of a text, as the control colours its output: the table built
-// once, and again for every line for the styles that rebuild it. Refills the gradient table.
+// once, and again for every line for the styles that rebuild it. Refills the gradient table and
+// touches nothing else, so a copy of a control's table can colour a long text on another thread
+// and be copied back for the random generator to run on.
 TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text);
 
 }  // namespace lettering

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "BldEngine.h"
 #include "TextUtil.h"
@@ -61,6 +62,21 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
 
 }  // namespace
 
+TFigCodeTag FigCodeTag(const Text& line, char32_t mark) {
+    const Text word = FirstWord(line);
+    const bool hasMark = line.find(mark) != Text::npos;
+    if (IsDigits(word) && !hasMark) return {true, ToInt32(DecToInt(word))};
+    // A negative decimal code, as FIGfonts give translation tables; -1 is no character's code and
+    // the final pack drops the character.
+    if (word.size() > 1 && word[0] == U'-' && IsDigits(word.substr(1)) && !hasMark)
+        return {true, ToInt32(DecToInt(word))};
+    if (word.find(U"-0x") != Text::npos)
+        return {true, ToInt32(OctToInt(RemoveFirstNoCase(word, U"-0x")))};
+    if (word.find(U"0x") != Text::npos)
+        return {true, ToInt32(HexToInt(RemoveFirstNoCase(word, U"0x")))};
+    return {};
+}
+
 void TBldEngine::YieldToWindow() const {
     if (ProcessMessages) ProcessMessages();
 }
@@ -68,25 +84,44 @@ void TBldEngine::YieldToWindow() const {
 bool TBldEngine::LoadFontFile(const std::string& fileName) {
     ClearCharacters();
     bool ok = false;
+    FLoadFailure = "the file cannot be read";
     try {
         std::string bytes;
+        bool damagedZip = false;
         if (ReadWholeFile(fileName, bytes)) {
             if (bytes.starts_with("PK")) {
                 archive::TMiniZip zip;
                 zip.SetArchiveName(fileName);
                 const std::string member = zip.FirstEntryName();
                 // An archive that cannot be unpacked keeps its own bytes, which fail the header.
-                if (!member.empty() && zip.ExtractToMemory(member)) bytes = zip.MemStream();
+                const bool unpacked = !member.empty() && zip.ExtractToMemory(member);
+                if (unpacked) bytes = zip.MemStream();
+                damagedZip = !unpacked;
             }
             FFontValues.FileExt = DecodeUtf8(FileExtension(fileName));
             // Each form of the font goes as soon as the next is made, so that the characters
             // read into memory the others have left.
-            Text decoded =
-                FFontValues.FileExt == U".xml" ? DecodeXmlFontBytes(bytes) : DecodeFontBytes(bytes);
+            Text decoded = FFontValues.FileExt == U".xml" ? DecodeXmlFontBytes(bytes, &FReadAsUtf8)
+                                                          : DecodeFontBytes(bytes, &FReadAsUtf8);
             std::string().swap(bytes);
             const std::vector<Text> lines = SplitLines(decoded);
             Text().swap(decoded);
-            ok = ReadFont(lines);
+            // ReadFont's steps one by one, so that a failure can say which of them failed.
+            if (!ReadFontHeader(lines)) {
+                FLoadFailure = "it is not a font";
+            } else if (FFontValues.Height == 0) {
+                FLoadFailure = "its height is 0";
+            } else {
+                LineRows.assign(FFontValues.Height, Text());
+                ok = ReadFontCharacters(lines);
+                if (!ok) {
+                    FLoadFailure = FReadIndex >= LastSlot ? "it has too many characters"
+                                   : FCharCount == 0 && FReadIndex == 0
+                                       ? "it holds no character"
+                                       : "it is truncated or damaged";
+                }
+            }
+            if (damagedZip) FLoadFailure = "the zip archive is damaged";
         }
         if (ok) {
             ClearLayoutRules();
@@ -95,10 +130,15 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
             UniversalSmushV = true;
             FFontValues.FontName = DecodeUtf8(FileBaseName(fileName));
         }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        FLoadFailure = "there is not enough memory to read it";
     } catch (...) {
         ok = false;
+        FLoadFailure = "it cannot be read as a font";
     }
     FFontLoaded = ok;
+    if (ok) FLoadFailure.clear();
     if (!ok) {
         FFontValues.FileExt.clear();
         // Nothing of a half-read font stays behind, not even in the fallback slot.
@@ -198,20 +238,10 @@ bool TBldEngine::ReadFontCharactersFig(const std::vector<Text>& lines) {
             ++i;
             continue;
         }
-        const Text word = FirstWord(line);
         int32_t code;
-        if (IsDigits(word) && line.find(mark) == Text::npos) {
-            const auto value = ToInt32(DecToInt(word));
-            if (!value) return false;
-            code = *value;
-            ++i;
-        } else if (word.find(U"-0x") != Text::npos) {
-            code = static_cast<int32_t>(OctToInt(RemoveFirstNoCase(word, U"-0x")));
-            ++i;
-        } else if (word.find(U"0x") != Text::npos) {
-            const auto value = ToInt32(HexToInt(RemoveFirstNoCase(word, U"0x")));
-            if (!value) return false;
-            code = *value;
+        if (const TFigCodeTag tag = FigCodeTag(line, mark); tag.IsTag) {
+            if (!tag.Code) return false;
+            code = *tag.Code;
             ++i;
         } else {
             code = UntaggedCode(untagged++);

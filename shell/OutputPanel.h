@@ -25,6 +25,8 @@ public:
     TBldEdit& Output() const { return *BldEdit1; }
     // The file the output was last saved to; empty before the first save.
     const QString& OutputFileName() const { return FOutputFileName; }
+    // Shows the save note again in the current language, when it is shown.
+    void RetranslateSaveNote();
 
 public slots:
     void TBTextOutputShow();
@@ -52,6 +54,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "Save : <file name>".
+    QString SaveNoteText() const;
     void WriteOutputFile(const QString& fileName, bool formatted);
     // Shows the error of a stopped operation and goes on.
     void RunGuarded(const std::function<void()>& operation);

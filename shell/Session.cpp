@@ -13,7 +13,7 @@ const QStringList& TSession::Keys() {
         UniversalSmushV,  LowlineV,       EqualV,         HierarchyV,       MiddleLowV,
         SupersmushV,      RightToLeft,    Inverse,        ShowLineSpring,   EnableLettering,
         OutputFont,       OutputFontSize, OutputBold,     OutputMargin,     WindowPlace,
-        WindowMaximized,  Splitter,       FolderOpenFont, FolderSaveOutput, FolderConvertFont,
+        WindowMaximized, FolderOpenFont, FolderSaveOutput, FolderConvertFont,
         FolderLanguage,   FolderWallpaper};
     return keys;
 }

@@ -45,8 +45,6 @@ inline const QString OutputMargin = QStringLiteral("OutputMargin");
 // "left,top,width,height" of the window in its normal state.
 inline const QString WindowPlace = QStringLiteral("WindowPlace");
 inline const QString WindowMaximized = QStringLiteral("WindowMaximized");
-// Sizes of the splitter's parts, separated by commas.
-inline const QString Splitter = QStringLiteral("Splitter");
 inline const QString FolderOpenFont = QStringLiteral("FolderOpenFont");
 inline const QString FolderSaveOutput = QStringLiteral("FolderSaveOutput");
 inline const QString FolderConvertFont = QStringLiteral("FolderConvertFont");

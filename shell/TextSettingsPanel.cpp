@@ -7,8 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 #include "BldEdit.h"
+#include "OutputFonts.h"
+#include "Session.h"
 #include "PanelParts.h"
 #include "SpinEdit.h"
 
@@ -81,18 +84,38 @@ void TTextSettingsPanel::SetWallpaper(const QPixmap& picture) {
 
 void TTextSettingsPanel::InitCBFontFiles() {
     ComboTextFont->clear();
-    for (const QString& family : QFontDatabase::families()) {
-        if (QFontDatabase::isFixedPitch(family)) ComboTextFont->addItem(family);
+    const QStringList families = FixedPitchFamilies();
+    ComboTextFont->addItems(families);
+    const QString best =
+        BestFixedPitchFamily(families, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    SetComboText(ComboTextFont, best);
+    // Without the output's own font installed, the output starts in the best one that is.
+    bool installed = false;
+    for (const QString& family : families) {
+        if (family.compare(FOutput.FontName(), Qt::CaseInsensitive) == 0) installed = true;
     }
-    bool hasCourierNew = false;
-    for (int i = 0; i < ComboTextFont->count(); ++i) {
-        if (ComboTextFont->itemText(i).compare(QStringLiteral("courier new"),
-                                               Qt::CaseInsensitive) == 0) {
-            hasCourierNew = true;
-        }
+    if (!installed && !best.isEmpty()) FOutput.SetFontName(best);
+}
+
+void TTextSettingsPanel::SaveSession(TSession& session) const {
+    session.SetText(SessionKey::OutputFont, ComboTextFont->currentText());
+    session.SetNumber(SessionKey::OutputFontSize, SpinTextFontSize->Value());
+    session.SetFlag(SessionKey::OutputBold, CBTextBold->isChecked());
+    session.SetNumber(SessionKey::OutputMargin, SpinTextFrameWidth->Value());
+}
+
+void TTextSettingsPanel::RestoreSession(const TSession& session) {
+    // As the user would set them, nothing lettered meanwhile (the window letters at the end).
+    const QSignalBlocker quiet(this);
+    if (const auto font = session.Text(SessionKey::OutputFont); font && !font->isEmpty()) {
+        SetComboText(ComboTextFont, *font);
+        ComboTextFontChange();
     }
-    SetComboText(ComboTextFont,
-                 hasCourierNew ? QStringLiteral("Courier New") : ComboTextFont->itemText(0));
+    if (const auto size = session.Number(SessionKey::OutputFontSize)) SpinTextFontSize->SetValue(*size);
+    if (const auto bold = session.Flag(SessionKey::OutputBold)) CBTextBold->setChecked(*bold);
+    if (const auto margin = session.Number(SessionKey::OutputMargin)) {
+        SpinTextFrameWidth->SetValue(*margin);
+    }
 }
 
 void TTextSettingsPanel::ComboTextFontChange() {

@@ -98,12 +98,11 @@ void TestSession::BadValuesGiveNothing() {
     session.ReadLine("Kerning=yes");
     session.ReadLine("OutputFontSize=twelve");
     session.ReadLine("WindowPlace=1,2,x,4");
-    session.ReadLine("Splitter=");
+    session.ReadLine("WindowPlace=");
     QCOMPARE(session.Flag(SessionKey::Kerning), std::nullopt);
     QCOMPARE(session.Number(SessionKey::OutputFontSize), std::nullopt);
     QCOMPARE(session.Numbers(SessionKey::WindowPlace), std::nullopt);
-    QCOMPARE(session.Numbers(SessionKey::Splitter), std::nullopt);
-    QCOMPARE(session.Text(SessionKey::Splitter), "");
+    QCOMPARE(session.Text(SessionKey::WindowPlace), "");
 }
 
 QTEST_MAIN(TestSession)

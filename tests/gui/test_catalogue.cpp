@@ -133,9 +133,11 @@ private slots:
         const QList<std::pair<QString, QStringList>> cases = {
             // The name on the opening tag's line is not listed.
             {QStringLiteral("Script (1)"), {"b.xml"}},
-            // Kinds whose names hold "All" or "New" list those lists instead of their own.
-            {QStringLiteral("Allegro (1)"), {"a.flf", "b.xml", "c.flf"}},
-            {QStringLiteral("Newton (1)"), {"c.flf"}},
+            // Kinds whose names hold "All" or "New" list their own fonts, as any kind (the
+            // entries carry their kind, whatever language shows their names).
+            {QStringLiteral("Allegro (1)"), {"b.xml"}},
+            {QStringLiteral("Newton (1)"), {"a.flf"}},
+            {QStringLiteral("All (3)"), {"a.flf", "b.xml", "c.flf"}},
             {QStringLiteral("New (1)"), {"c.flf"}},
         };
         for (const auto& [kind, files] : cases) {
@@ -189,7 +191,8 @@ private slots:
         Output(window.get())->clear();
         ChooseItem(Control<QComboBox>(window.get(), "CBBigFontFile"), QStringLiteral("bad.flf"));
         QCOMPARE(boxes.Boxes.size(), 1);
-        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Avertissement"));
+        // The English file's title.
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Warning"));
         // The message names the file and what is wrong with it.
         QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Unexpected error.\n") + home.FontsFolder() +
                                           QStringLiteral("bad.flf : its height is 0."));
@@ -326,7 +329,7 @@ private slots:
         QCOMPARE(boxes.Boxes.size(), 1);
         QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Confirmation"));
         QCOMPARE(boxes.Boxes[0].Text,
-                 target + QStringLiteral(" existe déjà. Voulez-vous le remplacer ?"));
+                 target + QStringLiteral(" already exists. Do you want to replace it?"));
         QCOMPARE(ReadFile(target), QByteArray("keep me"));
 
         boxes.Answer = QMessageBox::Yes;

@@ -314,6 +314,41 @@ private slots:
         QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Information"));
     }
 
+    // The lists follow the fonts folder while the program runs: a font copied in, or written by
+    // the conversion, shows under "All" and "New" at once; a font removed leaves them. The font
+    // loaded and the kind chosen stay.
+    void ListsFollowTheFontsFolder() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf"), QStringLiteral("b.flf")}, {});
+        WriteFile(home.FontsFolder() + QStringLiteral("_Glyfor_Index_Font_Files.txt"),
+                  "<Banner>\na.flf\n</Banner>\n");
+        auto window = StartMain(home);
+        QVERIFY(window);
+        auto* kinds = Control<QComboBox>(window.get(), "CBFontKind");
+        auto* fonts = Control<QComboBox>(window.get(), "CBBigFontFile");
+        QCOMPARE(Items(kinds), (QStringList{"All (2)", "New (1)", "Banner (1)"}));
+        const QString loaded = window->Document().FontFileName();
+
+        WriteFile(home.FontsFolder() + QStringLiteral("c.flf"), SmallFigfont(2, 2, 1));
+        QTRY_COMPARE(Items(kinds), (QStringList{"All (3)", "New (2)", "Banner (1)"}));
+        QCOMPARE(Items(fonts), (QStringList{"a.flf", "b.flf", "c.flf"}));
+        QCOMPARE(window->Document().FontFileName(), loaded);
+        QCOMPARE(fonts->currentText(), QFileInfo(loaded).fileName());
+
+        ChooseItem(kinds, QStringLiteral("New (2)"));
+        dialogs.Choose(home.FontsFolder() + QStringLiteral("d.xml"), 3);
+        Control<QAction>(window.get(), "MenuConvertFigToXml")->trigger();
+        QTRY_COMPARE(Items(kinds), (QStringList{"All (4)", "New (3)", "Banner (1)"}));
+        QCOMPARE(kinds->currentText(), QStringLiteral("New (3)"));
+        QCOMPARE(Items(fonts), (QStringList{"b.flf", "c.flf", "d.xml"}));
+
+        QVERIFY(QFile::remove(home.FontsFolder() + QStringLiteral("b.flf")));
+        QTRY_COMPARE(Items(kinds), (QStringList{"All (3)", "New (2)", "Banner (1)"}));
+        QVERIFY(boxes.Boxes.isEmpty());
+    }
+
     void ConvertAsksBeforeReplacing() {
         TTestHome home;
         TBoxRecorder boxes(home);

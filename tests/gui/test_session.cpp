@@ -1,7 +1,6 @@
-// The session remembered in the settings file: its lines, read back as written.
-#include <QtTest>
-
-#include "Common.h"
+// The session remembered in the settings file: its lines read back as written, a restart bringing
+// back what the user set, letter as you type, and a settings file without a session.
+#include "GuiFixtures.h"
 #include "Session.h"
 
 class TestSession : public QObject {
@@ -13,6 +12,10 @@ private slots:
     void WrittenLinesReadBack();
     void OtherLinesAreNotSessionLines();
     void BadValuesGiveNothing();
+    void RestartBringsBackTheSession();
+    void FontOfTheFontsFolderComesBackInItsKind();
+    void SettingsWithoutASessionStartAsBefore();
+    void LetterAsYouType();
 };
 
 void TestSession::EncodedValuesComeBackAsTheyWere_data() {
@@ -103,6 +106,154 @@ void TestSession::BadValuesGiveNothing() {
     QCOMPARE(session.Number(SessionKey::OutputFontSize), std::nullopt);
     QCOMPARE(session.Numbers(SessionKey::WindowPlace), std::nullopt);
     QCOMPARE(session.Text(SessionKey::WindowPlace), "");
+}
+
+// Everything a user sets comes back at the next start: a second window on the same settings file.
+void TestSession::RestartBringsBackTheSession() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    TDialogScript dialogs(home);
+    const QString elsewhere = home.Path() + "elsewhere/";
+    WriteFile(elsewhere + "far.flf", SmallFigfont(8, 6, 1));
+    const QStringList boxNames = {"CBPrintDirection", "CBTextReverse", "CBMarkInsertedLines",
+                                  "CBEqualV",         "CBPairH",       "CBTextBold"};
+    {
+        auto window = StartMain(home);
+        QVERIFY(window);
+        // A font from another folder, through the open dialog.
+        dialogs.Choose(elsewhere + "far.flf", 1);
+        Action(window.get(), "MenuOpenFont")->trigger();
+        QCOMPARE(window->windowTitle(), "Glyfor Classic - Font : far");
+        auto* input = Control<QPlainTextEdit>(window.get(), "MemoInput");
+        input->selectAll();
+        input->insertPlainText("Big\n  text ");
+        for (const QString& name : boxNames) {
+            auto* box = window->findChild<QCheckBox*>(name);
+            box->setChecked(!box->isChecked());
+        }
+        Control<QCheckBox>(window.get(), "CBKerning")->setChecked(true);
+        TypeInto(Control<TSpinEdit>(window.get(), "SEVerticalSpring"), "-4");
+        TypeInto(Control<TSpinEdit>(window.get(), "SpinTextFontSize"), "12");
+        TypeInto(Control<TSpinEdit>(window.get(), "SpinTextFrameWidth"), "3");
+        Action(window.get(), "MenuLetterAsYouType")->trigger();
+        window->setGeometry(40, 50, 700, 560);
+        window->close();
+    }
+    const QByteArray ini = ReadFile(home.IniFile());
+    // The five lines of before come first.
+    QVERIFY(ini.startsWith("[Files]\r\nLanguage="));
+    QVERIFY(ini.contains("\r\n\r\n[Session]\r\n"));
+    QVERIFY2(ini.contains("\r\nInputText=Big\\n  text\\s\r\n"), ini.constData());
+
+    auto next = StartMain(home);
+    QVERIFY(next);
+    QCOMPARE(next->windowTitle(), "Glyfor Classic - Font : far");
+    QCOMPARE(Control<QPlainTextEdit>(next.get(), "MemoInput")->toPlainText(), "Big\n  text ");
+    for (const QString& name : boxNames) {
+        QVERIFY2(next->findChild<QCheckBox*>(name)->isChecked(), qPrintable(name));
+    }
+    QVERIFY(Control<QCheckBox>(next.get(), "CBKerning")->isChecked());
+    QVERIFY(!Control<QCheckBox>(next.get(), "CBFitting")->isChecked());
+    QCOMPARE(Control<TSpinEdit>(next.get(), "SEVerticalSpring")->Value(), -4);
+    QCOMPARE(next->Engine().VerticalSpring, -4);
+    QVERIFY(next->Engine().Kerning && next->Engine().EqualV && next->Engine().PairH);
+    QCOMPARE(Control<TSpinEdit>(next.get(), "SpinTextFontSize")->Value(), 12);
+    QCOMPARE(Control<TSpinEdit>(next.get(), "SpinTextFrameWidth")->Value(), 3);
+    QVERIFY(Output(next.get())->FontBold());
+    QCOMPARE(Output(next.get())->FontSize(), 12);
+    QVERIFY(Action(next.get(), "MenuLetterAsYouType")->isChecked());
+    QCOMPARE(next->geometry(), QRect(40, 50, 700, 560));
+    // The open dialog starts where the last font came from; the others where they always did.
+    dialogs.Cancel();
+    Action(next.get(), "MenuOpenFont")->trigger();
+    QCOMPARE(dialogs.Asked.last().Folder, elsewhere);
+    dialogs.Cancel();
+    Action(next.get(), "MenuLanguage")->trigger();
+    QCOMPARE(dialogs.Asked.last().Folder, next->Context().LanguageFolder);
+    QVERIFY(boxes.Boxes.isEmpty());
+}
+
+void TestSession::FontOfTheFontsFolderComesBackInItsKind() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    {
+        auto window = StartMain(home);
+        QVERIFY(window);
+        auto* kinds = Control<QComboBox>(window.get(), "CBFontKind");
+        const int script = kinds->findData("Script");
+        QVERIFY(script >= 0);
+        kinds->setCurrentIndex(script);
+        emit kinds->activated(script);
+        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(), "script.flf");
+        QCOMPARE(window->Document().FontFileName(), home.FontsFolder() + "script.flf");
+        window->close();
+    }
+    auto next = StartMain(home);
+    QVERIFY(next);
+    QCOMPARE(next->Document().FontFileName(), home.FontsFolder() + "script.flf");
+    QCOMPARE(Control<QComboBox>(next.get(), "CBFontKind")->currentData().toString(), "Script");
+    QCOMPARE(Control<QComboBox>(next.get(), "CBBigFontFile")->currentText(), "script.flf");
+    // A font gone since is no loss: the start-up opens the catalogue's font.
+    next->close();
+    next.reset();
+    QVERIFY(QFile::remove(home.FontsFolder() + "script.flf"));
+    auto third = StartMain(home);
+    QVERIFY(third);
+    QCOMPARE(third->Document().FontFileName(), home.FontsFolder() + "flx_standard.xml");
+    QVERIFY(boxes.Boxes.isEmpty());
+}
+
+// A settings file of the five lines alone starts as the program always did.
+void TestSession::SettingsWithoutASessionStartAsBefore() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    WriteFile(home.IniFile(), "[Files]\r\nLanguage=en\r\nRns=3\r\n");
+    auto window = StartMain(home);
+    QVERIFY(window);
+    QCOMPARE(Control<QPlainTextEdit>(window.get(), "MemoInput")->toPlainText(), "Hello\nworld !");
+    QCOMPARE(window->Document().FontFileName(), home.FontsFolder() + "flx_standard.xml");
+    QVERIFY(!Action(window.get(), "MenuLetterAsYouType")->isChecked());
+    QVERIFY(!Control<QCheckBox>(window.get(), "CBTextBold")->isChecked());
+    QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFrameWidth")->Value(), 0);
+    QCOMPARE(window->size(), QSize(677, 537));
+    QVERIFY(Output(window.get())->toPlainText().isEmpty());
+}
+
+// Off by default: typing letters nothing. On: typing and picking a font letter after a pause.
+void TestSession::LetterAsYouType() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    auto window = StartMain(home);
+    QVERIFY(window);
+    QAction* typing = Action(window.get(), "MenuLetterAsYouType");
+    QVERIFY(typing->isCheckable() && !typing->isChecked());
+    auto* input = Control<QPlainTextEdit>(window.get(), "MemoInput");
+    input->setFocus();
+    QTest::keyClicks(input, "x");
+    QTest::qWait(TLetterAsYouType::PauseMs * 3);
+    QVERIFY(Output(window.get())->toPlainText().isEmpty());
+
+    typing->trigger();
+    QVERIFY(typing->isChecked());
+    QTest::keyClicks(input, "yz");
+    QTRY_VERIFY(!Output(window.get())->toPlainText().isEmpty());
+    // What the lettering command makes of the same text.
+    const QString typed = Output(window.get())->toPlainText();
+    Control<QPushButton>(window.get(), "ButtonLettering")->click();
+    QCOMPARE(Output(window.get())->toPlainText(), typed);
+    // Picking a font letters too.
+    Output(window.get())->clear();
+    auto* fonts = Control<QComboBox>(window.get(), "CBBigFontFile");
+    const int other = fonts->findText("banner.flf") >= 0 ? fonts->findText("banner.flf") : 1;
+    fonts->setCurrentIndex(other);
+    emit fonts->textActivated(fonts->itemText(other));
+    QTRY_VERIFY(!Output(window.get())->toPlainText().isEmpty());
+    // Off again: nothing more.
+    typing->trigger();
+    Output(window.get())->clear();
+    QTest::keyClicks(input, "w");
+    QTest::qWait(TLetterAsYouType::PauseMs * 3);
+    QVERIFY(Output(window.get())->toPlainText().isEmpty());
 }
 
 QTEST_MAIN(TestSession)

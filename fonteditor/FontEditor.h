@@ -251,7 +251,8 @@ private:
     // One undoable step of the grid's own history around an edit.
     void EditCells(const std::function<void()>& edit);
     void PutOnClipboard(const lettering::Text& text);
-    void GridEditorGetCellColor(int row, int col, QColor& background, QColor& text) const;
+    // The tint of one cell; false when the cell keeps the grid's ordinary colours.
+    bool GridEditorGetCellColor(int row, int col, QColor& background, QColor& text) const;
     lettering::Text Delimiter() const;
 
     // Character list helpers

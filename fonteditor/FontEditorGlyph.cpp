@@ -144,9 +144,8 @@ void TFontEditor::CreateEditorTab() {
     GridEditor->SetColorOn(true);
     GridEditor->OnGetCellColor = [this](TColorStringGrid*, int32_t row, int32_t col,
                                         TGridDrawState, QBrush& brush, TCellFont& font) {
-        QColor background = brush.color();
-        GridEditorGetCellColor(row, col, background, font.Color);
-        brush = background;
+        QColor background;
+        if (GridEditorGetCellColor(row, col, background, font.Color)) brush = background;
     };
     GridEditor->viewport()->installEventFilter(this);
     GridEditor->installEventFilter(this);
@@ -486,13 +485,14 @@ bool TFontEditor::GridEditorKeyPress(QKeyEvent* event) {
 
 // ---- Tint, grid lines, zoom ----
 
-void TFontEditor::GridEditorGetCellColor(int row, int col, QColor& background,
+bool TFontEditor::GridEditorGetCellColor(int row, int col, QColor& background,
                                          QColor& text) const {
-    if (FCells.ColCount() <= 1 || !CBEditorColor->isChecked()) return;
+    if (FCells.ColCount() <= 1 || !CBEditorColor->isChecked()) return false;
     text = palette().color(QPalette::WindowText);
     background = row < FDocument.Engine().FFontValues.Baseline ? QColor(255, 255, 255)
                                                                 : QColor(224, 255, 255);
     if (FCells.Cell(col, row) != U' ') background = QColor(248, 248, 255);
+    return true;
 }
 
 void TFontEditor::CBEditorColorClick() {

@@ -160,6 +160,8 @@ public:
 
     // ---- Font file loading ----
     bool LoadFontFile(const std::string& fileName);
+    // Why the last LoadFontFile failed, in a few English words; empty after a success.
+    const std::string& LoadFailure() const { return FLoadFailure; }
     bool ReadFont(const std::vector<Text>& lines);
     bool ReadFontHeader(const std::vector<Text>& lines);
     bool ReadFontCharacters(const std::vector<Text>& lines);
@@ -275,6 +277,7 @@ private:
     bool FTextReverse = false;
 
     TLetteringOutput* FOutput = nullptr;
+    std::string FLoadFailure;
 };
 
 }  // namespace lettering

@@ -9,6 +9,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "AppContext.h"
+
 class QLocale;
 class QMessageBox;
 
@@ -32,11 +34,6 @@ QString GetSystemLanguageCode();
 QString LanguageNameOfLocale(const QLocale& locale);
 QString LanguageCodeOfName(const QString& name);
 
-// Message kinds of ShowNotice and AskYesNo; any other value shows nothing.
-constexpr uint8_t mkInformation = 0;
-constexpr uint8_t mkConfirmation = 1;
-constexpr uint8_t mkError = 2;
-constexpr uint8_t mkWarning = 3;
 
 // Modal message box with one "OK" button.
 void ShowNotice(uint8_t kind, const QString& text);
@@ -49,7 +46,6 @@ bool ConfirmOverwrite(const QString& fileName);
 // Runs a prepared message box and returns the standard button chosen. Every message box of the
 // program goes through it; the default runs the box modally, window tests replace it to answer
 // and record the boxes instead.
-using TMessageBoxRunner = std::function<int(QMessageBox& box)>;
 extern TMessageBoxRunner MessageBoxRunner;
 
 // An error that stops an operation and that the user must see; what() is the UTF-8 message.

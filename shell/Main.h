@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "BldEngine.h"
+#include "AppContext.h"
 #include "LanguageTexts.h"
 
 class QAction;
@@ -52,15 +53,6 @@ public:
     virtual const lettering::Text& TransferText() const = 0;
 };
 
-// Answer of a file dialog: the chosen file and the filter it was chosen with (from 1).
-struct TFileDialogAnswer {
-    bool Accepted = false;
-    QString FileName;
-    int FilterIndex = 1;
-};
-
-// Runs a prepared file dialog. The default runs it modally; window tests replace it to answer.
-using TFileDialogRunner = std::function<TFileDialogAnswer(QFileDialog& dialog)>;
 extern TFileDialogRunner FileDialogRunner;
 
 class TMain : public QMainWindow {

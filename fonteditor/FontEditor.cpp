@@ -149,6 +149,14 @@ void TFontEditor::CreateStatusBar() {
 }
 
 void TFontEditor::ConnectControls() {
+    // The events of these reach eventFilter, once every control it looks at exists.
+    GridEditor->viewport()->installEventFilter(this);
+    GridEditor->installEventFilter(this);
+    PanelGridList->installEventFilter(this);
+    for (QSpinBox* spin : {SEFontHeight, SEBaseline}) {
+        spin->installEventFilter(this);
+        if (auto* field = spin->findChild<QLineEdit*>()) field->installEventFilter(this);
+    }
     connect(MenuFENewFont, &QAction::triggered, this, &TFontEditor::MenuFENewFontClick);
     connect(MenuFESave, &QAction::triggered, this, &TFontEditor::MenuFESaveClick);
     connect(MenuFESaveFontAs, &QAction::triggered, this, &TFontEditor::MenuFESaveFontAsClick);

@@ -147,8 +147,6 @@ void TFontEditor::CreateEditorTab() {
         QColor background;
         if (GridEditorGetCellColor(row, col, background, font.Color)) brush = background;
     };
-    GridEditor->viewport()->installEventFilter(this);
-    GridEditor->installEventFilter(this);
     left->addWidget(GridEditor, 1);
 
     auto* viewRow = new QHBoxLayout();

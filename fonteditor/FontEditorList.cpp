@@ -44,7 +44,6 @@ void TFontEditor::CreateCharacterList() {
     GridFont->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     layout->addWidget(GridFont, 1);
     PanelGridList->setMinimumWidth(110);
-    PanelGridList->installEventFilter(this);
     SplitterMain->addWidget(PanelGridList);
 
     connect(GridFont->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

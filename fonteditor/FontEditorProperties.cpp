@@ -198,10 +198,6 @@ void TFontEditor::CreatePropertiesTab() {
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(3, 1);
 
-    for (QSpinBox* spin : {SEFontHeight, SEBaseline}) {
-        spin->installEventFilter(this);
-        if (auto* field = spin->findChild<QLineEdit*>()) field->installEventFilter(this);
-    }
     connect(ButtonInputBgnColor, &QPushButton::clicked, this,
             &TFontEditor::ButtonInputBgnColorClick);
     connect(FontColorBegin, &QPushButton::clicked, this, &TFontEditor::ButtonHtmlBeginColorClick);

@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -34,6 +33,7 @@
 #include "HelpViewer.h"
 #include "Main.h"
 #include "Pictures.h"
+#include "SafeSave.h"
 #include "SpinEdit.h"
 
 TMain* Main = nullptr;
@@ -551,9 +551,12 @@ void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
     const QString text =
         QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
             .arg(languageCode, wallpaperFileName, QString::number(runCount));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        throw EShellError(fileName + QStringLiteral(" : ") + file.errorString());
+    const QByteArray bytes = text.toUtf8();
+    try {
+        lettering::SaveFileSafely(QFile::encodeName(fileName).toStdString(),
+                                  std::string_view(bytes.constData(), bytes.size()));
+    } catch (const lettering::TSaveError& error) {
+        throw EShellError(fileName + QStringLiteral(" : ") + QString::fromLocal8Bit(error.what()));
     }
 }
 

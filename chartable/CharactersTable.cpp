@@ -364,14 +364,12 @@ void TCharactersTable::FollowFont() {
 
 void TCharactersTable::InitGridFont() {
     const lettering::TBldEngine& engine = FDocument.Engine();
+    // Columns coming and going, and the first character shown selected as the pre-selected one,
+    // pick nothing: a pick would replace the preview.
+    const QSignalBlocker quiet(GridFont);
     GridFont->setColumnCount(engine.FontLoaded() ? engine.CharCount() : 0);
     GridFont->setVerticalHeaderLabels({QStringLiteral("Unicode"), QStringLiteral("Chr")});
-    if (GridFont->columnCount() > 0) {
-        // The first character is the pre-selected one when the window opens: it shows selected
-        // without being picked, which would replace the preview.
-        const QSignalBlocker quiet(GridFont);
-        GridFont->setCurrentCell(1, 0);
-    }
+    if (GridFont->columnCount() > 0) GridFont->setCurrentCell(1, 0);
     GridFont->viewport()->update();
 }
 

@@ -92,6 +92,7 @@ private slots:
     void closeResetAndReopen();
     void transferAll();
     void help();
+    void languageKeys();
     void editingOperations_data();
     void editingOperations();
 
@@ -445,6 +446,47 @@ void TestCharactersTable::help() {
     Open(QString());
     Click("ButtonHelpCharTable");
     QCOMPARE(topics, QList<int>({100}));
+}
+
+void TestCharactersTable::languageKeys() {
+    // Every key of this window, set before the window exists and again while it does.
+    const auto applyAll = [this](const QString& prefix) {
+        for (const TLanguageKey& key : LanguageKeys()) {
+            if (key.Window == CharactersTableWindowName)
+                FContext->LanguageTexts.Apply(key, prefix + key.Key);
+        }
+    };
+    const auto check = [this](const QString& prefix) {
+        const auto button = [this](const char* name) { return Button(name); };
+        const auto label = [this](const char* name) {
+            return FTable->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        };
+        auto* tabs = FTable->findChild<QTabWidget*>(QStringLiteral("PCMain"));
+        QCOMPARE(tabs->tabText(0), prefix + "TBFontCurrent");
+        QCOMPARE(tabs->tabText(1), prefix + "TBMemoFontProperties");
+        QCOMPARE(label("LabelCharList"), prefix + "LabelCharList");
+        QCOMPARE(label("LabelUnicodeList"), prefix + "LabelUnicodeList");
+        QCOMPARE(label("LabelCurrentText"), prefix + "LabelCurrentText");
+        QCOMPARE(button("ButtonAddChar")->toolTip(), prefix + "ButtonAddChar-Hint");
+        QCOMPARE(button("ButtonReplace")->toolTip(), prefix + "ButtonReplace-Hint");
+        QCOMPARE(button("ButtonSupress")->toolTip(), prefix + "ButtonSupress-Hint");
+        QCOMPARE(button("ButtonTransfertAll")->text(), prefix + "ButtonTransfertAll");
+        QCOMPARE(button("ButtonLineBreak")->toolTip(), prefix + "ButtonLineBreak");
+        QCOMPARE(button("ButtonReset")->toolTip(), prefix + "ButtonReset");
+    };
+    FTable.reset();
+    FContext = std::make_unique<TAppContext>();
+    applyAll(QStringLiteral("1:"));
+    FTable = std::make_unique<TCharactersTable>(*FContext, *FDocument);
+    check(QStringLiteral("1:"));
+    applyAll(QStringLiteral("2:"));
+    check(QStringLiteral("2:"));
+
+    // The caption starts with the shared text at each opening; the first tab names the font file.
+    FContext->Texts.CharactersTableCaption = QStringLiteral("Table");
+    Open(QString());
+    QCOMPARE(FTable->windowTitle(), QStringLiteral("Table : table.flf"));
+    QCOMPARE(FTable->PCMain->tabText(0), QStringLiteral("Font : table.flf"));
 }
 
 void TestCharactersTable::editingOperations_data() {

@@ -174,6 +174,15 @@ public:
     // are as before the call.
     void SaveFontAsXml(const std::string& fileName);
 
+    // ---- FIGfont writer ----
+    // Writes the store as a FIGfont that figlet and our reader read back: the required characters
+    // in their fixed order (one the font lacks drawn as slot 0, the fallback the lettering uses),
+    // then the others with code tags. UTF-8 when the
+    // font was read as UTF-8, has the signature "tlf2a" or holds a character Windows-1252 lacks;
+    // Windows-1252 otherwise. Raises TEngineError when the file cannot be written or a value would
+    // not read back; on failure any existing file is as before. Sets FileExt to ".flf".
+    void SaveFontAsFlf(const std::string& fileName);
+
     // Lets the window system run during long operations (once per character or line).
     std::function<void()> ProcessMessages;
 
@@ -235,6 +244,8 @@ private:
     int32_t FHighestCode = 0;
     uint16_t FMaxRowLength = 0;
     bool FFontLoaded = false;
+    // Whether the loaded font's file was read as UTF-8; the FIGfont writer keeps that encoding.
+    bool FReadAsUtf8 = false;
     int FReadIndex = 0;
     int FReadCodeZeroIndex = 0;
     int FReadRowCount = 0;

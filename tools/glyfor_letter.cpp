@@ -1,5 +1,6 @@
 // glyfor-letter: the lettering engine on the command line. Prints a font's header values,
-// converts a font to an XML font, or letters text from the arguments or the standard input.
+// converts a font to an XML font or a FIGfont, or letters text from the arguments or the standard
+// input.
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -284,6 +285,7 @@ void PrintHelp() {
         "  glyfor-letter -f FONT [OPTION ...] [TEXT ...]\n"
         "  glyfor-letter --info FONT\n"
         "  glyfor-letter --to-xml FONT OUT\n"
+        "  glyfor-letter --to-flf FONT OUT\n"
         "  glyfor-letter --help | -h\n"
         "\n"
         "Sets TEXT (the words joined by one blank) in big letters with FONT, a FIGfont (.flf,\n"
@@ -293,6 +295,7 @@ void PrintHelp() {
         "\n"
         "  --info FONT         print the font's header values, character count and rule flags\n"
         "  --to-xml FONT OUT   convert FONT to an XML font written to OUT\n"
+        "  --to-flf FONT OUT   convert FONT to a FIGfont written to OUT\n"
         "  -f, --font FONT     the font to letter with\n"
         "  --                  end of options: every later argument is text\n"
         "\n"
@@ -364,11 +367,12 @@ int ShowInfo(const std::string& fontFile) {
     return WriteOut(out) ? 0 : OutputFailed();
 }
 
-int ConvertToXml(const std::string& fontFile, const std::string& outFile) {
+int Convert(const std::string& fontFile, const std::string& outFile,
+            void (TBldEngine::*save)(const std::string&)) {
     TBldEngine engine;
     if (!LoadFont(engine, fontFile)) return 1;
     try {
-        engine.SaveFontAsXml(outFile);
+        (engine.*save)(outFile);
     } catch (const lettering::TEngineError& error) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
         return 1;
@@ -433,7 +437,11 @@ int Run(std::span<char*> args) {
     }
     if (first == "--to-xml") {
         if (args.size() != 3) throw UsageError{"--to-xml takes a font file and an output file"};
-        return ConvertToXml(args[1], args[2]);
+        return Convert(args[1], args[2], &TBldEngine::SaveFontAsXml);
+    }
+    if (first == "--to-flf") {
+        if (args.size() != 3) throw UsageError{"--to-flf takes a font file and an output file"};
+        return Convert(args[1], args[2], &TBldEngine::SaveFontAsFlf);
     }
 
     std::optional<std::string> fontFile;
@@ -450,7 +458,7 @@ int Run(std::span<char*> args) {
             optionsEnded = true;
             continue;
         }
-        if (arg == "--info" || arg == "--to-xml")
+        if (arg == "--info" || arg == "--to-xml" || arg == "--to-flf")
             throw UsageError{std::string(arg) + " must come first"};
         // Both "--name value" and "--name=value" are taken.
         const size_t equals = arg.find('=');

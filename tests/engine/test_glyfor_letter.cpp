@@ -191,6 +191,41 @@ TEST_F(GlyforLetterTest, ToXmlReportsAFileThatCannotBeWritten) {
     EXPECT_FALSE(std::filesystem::exists(xml));
 }
 
+TEST_F(GlyforLetterTest, ToFlfWritesAFigfontThatLettersAsTheOriginal) {
+    // From a FIGfont and from an XML font; the UTF-8 font stays UTF-8.
+    const std::string xml = dir_.File("block.xml");
+    ASSERT_EQ(Run({"--to-xml", blockFont_, xml}).exitCode, 0);
+    for (const std::string& font : {boxFont_, blockFont_, xml}) {
+        SCOPED_TRACE(font);
+        const std::string flf = dir_.File("converted.flf");
+        const RunResult r = Run({"--to-flf", font, flf});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadBytes(flf).rfind("flf2a$ ", 0), 0u);
+        EXPECT_EQ(Lines(Run({"--info", flf}).out)[18], "file-ext: .flf");
+        for (const char* text : {"Hi /\\", "A€é A"})
+            EXPECT_EQ(Run({"-f", flf, text}).out, Run({"-f", font, text}).out) << text;
+    }
+    EXPECT_NE(ReadBytes(dir_.File("converted.flf")).find("\n8364  U+20AC\n▄█▄@\n"),
+              std::string::npos);
+}
+
+TEST_F(GlyforLetterTest, ToFlfReportsAFontThatCannotBeSaved) {
+    // A hardblank that is a blank cannot be declared in a FIGfont header.
+    const std::string xml = dir_.File("blank-hardblank.xml");
+    ASSERT_EQ(Run({"--to-xml", boxFont_, xml}).exitCode, 0);
+    std::string bytes = ReadBytes(xml);
+    const std::string tag = "<hardblank>$</hardblank>";
+    bytes.replace(bytes.find(tag), tag.size(), "<hardblank> </hardblank>");
+    WriteBytes(xml, bytes);
+    const std::string flf = dir_.File("out.flf");
+    const RunResult r = Run({"--to-flf", xml, flf});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("hardblank is a blank"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(flf));
+}
+
 TEST_F(GlyforLetterTest, LettersArgumentsJoinedByOneBlank) {
     // Full width: the rows are the glyph rows side by side; the hardblank of the space prints as
     // a blank.
@@ -418,6 +453,7 @@ TEST_F(GlyforLetterTest, FontThatDoesNotLoadFailsWithExitCode1) {
         {"-f", notAFont, "Hi"},
         {"--info", missing},
         {"--to-xml", notAFont, dir_.File("out.xml")},
+        {"--to-flf", notAFont, dir_.File("out.flf")},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + " " + args[1]);
@@ -428,6 +464,7 @@ TEST_F(GlyforLetterTest, FontThatDoesNotLoadFailsWithExitCode1) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir_.File("out.xml")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("out.flf")));
 }
 
 TEST_F(GlyforLetterTest, UsageErrorsExitWithCode2) {
@@ -453,6 +490,8 @@ TEST_F(GlyforLetterTest, UsageErrorsExitWithCode2) {
         {"--info"},
         {"--info", boxFont_, "extra"},
         {"--to-xml", boxFont_},
+        {"--to-flf", boxFont_},
+        {"-f", boxFont_, "--to-flf", boxFont_, "out.flf"},
         {"-f", dir_.File("missing.flf"), "--hspring", "9999", "Hi"},  // checked before loading
     };
     for (const auto& args : cases) {
@@ -475,7 +514,7 @@ TEST_F(GlyforLetterTest, HelpDescribesEveryOption) {
           "--kerning",       "--no-kerning",  "--fitting",      "--no-fitting", "--full-width",
           "--no-full-width", "--hrules LIST", "--vrules LIST",  "--rtl",        "--ltr",
           "--reverse",       "--mark-lines",  "--no-lettering", "--margin N",   "--codes LIST",
-          "middlelow",       "bigx"}) {
+          "middlelow",       "bigx",          "--to-flf"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(Run({"-f", boxFont_, "Hi", "--help"}).out, r.out);

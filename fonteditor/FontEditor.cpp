@@ -41,6 +41,7 @@ namespace {
 
 const QString UntitledName = QStringLiteral("Untitled");
 const QString XmlFilter = QStringLiteral("xml font files (*.xml)");
+const QString FigFilter = QStringLiteral("Fig font files (*.flf)");
 
 // The product's web address, named in the comment of every new font.
 const QString ProductWebAddress = QStringLiteral("https://glyfor.org");
@@ -52,6 +53,10 @@ QString DefaultComment() {
                           "Permission is granted to distribute this font on the Internet.\r\n"
                           "Permission is hereby given to modify this font, as long as the\r\n"
                           "modifier's name is placed on a comment line.");
+}
+
+bool IsFigFontName(const QString& fileName) {
+    return QFileInfo(fileName).suffix().compare(QStringLiteral("flf"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -313,7 +318,7 @@ void TFontEditor::SaveBigFont() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters({XmlFilter});
+    dialog.setNameFilters({XmlFilter, FigFilter});
     dialog.selectNameFilter(XmlFilter);
     dialog.setDirectory(FContext.FontsFolder);
     dialog.selectFile(QString());
@@ -322,7 +327,7 @@ void TFontEditor::SaveBigFont() {
     if (!answer.Accepted || answer.FileName.isEmpty()) return;
     QString fileName = answer.FileName;
     if (QFileInfo(fileName).suffix().isEmpty() && !fileName.endsWith(u'.')) {
-        fileName += QStringLiteral(".xml");
+        fileName += answer.FilterIndex == 2 ? QStringLiteral(".flf") : QStringLiteral(".xml");
     }
     if (!FContext.ConfirmOverwrite(fileName)) return;
     if (!WriteFont(fileName)) return;
@@ -333,7 +338,13 @@ void TFontEditor::SaveBigFont() {
 bool TFontEditor::WriteFont(const QString& fileName) {
     lettering::TBldEngine& engine = FDocument.Engine();
     try {
-        engine.SaveFontAsXml(QFile::encodeName(fileName).toStdString());
+        // The file's extension chooses the kind, so that "Save" keeps writing the same kind.
+        const std::string name = QFile::encodeName(fileName).toStdString();
+        if (IsFigFontName(fileName)) {
+            engine.SaveFontAsFlf(name);
+        } else {
+            engine.SaveFontAsXml(name);
+        }
     } catch (const lettering::TEngineError& error) {
         FContext.ShowNotice(mkError, QString::fromUtf8(error.what()));
         return false;

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 #include "FontEditorFixture.h"
@@ -281,6 +283,66 @@ private slots:
         QVERIFY(saved);
         QCOMPARE(StoredIn(*saved, 65), QStringLiteral("# @\r\n  @@"));
         QVERIFY(!f.Document.IsModified());
+    }
+
+    void saveAsFigfont() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Height = 3;
+        spec.Baseline = 2;
+        spec.Extra = {9731};
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.Choose(U'/');
+        f.Drag(0, 0, 2, 2);
+        f.Pick(9731);
+        f.Choose(U'*');
+        f.Drag(0, 1, 2, 1);
+        // The FIGfont filter, a name without extension.
+        const QString fileName = f.Path(QStringLiteral("drawn.flf"));
+        f.DialogAnswers = {TFileDialogAnswer{true, f.Path(QStringLiteral("drawn")), 2}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(f.DialogFilters.front(), QStringList({"xml font files (*.xml)",
+                                                       "Fig font files (*.flf)"}));
+        QVERIFY(f.Messages.isEmpty());
+        QCOMPARE(f.Document.EditorFileName(), fileName);
+        auto saved = Reopen(fileName);
+        QVERIFY(saved);
+        QCOMPARE(saved->Engine().CharCount(), 103);
+        for (int32_t code : {65, 66, 9731}) {
+            QVERIFY(lettering::TBldEngine::SplitCharacterRows(
+                        saved->Engine().GetCharacterText(code)) ==
+                    lettering::TBldEngine::SplitCharacterRows(
+                        f.Document.Engine().GetCharacterText(code)));
+        }
+        QCOMPARE(StoredIn(*saved, 9731).split(QStringLiteral("\r\n")).at(1).left(3),
+                 QStringLiteral("***"));
+        // "Save" keeps writing a FIGfont there.
+        f.Pick(66);
+        f.ClickCell(0, 0);
+        f.Editor->MenuFESave->trigger();
+        QCOMPARE(f.DialogsShown, 1);
+        QVERIFY(QFile(fileName).open(QIODevice::ReadOnly));
+        saved = Reopen(fileName);
+        QVERIFY(saved);
+        QVERIFY(StoredIn(*saved, 66).startsWith(u'*'));
+
+        // figlet letters it as we do at full width.
+        const QString figlet = QStandardPaths::findExecutable(QStringLiteral("figlet"));
+        if (figlet.isEmpty()) QSKIP("figlet is not installed");
+        QProcess process;
+        process.start(figlet, {"-W", "-w", "1000", "-f", fileName, "AB"});
+        QVERIFY(process.waitForFinished(10000));
+        QString byFiglet = QString::fromUtf8(process.readAllStandardOutput());
+        lettering::TBldEngine& engine = saved->Engine();
+        engine.FullWidth = true;
+        QString byUs = QString::fromStdU32String(engine.LetterText(U"AB", false));
+        byUs.remove(u'\r');
+        while (byFiglet.endsWith(QStringLiteral("\n\n"))) byFiglet.chop(1);
+        if (!byUs.endsWith(u'\n')) byUs += u'\n';
+        QCOMPARE(byFiglet, byUs);
+        QVERIFY(byUs.startsWith(QStringLiteral("/AAAABBBBB\n")));
     }
 
     void layoutValuesAndStyle() {

@@ -342,7 +342,7 @@ private slots:
         while (byFiglet.endsWith(QStringLiteral("\n\n"))) byFiglet.chop(1);
         if (!byUs.endsWith(u'\n')) byUs += u'\n';
         QCOMPARE(byFiglet, byUs);
-        QVERIFY(byUs.startsWith(QStringLiteral("/AAAABBBBB\n")));
+        QCOMPARE(byUs, QStringLiteral("/AAAA*BBBB\nA/AAABBBBB\nAA/AABBBBB\n"));
     }
 
     void layoutValuesAndStyle() {

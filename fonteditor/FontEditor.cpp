@@ -93,6 +93,7 @@ TFontEditor::TFontEditor(TAppContext& context, TFontDocument& document, QWidget*
     ConnectControls();
     ConnectDocument();
     resize(860, 640);
+    SplitterMain->setSizes({170, 690});
     FormCreate();
     FContext.RegisterLanguageWindow(this);
 }

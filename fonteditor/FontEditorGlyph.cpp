@@ -43,7 +43,10 @@ QIcon EditPicture(const QString& kind, const QColor& ink) {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(ink, 1.5));
-    if (kind == u"cut") {
+    if (kind == u"select") {
+        painter.setPen(QPen(ink, 1.2, Qt::DashLine));
+        painter.drawRect(QRectF(3, 3, 14, 14));
+    } else if (kind == u"cut") {
         painter.drawEllipse(QRectF(3, 13, 5, 5));
         painter.drawEllipse(QRectF(12, 13, 5, 5));
         painter.drawLine(QPointF(7, 13), QPointF(14, 2));
@@ -255,7 +258,8 @@ void TFontEditor::CreatePalette(QWidget* parent) {
     ButtonEditorSelect = new QPushButton(PanelButtons);
     ButtonEditorSelect->setObjectName(QStringLiteral("ButtonEditorSelect"));
     ButtonEditorSelect->setToolTip(QStringLiteral("Select"));
-    ButtonEditorSelect->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    ButtonEditorSelect->setIcon(
+        EditPicture(QStringLiteral("select"), palette().color(QPalette::ButtonText)));
     place(ButtonEditorSelect, 0);
     int index = 1;
     for (const TPaletteEntry& entry : PaletteEntries) {

@@ -114,6 +114,14 @@ struct LetteringRequest {
     int margin = 0;
     std::optional<lettering::TTextUnicode> codes;
     bool lettering = true;
+    // Colours, set after every other change so that their order on the command line does not
+    // matter (the reverse exchanges the colours as they are then).
+    std::optional<lettering::TGradientStyle> colorStyle;
+    std::optional<Text> colorBegin;
+    std::optional<Text> colorEnd;
+    bool verticalGradient = false;
+    bool colorReverse = false;
+    bool html = false;
 };
 
 using OptionAction =
@@ -193,6 +201,70 @@ void NoLettering(std::string_view, std::string_view, LetteringRequest& request) 
     request.changes.push_back([](TBldEngine& engine) { engine.SetLetterize(false); });
 }
 
+// ---- Colours ----
+
+struct ColorStyle {
+    const char* word;
+    lettering::TGradientStyle style;
+};
+
+constexpr ColorStyle kColorStyles[] = {
+    {"none", lettering::TGradientStyle::gsNone},
+    {"regular", lettering::TGradientStyle::gsGradientRegular},
+    {"mirror", lettering::TGradientStyle::gsGradientMirror},
+    {"rainbow1", lettering::TGradientStyle::gsRainbow1},
+    {"rainbow2", lettering::TGradientStyle::gsRainbow2},
+    {"rasta1", lettering::TGradientStyle::gsRasta1},
+    {"rasta2", lettering::TGradientStyle::gsRasta2},
+    {"metal1", lettering::TGradientStyle::gsMetal1},
+    {"metal2", lettering::TGradientStyle::gsMetal2},
+    {"elected1", lettering::TGradientStyle::gsElected1},
+    {"elected2", lettering::TGradientStyle::gsElected2},
+    {"kaki1", lettering::TGradientStyle::gsKaki1},
+    {"kaki2", lettering::TGradientStyle::gsKaki2},
+};
+
+void SetColorStyle(std::string_view option, std::string_view value, LetteringRequest& request) {
+    std::string words;
+    for (const ColorStyle& style : kColorStyles) {
+        if (Trim(value) == style.word) {
+            request.colorStyle = style.style;
+            return;
+        }
+        words += std::string(words.empty() ? "" : ",") + style.word;
+    }
+    throw UsageError{std::string(option) + ": unknown colour style '" + std::string(value) +
+                     "' (choose from " + words + ")"};
+}
+
+OptionAction SetColor(std::optional<Text> LetteringRequest::*field) {
+    return [field](std::string_view option, std::string_view value, LetteringRequest& request) {
+        const Text color = lettering::DecodeUtf8(Trim(value));
+        if (!lettering::IsHtmlColor(color)) {
+            throw UsageError{std::string(option) + ": '" + std::string(value) +
+                             "' is not a colour of the form #RRGGBB"};
+        }
+        request.*field = color;
+    };
+}
+
+OptionAction SetRequestFlag(bool LetteringRequest::*field) {
+    return [field](std::string_view, std::string_view, LetteringRequest& request) {
+        request.*field = true;
+    };
+}
+
+void ApplyColors(TBldEngine& engine, const LetteringRequest& request) {
+    if (request.colorBegin) engine.SetColorHtmlBegin(*request.colorBegin);
+    if (request.colorEnd) engine.SetColorHtmlEnd(*request.colorEnd);
+    if (request.colorStyle) engine.SetGradientStyle(*request.colorStyle);
+    engine.SetGradientDirection(request.verticalGradient
+                                    ? lettering::TGradientDirection::gdVertical
+                                    : lettering::TGradientDirection::gdHorizontal);
+    engine.SetColorReverse(request.colorReverse);
+    engine.SetColorizeHtml(request.colorStyle.has_value());
+}
+
 const std::vector<Option>& Options() {
     static const std::vector<Option> options = {
         {"--hspring", "N", "horizontal spring: -1 smushing, 0 fitting, above 0 blank columns",
@@ -226,6 +298,22 @@ const std::vector<Option>& Options() {
         {"--codes", "LIST",
          "letter these comma-separated character codes instead of a text;\n13 ends a line",
          SetCodes},
+        {"--color", "STYLE",
+         "colour the lettering in 24-bit terminal colours: none (the begin colour),\n"
+         "regular, mirror, rainbow1, rainbow2, rasta1, rasta2, metal1, metal2,\n"
+         "elected1, elected2, kaki1, kaki2 (1: palette in order, 2: at random)",
+         SetColorStyle},
+        {"--color-begin", "#RRGGBB", "begin colour of the gradient (default #00FFFF)",
+         SetColor(&LetteringRequest::colorBegin)},
+        {"--color-end", "#RRGGBB", "end colour of the gradient (default #0000FF)",
+         SetColor(&LetteringRequest::colorEnd)},
+        {"--vertical-gradient", nullptr, "run the colours down the lines instead of across",
+         SetRequestFlag(&LetteringRequest::verticalGradient)},
+        {"--color-reverse", nullptr, "reverse the order of the colours",
+         SetRequestFlag(&LetteringRequest::colorReverse)},
+        {"--html", nullptr,
+         "write a complete HTML page (UTF-8) instead of text, coloured\nwhen --color is given",
+         SetRequestFlag(&LetteringRequest::html)},
     };
     return options;
 }
@@ -279,6 +367,27 @@ bool WriteText(const Text& text) {
     return std::fflush(stdout) == 0;
 }
 
+// Prints coloured lines with 24-bit terminal colours: a colour escape before every run, the
+// colours reset at the end of every line that has any, LF line ends.
+bool WriteColored(const lettering::TColouredText& lines) {
+    constexpr size_t kPiece = 1 << 16;
+    std::string bytes;
+    bytes.reserve(kPiece + 256);
+    for (const lettering::TColouredLine& line : lines) {
+        for (const lettering::TColourRun& run : line.Runs) {
+            bytes += "\x1b[38;2;" + std::to_string(run.Color.Red) + ';' +
+                     std::to_string(run.Color.Green) + ';' + std::to_string(run.Color.Blue) + 'm';
+            bytes += lettering::EncodeUtf8(line.Line.substr(run.Start, run.Length));
+        }
+        bytes += line.Runs.empty() ? "\n" : "\x1b[0m\n";
+        if (bytes.size() >= kPiece) {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
+            bytes.clear();
+        }
+    }
+    return WriteOut(bytes);
+}
+
 void PrintHelp() {
     std::string help =
         "Usage:\n"
@@ -303,7 +412,12 @@ void PrintHelp() {
     for (const Option& option : Options()) {
         std::string head = std::string("  ") + option.name;
         if (option.valueName != nullptr) head += std::string(" ") + option.valueName;
-        head.resize(std::max<size_t>(head.size() + 1, 22), ' ');
+        // A head too long for its column stands on a line of its own.
+        if (head.size() >= 22) {
+            help += head + "\n";
+            head.clear();
+        }
+        head.resize(22, ' ');
         std::string_view text = option.help;
         for (size_t nl; (nl = text.find('\n')) != std::string_view::npos;) {
             help += head + std::string(text.substr(0, nl)) + "\n";
@@ -395,6 +509,7 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
     if (!LoadFont(engine, fontFile)) return 1;
     engine.SetColorizeText(false);
     for (const EngineChange& change : request.changes) change(engine);
+    ApplyColors(engine, request);
 
     Text result;
     if (request.codes) {
@@ -418,7 +533,22 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
         result = engine.LetterText(lettering::DecodeUtf8(input), false);
     }
     if (request.margin > 0) result = TBldEngine::AddMargin(result, request.margin);
-    return WriteText(result) ? 0 : OutputFailed();
+    bool written = false;
+    if (request.html) {
+        lettering::THtmlPage& page = engine.FHtmlPage;
+        page.Width = U"100";
+        page.FontFamily = U"monospace";
+        page.FontSize = U"10";
+        page.PaddingTop = U"0";
+        page.PaddingBottom = U"0";
+        written =
+            WriteText(lettering::HtmlDocument(engine.MakeHtmlPage(result), U"Glyfor Classic"));
+    } else if (request.colorStyle) {
+        written = WriteColored(engine.ColouredLines(result));
+    } else {
+        written = WriteText(result);
+    }
+    return written ? 0 : OutputFailed();
 }
 
 int Run(std::span<char*> args) {
@@ -489,6 +619,9 @@ int Run(std::span<char*> args) {
         throw UsageError{"--codes and a text cannot be given together"};
     if (request.codes && !request.lettering)
         throw UsageError{"--no-lettering has no effect on --codes"};
+    if (!request.colorStyle && (request.colorBegin || request.colorEnd ||
+                                request.verticalGradient || request.colorReverse))
+        throw UsageError{"the colour options need --color STYLE"};
     return Letter(*fontFile, request, words);
 }
 

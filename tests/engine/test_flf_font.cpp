@@ -96,6 +96,7 @@ void ExpectSameFont(const TBldEngine& back, const TBldEngine& font) {
     EXPECT_EQ(a.CommentLines, b.CommentLines);
     EXPECT_EQ(a.PrintDirection, b.PrintDirection);
     EXPECT_EQ(a.FullLayout, b.FullLayout);
+    EXPECT_EQ(a.CodetagCount, b.CodetagCount);
     EXPECT_EQ(back.FComments, font.FComments);
 }
 

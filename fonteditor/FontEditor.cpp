@@ -350,8 +350,10 @@ bool TFontEditor::WriteFont(const QString& fileName) {
         FContext.ShowNotice(mkError, QString::fromUtf8(error.what()));
         return false;
     }
-    // The writer may have added the conversion note to the comments.
+    // The writer may have added the conversion note to the comments; the characters table shows
+    // them as saved too.
     MemoFontComments->setPlainText(QString::fromStdU32String(engine.GetComments()));
+    OwnFontEdit([&] { FDocument.NotifyCharactersChanged(); });
     FDocument.SetModified(false);
     return true;
 }

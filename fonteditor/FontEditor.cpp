@@ -98,7 +98,16 @@ TFontEditor::TFontEditor(TAppContext& context, TFontDocument& document, QWidget*
     FContext.RegisterLanguageWindow(this);
 }
 
-TFontEditor::~TFontEditor() = default;
+TFontEditor::~TFontEditor() {
+    // Controls going away still send events; none may reach this window now.
+    GridEditor->viewport()->removeEventFilter(this);
+    GridEditor->removeEventFilter(this);
+    PanelGridList->removeEventFilter(this);
+    for (QSpinBox* spin : {SEFontHeight, SEBaseline}) {
+        spin->removeEventFilter(this);
+        if (auto* field = spin->findChild<QLineEdit*>()) field->removeEventFilter(this);
+    }
+}
 
 // ---- Building the window ----
 

@@ -25,6 +25,7 @@
 #include "BldEdit.h"
 #include "CataloguePanel.h"
 #include "Common.h"
+#include "FontEditor.h"
 #include "FontSeeding.h"
 #include "HelpViewer.h"
 #include "OptionsPanel.h"
@@ -78,6 +79,8 @@ TMain::TMain(TAppContext& context, QWidget* parent)
     CreateStatusBar();
 
     AboutWindow = new TAbout(this);
+    // The font editor lives for the run, hidden until "Tools" shows it.
+    FFontEditor = new TFontEditor(FContext, FDocument, this);
     FContext.RegisterLanguageWindow(this);
     FContext.RegisterLanguageWindow(AboutWindow);
     FContext.ShowHelp = [this](int topic) { ShowHelpTopic(topic); };
@@ -648,14 +651,17 @@ bool TMain::LoadFontFromFile(const QString& fileName) {
 }
 
 void TMain::OpenCatalogueFont(const QString& fileName) {
-    DoBeforeOpenFile();
+    if (!DoBeforeOpenFile()) {
+        FCatalogue->SetFontFileName(QFileInfo(FDocument.FontFileName()).fileName());
+        return;
+    }
     if (!QFileInfo(fileName).isFile()) return;
     LoadFontFromFile(fileName);
     DoAfterOpenFile();
 }
 
 void TMain::MenuOpenFontClick() {
-    DoBeforeOpenFile();
+    if (!DoBeforeOpenFile()) return;
     if (!FDialogs.RunOpenDialog(FContext.FontsFolder, 1)) {
         FOptions->SetFontReady(true);
         return;
@@ -667,13 +673,16 @@ void TMain::MenuOpenFontClick() {
 }
 
 void TMain::OpenFontDirect(const QString& fileName) {
-    DoBeforeOpenFile();
+    if (!DoBeforeOpenFile()) return;
     if (LoadFontFromFile(fileName)) FCatalogue->SetFontFileName(QFileInfo(fileName).fileName());
     DoAfterOpenFile();
 }
 
-void TMain::DoBeforeOpenFile() {
+bool TMain::DoBeforeOpenFile() {
+    if (!FFontEditor->MaybeSave()) return false;
+    FFontEditor->close();
     FOptions->SetFontReady(false);
+    return true;
 }
 
 void TMain::DoAfterOpenFile() {
@@ -714,8 +723,12 @@ void TMain::ConvertToBigText() {
     TBldEdit& output = FOutput->Output();
     output.ClearText();
     const int margin = FTextSettings->Margin();
+    // While the font editor is open, the output shows the picture it transferred.
+    const bool transferred = FFontEditor->isVisible();
     const lettering::Text result =
-        engine.LetterText(FCatalogue->InputText().toStdU32String(), margin <= 0);
+        transferred ? FFontEditor->TransferText()
+                    : engine.LetterText(FCatalogue->InputText().toStdU32String(), margin <= 0);
+    if (transferred && margin <= 0) output.ReplaceText(result);
     if (margin > 0) output.ReplaceText(lettering::TBldEngine::AddMargin(result, margin));
 }
 
@@ -812,6 +825,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
 // ---- Close ----
 
 void TMain::closeEvent(QCloseEvent* event) {
+    if (!FFontEditor->MaybeSave()) {
+        event->ignore();
+        return;
+    }
+    FFontEditor->close();
     FormClose();
     event->accept();
 }

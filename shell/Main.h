@@ -20,6 +20,7 @@ class QMimeData;
 class QTabWidget;
 class TAbout;
 class TCataloguePanel;
+class TFontEditor;
 class THelpViewer;
 class TOptionsPanel;
 class TOutputPanel;
@@ -88,7 +89,8 @@ public slots:
     // ---- Opening fonts ----
     void MenuOpenFontClick();
     void OpenFontDirect(const QString& fileName);
-    void DoBeforeOpenFile();
+    // False when the font editor's question about unsaved edits was cancelled: the font stays.
+    bool DoBeforeOpenFile();
     void ConvertFigFonttoBigFontClick();
 
     // ---- Lettering command and menus of the output ----
@@ -189,6 +191,7 @@ private:
     QStatusBar* StatusBar1;
     QLabel* StatusPanels[4];
     TAbout* AboutWindow;
+    TFontEditor* FFontEditor;
     THelpViewer* FHelpViewer = nullptr;
 
     // ---- State ----

@@ -1,0 +1,112 @@
+// The font editor seen from the main window: "Tools" opens it only on a loaded font, the output
+// shows its transferred picture while it is open, and unsaved edits are asked about before another
+// font opens and when the program closes.
+
+#include <QStandardPaths>
+
+#include "ColorStringGrid.h"
+#include "FontEditor.h"
+#include "GuiFixtures.h"
+
+class TestFontEditorMain : public QObject {
+    Q_OBJECT
+
+    static TFontEditor* Editor(const TMain& window) {
+        return window.findChild<TFontEditor*>(QStringLiteral("FontEditor"));
+    }
+
+private slots:
+    void toolsOpensItOnlyOnALoadedFont() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        WriteFile(home.FontsFolder() + QStringLiteral("readme.txt"), "no fonts");
+        auto window = StartMain(home);
+        QVERIFY(window);
+        QVERIFY(!window->Engine().FontLoaded());
+        Action(window.get(), "MenuFontEditor")->trigger();
+        QCOMPARE(boxes.Texts(), QStringList({home.Context.Texts.FLoadFontFirst}));
+        QVERIFY(Editor(*window));
+        QVERIFY(!Editor(*window)->isVisible());
+    }
+
+    void outputShowsTheTransferredPicture() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        WriteFile(home.FontsFolder() + QStringLiteral("a.flf"), SmallFigfont(2, 2, 0));
+        auto window = StartMain(home);
+        QVERIFY(window);
+        QVERIFY(window->Engine().FontLoaded());
+        Action(window.get(), "MenuFontEditor")->trigger();
+        TFontEditor* editor = Editor(*window);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Font Editor : a.flf"));
+        // Nothing transferred yet: lettering shows an empty output.
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
+        QCOMPARE(OutputLines(*window), QStringList());
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("ButtonChar35")),
+                          Qt::LeftButton);
+        const QRect cell = editor->GridEditor->visualRect(editor->GridEditor->model()->index(0, 0));
+        QTest::mouseClick(editor->GridEditor->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(editor->ButtonTransfertAll, Qt::LeftButton);
+        QCOMPARE(OutputLines(*window), QStringList({"#", " "}));
+        // Closed, the output letters the input again.
+        editor->close();
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
+        QVERIFY(OutputLines(*window) != QStringList({"#", " "}));
+        QVERIFY(!OutputLines(*window).isEmpty());
+    }
+
+    void unsavedEditsBeforeAnotherFontAndAtClose() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        WriteFile(home.FontsFolder() + QStringLiteral("a.flf"), SmallFigfont(2, 2, 0));
+        WriteFile(home.FontsFolder() + QStringLiteral("b.flf"), SmallFigfont(3, 3, 0));
+        auto window = StartMain(home);
+        QVERIFY(window);
+        Action(window.get(), "MenuFontEditor")->trigger();
+        TFontEditor* editor = Editor(*window);
+        editor->EditUnicode->setText(QStringLiteral("9731"));
+        QTest::mouseClick(editor->ButtonAddChar, Qt::LeftButton);
+        QVERIFY(window->Document().IsModified());
+
+        // Cancel: the font and the editor stay.
+        boxes.Answer = QMessageBox::Cancel;
+        window->OpenFontDirect(home.FontsFolder() + QStringLiteral("b.flf"));
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(int(window->Engine().FFontValues.Height), 2);
+        QVERIFY(window->Engine().CharacterExists(9731));
+        QVERIFY(editor->isVisible());
+        // Closing the program is refused the same way.
+        window->close();
+        QVERIFY(window->isVisible());
+        QCOMPARE(boxes.Boxes.size(), 2);
+
+        // Save: the font is written, then the other one opens and the editor is closed.
+        boxes.Answer = QMessageBox::Save;
+        const QString saved = home.FontsFolder() + QStringLiteral("saved.xml");
+        dialogs.Choose(saved, 1);
+        window->OpenFontDirect(home.FontsFolder() + QStringLiteral("b.flf"));
+        QVERIFY(QFileInfo::exists(saved));
+        QCOMPARE(int(window->Engine().FFontValues.Height), 3);
+        QVERIFY(!editor->isVisible());
+        TFontDocument reread;
+        QVERIFY(reread.LoadFont(saved));
+        QVERIFY(reread.Engine().CharacterExists(9731));
+
+        // Discard at close: the program ends without writing.
+        Action(window.get(), "MenuFontEditor")->trigger();
+        editor->EditUnicode->setText(QStringLiteral("300"));
+        QTest::mouseClick(editor->ButtonAddChar, Qt::LeftButton);
+        boxes.Boxes.clear();
+        boxes.Answer = QMessageBox::Discard;
+        window->close();
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(dialogs.Asked.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestFontEditorMain)
+#include "test_font_editor_main.moc"

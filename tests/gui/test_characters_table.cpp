@@ -346,8 +346,11 @@ void TestCharactersTable::lineBreakMode() {
     QCOMPARE(FTable->CurrentTextCellText(0, 1), QStringLiteral("cr"));
     QCOMPARE(Lines(FTable->MemoText), QStringList({"a", "a", "b", "b"}));
 
-    // Picking a character again ends the line-break mode.
+    // Picking a character again ends the line-break mode, also the one picked before.
     Pick('q');
+    Click("ButtonLineBreak");
+    Pick('q');
+    QCOMPARE(FTable->MemoCharacter->toPlainText(), QStringLiteral("q@\nq@@"));
     Click("ButtonAddChar");
     QCOMPARE(FTable->TextCodes(), Codes({'a', 13, 'q', 'b'}));
     ClickRow(0);

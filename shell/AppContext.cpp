@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 
 void TMessageTexts::Reset() {
@@ -52,7 +53,8 @@ TFileDialogAnswer RunFileDialogModally(QFileDialog& dialog) {
 
 TAppContext::TAppContext()
     : MessageBoxRunner([](QMessageBox& box) { return box.exec(); }),
-      FileDialogRunner(RunFileDialogModally) {}
+      FileDialogRunner(RunFileDialogModally),
+      PrintDialogRunner([](QPrintDialog& dialog) { return dialog.exec(); }) {}
 
 namespace {
 

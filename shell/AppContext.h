@@ -11,6 +11,7 @@
 
 class QFileDialog;
 class QMessageBox;
+class QPrintDialog;
 class QWidget;
 
 // Message kinds of ShowNotice and AskYesNo; any other value shows nothing.
@@ -58,6 +59,7 @@ struct TFileDialogAnswer {
 // run them modally; window tests replace them to answer and record instead.
 using TMessageBoxRunner = std::function<int(QMessageBox& box)>;
 using TFileDialogRunner = std::function<TFileDialogAnswer(QFileDialog& dialog)>;
+using TPrintDialogRunner = std::function<int(QPrintDialog& dialog)>;
 
 class TAppContext {
 public:
@@ -79,6 +81,8 @@ public:
 
     TMessageBoxRunner MessageBoxRunner;
     TFileDialogRunner FileDialogRunner;
+    // Runs the printer set-up dialog; returns QDialog::Accepted or Rejected.
+    TPrintDialogRunner PrintDialogRunner;
 
     // Modal message box with one "OK" button.
     void ShowNotice(uint8_t kind, const QString& text) const;

@@ -24,6 +24,7 @@
 #include "About.h"
 #include "BldEdit.h"
 #include "CataloguePanel.h"
+#include "CharactersTable.h"
 #include "Common.h"
 #include "FontSeeding.h"
 #include "HelpViewer.h"
@@ -327,6 +328,14 @@ void TMain::ConnectControls() {
     // The menu shortcuts are the window's: they reach the output whichever control has the focus,
     // but for the editing keys a text field keeps.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+    // The characters table, a window of its own, starts from the input text at each opening and
+    // opens from "Tools" only while a font is loaded.
+    FCharactersTable = new TCharactersTable(FContext, FDocument, this);
+    FCharactersTable->InputText = [this] { return FCatalogue->InputText(); };
+    MenuCharactersTable->setEnabled(false);
+    connect(&FDocument, &TFontDocument::FontReplaced, this,
+            [this] { MenuCharactersTable->setEnabled(Engine().FontLoaded()); });
 }
 
 // ---- Creation and start-up ----
@@ -674,6 +683,8 @@ void TMain::OpenFontDirect(const QString& fileName) {
 
 void TMain::DoBeforeOpenFile() {
     FOptions->SetFontReady(false);
+    if (FCharactersTable->isVisible()) FCharactersTable->close();
+    FCharactersTable->Reset();
 }
 
 void TMain::DoAfterOpenFile() {
@@ -710,12 +721,20 @@ void TMain::OptionsChanged() {
 
 void TMain::ConvertToBigText() {
     lettering::TBldEngine& engine = Engine();
-    if (!engine.FontLoaded() || !FOptions->FontReady() || !FOptions->OptionsSettled()) return;
+    if (!engine.FontLoaded() || !FOptions->FontReady()) return;
+    // While the characters table is open its current text is lettered, and always lettered.
+    const bool table = FCharactersTable->isVisible();
+    if (table && !engine.Letterize()) {
+        engine.SetLetterize(true);
+        FDocument.NotifySettingsChanged();
+    }
+    if (!FOptions->OptionsSettled()) return;
     TBldEdit& output = FOutput->Output();
     output.ClearText();
     const int margin = FTextSettings->Margin();
     const lettering::Text result =
-        engine.LetterText(FCatalogue->InputText().toStdU32String(), margin <= 0);
+        table ? engine.LetterCodes(FCharactersTable->TextCodes(), margin <= 0)
+              : engine.LetterText(FCatalogue->InputText().toStdU32String(), margin <= 0);
     if (margin > 0) output.ReplaceText(lettering::TBldEngine::AddMargin(result, margin));
 }
 

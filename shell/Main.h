@@ -20,6 +20,7 @@ class QMimeData;
 class QTabWidget;
 class TAbout;
 class TCataloguePanel;
+class TCharactersTable;
 class THelpViewer;
 class TOptionsPanel;
 class TOutputPanel;
@@ -189,6 +190,7 @@ private:
     QStatusBar* StatusBar1;
     QLabel* StatusPanels[4];
     TAbout* AboutWindow;
+    TCharactersTable* FCharactersTable;
     THelpViewer* FHelpViewer = nullptr;
 
     // ---- State ----

@@ -178,6 +178,10 @@ void TCharactersTable::CreatePanelMemoCharacter() {
     };
     connect(GridFont, &QTableWidget::currentCellChanged, this,
             [this](int row, int col) { GridFontSelectCell(col, row); });
+    // A click on the character already selected picks it again, after the line-break button.
+    connect(GridFont, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        if (LineBreakMode()) GridFontSelectCell(col, row);
+    });
 
     MemoCharacter = new QPlainTextEdit(PanelMemoCharacter);
     MemoCharacter->setObjectName(QStringLiteral("MemoCharacter"));

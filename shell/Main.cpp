@@ -24,6 +24,7 @@
 #include "About.h"
 #include "BldEdit.h"
 #include "CataloguePanel.h"
+#include "CharactersTable.h"
 #include "Common.h"
 #include "FontEditor.h"
 #include "FontSeeding.h"
@@ -79,8 +80,6 @@ TMain::TMain(TAppContext& context, QWidget* parent)
     CreateStatusBar();
 
     AboutWindow = new TAbout(this);
-    // The font editor lives for the run, hidden until "Tools" shows it.
-    FFontEditor = new TFontEditor(FContext, FDocument, this);
     FContext.RegisterLanguageWindow(this);
     FContext.RegisterLanguageWindow(AboutWindow);
     FContext.ShowHelp = [this](int topic) { ShowHelpTopic(topic); };
@@ -330,6 +329,19 @@ void TMain::ConnectControls() {
     // The menu shortcuts are the window's: they reach the output whichever control has the focus,
     // but for the editing keys a text field keeps.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+    // The characters table, a window of its own, starts from the input text at each opening and
+    // opens from "Tools" only while a font is loaded.
+    FCharactersTable = new TCharactersTable(FContext, FDocument, this);
+    FCharactersTable->InputText = [this] { return FCatalogue->InputText(); };
+    // The font editor likewise lives for the run, hidden until "Tools" shows it.
+    FFontEditor = new TFontEditor(FContext, FDocument, this);
+    MenuCharactersTable->setEnabled(false);
+    MenuFontEditor->setEnabled(false);
+    connect(&FDocument, &TFontDocument::FontReplaced, this, [this] {
+        MenuCharactersTable->setEnabled(Engine().FontLoaded());
+        MenuFontEditor->setEnabled(Engine().FontLoaded());
+    });
 }
 
 // ---- Creation and start-up ----
@@ -682,6 +694,8 @@ bool TMain::DoBeforeOpenFile() {
     if (!FFontEditor->MaybeSave()) return false;
     FFontEditor->close();
     FOptions->SetFontReady(false);
+    if (FCharactersTable->isVisible()) FCharactersTable->close();
+    FCharactersTable->Reset();
     return true;
 }
 
@@ -719,15 +733,23 @@ void TMain::OptionsChanged() {
 
 void TMain::ConvertToBigText() {
     lettering::TBldEngine& engine = Engine();
-    if (!engine.FontLoaded() || !FOptions->FontReady() || !FOptions->OptionsSettled()) return;
+    if (!engine.FontLoaded() || !FOptions->FontReady()) return;
+    // While the characters table is open its current text is lettered, and always lettered;
+    // otherwise, while the font editor is open, the output shows the picture it transferred.
+    const bool table = FCharactersTable->isVisible();
+    const bool transferred = !table && FFontEditor->isVisible();
+    if ((table || transferred) && !engine.Letterize()) {
+        engine.SetLetterize(true);
+        FDocument.NotifySettingsChanged();
+    }
+    if (!FOptions->OptionsSettled()) return;
     TBldEdit& output = FOutput->Output();
     output.ClearText();
     const int margin = FTextSettings->Margin();
-    // While the font editor is open, the output shows the picture it transferred.
-    const bool transferred = FFontEditor->isVisible();
     const lettering::Text result =
-        transferred ? FFontEditor->TransferText()
-                    : engine.LetterText(FCatalogue->InputText().toStdU32String(), margin <= 0);
+        table         ? engine.LetterCodes(FCharactersTable->TextCodes(), margin <= 0)
+        : transferred ? FFontEditor->TransferText()
+                      : engine.LetterText(FCatalogue->InputText().toStdU32String(), margin <= 0);
     if (transferred && margin <= 0) output.ReplaceText(result);
     if (margin > 0) output.ReplaceText(lettering::TBldEngine::AddMargin(result, margin));
 }

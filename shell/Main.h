@@ -20,6 +20,7 @@ class QMimeData;
 class QTabWidget;
 class TAbout;
 class TCataloguePanel;
+class TCharactersTable;
 class TFontEditor;
 class THelpViewer;
 class TOptionsPanel;
@@ -191,6 +192,7 @@ private:
     QStatusBar* StatusBar1;
     QLabel* StatusPanels[4];
     TAbout* AboutWindow;
+    TCharactersTable* FCharactersTable;
     TFontEditor* FFontEditor;
     THelpViewer* FHelpViewer = nullptr;
 

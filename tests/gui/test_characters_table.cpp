@@ -14,6 +14,7 @@
 #include "AppContext.h"
 #include "CharactersTable.h"
 #include "FontDocument.h"
+#include "GuiFixtures.h"
 
 namespace {
 
@@ -67,6 +68,41 @@ int PixelsOf(const QImage& image, const QRect& rect, const QColor& color) {
     return count;
 }
 
+void ClickIn(TCharactersTable* table, const char* button) {
+    auto* pushed = table->findChild<QPushButton*>(QString::fromLatin1(button));
+    QVERIFY2(pushed, button);
+    QTest::mouseClick(pushed, Qt::LeftButton);
+}
+
+// Picks a character in the strip by clicking its cell.
+void PickIn(TCharactersTable* table, const lettering::TBldEngine& engine, int32_t code) {
+    auto* grid = table->findChild<TColorStringGrid*>(QStringLiteral("GridFont"));
+    const int column = engine.IndexOfCode(code);
+    QVERIFY(column >= 0);
+    const QModelIndex cell = grid->model()->index(1, column);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QCOMPARE(table->PreselectedCode(), code);
+}
+
+// The main window started with the test font loaded and the input text given.
+std::unique_ptr<TMain> MainWithTableFont(TTestHome& home, const QString& input) {
+    const QString font = home.FontsFolder() + QStringLiteral("table.flf");
+    WriteFile(font, TableFont());
+    WriteFile(home.FontsFolder() + QStringLiteral("other.flf"), TableFont());
+    auto window = StartMain(home);
+    if (!window) return nullptr;
+    window->OpenFontDirect(font);
+    Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(input);
+    return window;
+}
+
+TCharactersTable* OpenTable(TMain* window) {
+    Action(window, "MenuCharactersTable")->trigger();
+    auto* table = window->findChild<TCharactersTable*>(QStringLiteral("CharactersTable"));
+    return table && QTest::qWaitForWindowExposed(table) ? table : nullptr;
+}
+
 }  // namespace
 
 class TestCharactersTable : public QObject {
@@ -95,10 +131,14 @@ private slots:
     void languageKeys();
     void editingOperations_data();
     void editingOperations();
+    // With the main window.
+    void composeAndTransferToTheMainOutput();
+    void mainLettersTheTableWhileVisible();
+    void deletingTheOnlyEntryEmptiesTheMainOutput();
+    void anotherFontClosesAndResetsTheTable();
 
 private:
     void Open(const QString& input);
-    // Picks a character in the strip by clicking its cell.
     void Pick(int32_t code);
     void Click(const char* button);
     void ClickRow(int row);
@@ -145,19 +185,11 @@ QPushButton* TestCharactersTable::Button(const char* name) const {
 }
 
 void TestCharactersTable::Click(const char* button) {
-    QPushButton* pushed = Button(button);
-    QVERIFY2(pushed, button);
-    QTest::mouseClick(pushed, Qt::LeftButton);
+    ClickIn(FTable.get(), button);
 }
 
 void TestCharactersTable::Pick(int32_t code) {
-    auto* grid = FTable->findChild<TColorStringGrid*>(QStringLiteral("GridFont"));
-    const int column = FDocument->Engine().IndexOfCode(code);
-    QVERIFY(column >= 0);
-    const QModelIndex cell = grid->model()->index(1, column);
-    grid->scrollTo(cell);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-    QCOMPARE(FTable->PreselectedCode(), code);
+    PickIn(FTable.get(), FDocument->Engine(), code);
 }
 
 void TestCharactersTable::ClickRow(int row) {
@@ -346,8 +378,11 @@ void TestCharactersTable::lineBreakMode() {
     QCOMPARE(FTable->CurrentTextCellText(0, 1), QStringLiteral("cr"));
     QCOMPARE(Lines(FTable->MemoText), QStringList({"a", "a", "b", "b"}));
 
-    // Picking a character again ends the line-break mode.
+    // Picking a character again ends the line-break mode, also the one picked before.
     Pick('q');
+    Click("ButtonLineBreak");
+    Pick('q');
+    QCOMPARE(FTable->MemoCharacter->toPlainText(), QStringLiteral("q@\nq@@"));
     Click("ButtonAddChar");
     QCOMPARE(FTable->TextCodes(), Codes({'a', 13, 'q', 'b'}));
     ClickRow(0);
@@ -513,6 +548,104 @@ void TestCharactersTable::editingOperations() {
         FTable->ActualizeCurrentTextList(TCharactersTable::ckReplace, code - 1, code);
     FTable->ActualizeCurrentTextList(static_cast<uint8_t>(kind), position, 9);
     QCOMPARE(FTable->TextCodes(), expected);
+}
+
+void TestCharactersTable::composeAndTransferToTheMainOutput() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    auto window = MainWithTableFont(home, QStringLiteral("ab"));
+    QVERIFY(window);
+    auto* lettering = Control<QCheckBox>(window.get(), "CBLettering");
+    lettering->click();
+    QVERIFY(!lettering->isChecked());
+
+    TCharactersTable* table = OpenTable(window.get());
+    QVERIFY(table);
+    QCOMPARE(table->TextCodes(), Codes({'a', 'b'}));
+    ClickIn(table, "ButtonReset");
+    QVERIFY(table->TextCodes().empty());
+    const lettering::TBldEngine& engine = window->Engine();
+    for (const int32_t code : {int32_t('H'), EAcute}) {
+        PickIn(table, engine, code);
+        ClickIn(table, "ButtonAddChar");
+    }
+    ClickIn(table, "ButtonLineBreak");
+    ClickIn(table, "ButtonAddChar");
+    PickIn(table, engine, Euro);
+    ClickIn(table, "ButtonAddChar");
+    QCOMPARE(table->TextCodes(), Codes({'H', EAcute, 13, Euro}));
+    const QStringList lettered = {"He", "He", "E ", "E "};
+    QCOMPARE(Lines(table->MemoText), lettered);
+
+    ClickIn(table, "ButtonTransfertAll");
+    QVERIFY(lettering->isChecked());
+    QVERIFY(engine.Letterize());
+    QCOMPARE(OutputLines(*window), lettered);
+    QVERIFY(boxes.Boxes.isEmpty());
+}
+
+void TestCharactersTable::mainLettersTheTableWhileVisible() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    auto window = MainWithTableFont(home, QStringLiteral("in"));
+    QVERIFY(window);
+    auto* letteringButton = Control<QPushButton>(window.get(), "ButtonLettering");
+    letteringButton->click();
+    QCOMPARE(OutputLines(*window), QStringList({"in", "in"}));
+
+    TCharactersTable* table = OpenTable(window.get());
+    QVERIFY(table);
+    ClickIn(table, "ButtonSupress");
+    QCOMPARE(table->TextCodes(), Codes({'n'}));
+    letteringButton->click();
+    QCOMPARE(OutputLines(*window), QStringList({"n", "n"}));
+    // An option change letters the table's text too.
+    Control<QCheckBox>(window.get(), "CBTextReverse")->click();
+    QCOMPARE(OutputLines(*window), QStringList({"n", "n"}));
+
+    // Closed, the table's text is lettered no more.
+    table->close();
+    letteringButton->click();
+    QVERIFY(!OutputLines(*window).isEmpty());
+    QVERIFY(OutputLines(*window) != QStringList({"n", "n"}));
+}
+
+void TestCharactersTable::deletingTheOnlyEntryEmptiesTheMainOutput() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    auto window = MainWithTableFont(home, QStringLiteral("H"));
+    QVERIFY(window);
+    TCharactersTable* table = OpenTable(window.get());
+    QVERIFY(table);
+    ClickIn(table, "ButtonTransfertAll");
+    QCOMPARE(OutputLines(*window), QStringList({"H", "H"}));
+    ClickIn(table, "ButtonSupress");
+    QVERIFY(table->TextCodes().empty());
+    QVERIFY(table->MemoText->toPlainText().isEmpty());
+    QVERIFY(Output(window.get())->toPlainText().isEmpty());
+}
+
+void TestCharactersTable::anotherFontClosesAndResetsTheTable() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    auto window = MainWithTableFont(home, QStringLiteral("ab"));
+    QVERIFY(window);
+    TCharactersTable* table = OpenTable(window.get());
+    QVERIFY(table);
+    PickIn(table, window->Engine(), 'Q');
+    window->OpenFontDirect(home.FontsFolder() + QStringLiteral("other.flf"));
+    QVERIFY(!table->isVisible());
+    QVERIFY(table->TextCodes().empty());
+    QCOMPARE(table->PreselectedCode(), -1);
+    QVERIFY(table->MemoCharacter->toPlainText().isEmpty());
+    QVERIFY(table->MemoText->toPlainText().isEmpty());
+
+    // Opened again, it shows the new font and starts from the input once more.
+    table = OpenTable(window.get());
+    QVERIFY(table);
+    QCOMPARE(table->windowTitle(), QStringLiteral("Characters table : other.flf"));
+    QCOMPARE(table->TextCodes(), Codes({'a', 'b'}));
+    QCOMPARE(table->PreselectedCode(), window->Engine().CharCodeAt(0));
 }
 
 QTEST_MAIN(TestCharactersTable)

@@ -23,10 +23,27 @@ private slots:
         auto window = StartMain(home);
         QVERIFY(window);
         QVERIFY(!window->Engine().FontLoaded());
-        Action(window.get(), "MenuFontEditor")->trigger();
+        QVERIFY(!Action(window.get(), "MenuFontEditor")->isEnabled());
+        window->FontEditorForm();
         QCOMPARE(boxes.Texts(), QStringList({home.Context.Texts.FLoadFontFirst}));
         QVERIFY(Editor(*window));
         QVERIFY(!Editor(*window)->isVisible());
+        WriteFile(home.FontsFolder() + QStringLiteral("a.flf"), SmallFigfont(2, 2, 0));
+        window->OpenFontDirect(home.FontsFolder() + QStringLiteral("a.flf"));
+        QVERIFY(Action(window.get(), "MenuFontEditor")->isEnabled());
+        Action(window.get(), "MenuFontEditor")->trigger();
+        QVERIFY(Editor(*window)->isVisible());
+        // The grid's own undo key stays the editor's.
+        TFontEditor* editor = Editor(*window);
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("ButtonChar35")),
+                          Qt::LeftButton);
+        const QRect cell = editor->GridEditor->visualRect(editor->GridEditor->model()->index(0, 0));
+        QTest::mouseClick(editor->GridEditor->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(editor->GridEditor->item(0, 0)->text(), QStringLiteral("#"));
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QTest::keySequence(editor->GridEditor, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(editor->GridEditor->item(0, 0)->text(), QStringLiteral(" "));
     }
 
     void outputShowsTheTransferredPicture() {

@@ -210,11 +210,12 @@ private slots:
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Load a font first.")});
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
-        Control<QAction>(window.get(), "MenuCharactersTable")->trigger();
+        // The characters table opens only while a font is loaded.
+        QVERIFY(!Control<QAction>(window.get(), "MenuCharactersTable")->isEnabled());
         Control<QAction>(window.get(), "MenuFontEditor")->trigger();
-        QCOMPARE(boxes.Texts().size(), 3);
-        QCOMPARE(boxes.Boxes[2].Title, QStringLiteral("Information"));
-        QCOMPARE(boxes.Boxes[2].Text, QStringLiteral("Load a font first."));
+        QCOMPARE(boxes.Texts().size(), 2);
+        QCOMPARE(boxes.Boxes[1].Title, QStringLiteral("Information"));
+        QCOMPARE(boxes.Boxes[1].Text, QStringLiteral("Load a font first."));
     }
 
     void WallpaperFillsTheTabs() {

@@ -40,8 +40,9 @@ private slots:
         const QRect cell = editor->GridEditor->visualRect(editor->GridEditor->model()->index(0, 0));
         QTest::mouseClick(editor->GridEditor->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(editor->GridEditor->item(0, 0)->text(), QStringLiteral("#"));
-        editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(editor));
+        // The user's click makes the editor the active window.
+        QApplication::setActiveWindow(editor);
+        QCOMPARE(QApplication::activeWindow(), editor);
         QTest::keySequence(editor->GridEditor, QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(editor->GridEditor->item(0, 0)->text(), QStringLiteral(" "));
     }

@@ -124,6 +124,73 @@ private slots:
         QVERIFY(!editor->isVisible());
         QCOMPARE(dialogs.Asked.size(), 1);
     }
+
+    // A user redraws "A" of the standard font, adds the snowman and draws it, saves the font as
+    // XML and as a FIGfont, opens each and letters "A\u2603" with the new drawings.
+    void redrawSaveAndLetterBothKinds() {
+        const QString standard = QStringLiteral("/usr/share/figlet/standard.flf");
+        if (!QFileInfo::exists(standard)) QSKIP("figlet's standard font is not installed");
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        QDir().mkpath(home.FontsFolder());
+        QVERIFY(QFile::copy(standard, home.FontsFolder() + QStringLiteral("standard.flf")));
+        auto window = StartMain(home);
+        QVERIFY(window);
+        QVERIFY(window->Engine().FontLoaded());
+        Action(window.get(), "MenuFontEditor")->trigger();
+        TFontEditor* editor = Editor(*window);
+        auto cellAt = [editor](int col, int row) {
+            return editor->GridEditor->visualRect(editor->GridEditor->model()->index(row, col))
+                .center();
+        };
+        auto pick = [editor, &window](int32_t code) {
+            const QModelIndex index =
+                editor->GridFont->model()->index(window->Engine().IndexOfCode(code), 0);
+            editor->GridFont->scrollTo(index);
+            QTest::mouseClick(editor->GridFont->viewport(), Qt::LeftButton, {},
+                              editor->GridFont->visualRect(index).center());
+        };
+        auto draw = [&](char32_t tool, int fromCol, int toCol) {
+            QTest::mouseClick(editor->findChild<QPushButton*>(
+                                  QStringLiteral("ButtonChar%1").arg(uint32_t(tool))),
+                              Qt::LeftButton);
+            QTest::mousePress(editor->GridEditor->viewport(), Qt::LeftButton, {}, cellAt(fromCol, 0));
+            QTest::mouseMove(editor->GridEditor->viewport(), cellAt(toCol, 0));
+            QTest::mouseRelease(editor->GridEditor->viewport(), Qt::LeftButton, {}, cellAt(toCol, 0));
+        };
+        pick(65);
+        QTest::mouseClick(editor->ButtonClearCharacter, Qt::LeftButton);
+        draw(U'#', 0, 3);
+        editor->EditUnicode->setText(QStringLiteral("9731"));
+        QTest::mouseClick(editor->ButtonAddChar, Qt::LeftButton);
+        pick(9731);
+        draw(U'*', 0, 2);
+        pick(66);
+        const QString xml = home.FontsFolder() + QStringLiteral("mine.xml");
+        const QString fig = home.FontsFolder() + QStringLiteral("mine.flf");
+        dialogs.Choose(xml, 1);
+        editor->MenuFESaveFontAs->trigger();
+        dialogs.Choose(QFileInfo(fig).completeBaseName().prepend(home.FontsFolder()), 2);
+        editor->MenuFESaveFontAs->trigger();
+        QVERIFY(QFileInfo::exists(xml));
+        QVERIFY(QFileInfo::exists(fig));
+        QVERIFY(boxes.Boxes.isEmpty());
+
+        for (const QString& fileName : {xml, fig}) {
+            window->OpenFontDirect(fileName);
+            QVERIFY(boxes.Boxes.isEmpty());
+            QVERIFY(!editor->isVisible());
+            QCOMPARE(window->Document().FontFileName(), fileName);
+            Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(QStringLiteral("A\u2603"));
+            Control<QPushButton>(window.get(), "ButtonLettering")->click();
+            const QStringList lines = OutputLines(*window);
+            QVERIFY2(!lines.isEmpty(), qPrintable(fileName));
+            QVERIFY2(lines.front().startsWith(QStringLiteral("####")), qPrintable(lines.join(u'|')));
+            QVERIFY2(lines.front().contains(QStringLiteral("***")), qPrintable(lines.join(u'|')));
+            for (const QString& line : lines.mid(1)) QVERIFY(line.trimmed().isEmpty());
+        }
+    }
 };
 
 QTEST_MAIN(TestFontEditorMain)

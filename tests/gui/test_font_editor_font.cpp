@@ -1,6 +1,7 @@
 // The font editor's character list, the "List" tab, the properties tab, the height change, new
 // font, saving and the question about unsaved edits.
 
+#include <QApplication>
 #include <QDate>
 #include <QGroupBox>
 #include <QMenuBar>
@@ -562,6 +563,46 @@ private slots:
         f.Editor->close();
         f.Answers = {QMessageBox::Cancel};
         QVERIFY(!f.Editor->MaybeSave());
+    }
+
+    // At its design size no control of any tab is cut short or lies over another.
+    void tabsAtTheDesignSize() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        QCOMPARE(f.Editor->size(), QSize(860, 640));
+        const auto check = [&](const QString& tab) {
+            QApplication::processEvents();
+            for (QWidget* widget : f.Editor->findChildren<QWidget*>()) {
+                if (!widget->isVisible() || widget->isWindow() || widget->objectName().isEmpty()) {
+                    continue;
+                }
+                // A caption needs the room its text takes.
+                auto* button = qobject_cast<QAbstractButton*>(widget);
+                const bool captioned = qobject_cast<QLabel*>(widget) ||
+                                       qobject_cast<QGroupBox*>(widget) ||
+                                       (button && button->text().size() > 2);
+                const QSize least = widget->minimumSizeHint();
+                QVERIFY2(!captioned || (widget->width() >= least.width() &&
+                                        widget->height() >= least.height()),
+                         qPrintable(tab + u' ' + widget->objectName()));
+                for (QObject* other : widget->parentWidget()->children()) {
+                    auto* sibling = qobject_cast<QWidget*>(other);
+                    if (!sibling || sibling == widget || !sibling->isVisible() ||
+                        sibling->isWindow() || sibling->objectName().isEmpty()) {
+                        continue;
+                    }
+                    QVERIFY2(!widget->geometry().intersects(sibling->geometry()),
+                             qPrintable(tab + u' ' + widget->objectName() + QStringLiteral(" / ") +
+                                        sibling->objectName()));
+                }
+            }
+        };
+        check(QStringLiteral("Character"));
+        f.Editor->PCCharacters->setCurrentWidget(f.Editor->TBList);
+        check(QStringLiteral("List"));
+        f.Editor->PCMain->setCurrentWidget(f.Editor->TBFontProperties);
+        check(QStringLiteral("Properties"));
     }
 
     void languageKeysReachTheirControls() {

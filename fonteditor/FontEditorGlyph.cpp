@@ -135,6 +135,8 @@ void TFontEditor::CreateEditorTab() {
     GridEditor->verticalHeader()->setMinimumSectionSize(1);
     GridEditor->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     GridEditor->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    GridEditor->horizontalHeader()->setDefaultSectionSize(7);
+    GridEditor->verticalHeader()->setDefaultSectionSize(14);
     GridEditor->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridEditor->setTabKeyNavigation(false);
     GridEditor->setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));

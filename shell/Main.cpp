@@ -487,8 +487,8 @@ void TMain::OpenIniFile(const QString& fileName) {
         }
     }
     if (FRunCount == 0) FLanguageCode = GetSystemLanguageCode();
-    FLanguageFileName =
-        FContext.ProgramFolder + QStringLiteral("language/lang_") + FLanguageCode + QStringLiteral(".lng");
+    FLanguageFileName = FContext.ProgramFolder + QStringLiteral("language/lang_") + FLanguageCode +
+                        QStringLiteral(".lng");
     if (!QFileInfo::exists(FLanguageFileName)) {
         FLanguageFileName = FContext.ProgramFolder + QStringLiteral("language/lang_en.lng");
     }
@@ -541,7 +541,6 @@ void TMain::MenuLanguageClick() {
     RunGuarded([this] { OpenLanguageFile(FLanguageFileName); });
 }
 
-
 void TMain::OpenLanguageFile(const QString& fileName) {
     FContext.Texts.Reset();
     // A missing file only brings the messages back to their defaults.
@@ -590,7 +589,8 @@ void TMain::HelpSummaryClick() {
     // The part in use: the one with the focus, else the tab shown.
     const QWidget* focus = QApplication::focusWidget();
     int topic = focus && focus->window() == this ? HelpContextOf(focus) : 0;
-    if (topic == 0 || topic == HelpContentsTopic) topic = HelpContextOf(PCControlTop->currentWidget());
+    if (topic == 0 || topic == HelpContentsTopic)
+        topic = HelpContextOf(PCControlTop->currentWidget());
     HelpChm(HelpContextCommand, topic);
 }
 

@@ -223,6 +223,29 @@ private slots:
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
+    // Each file dialog opens with an empty name, whatever the dialog before it was given.
+    void DialogsOpenWithoutAName() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf"), QStringLiteral("b.flf")}, {});
+        auto window = StartMain(home);
+        QVERIFY(window);
+        dialogs.Choose(home.FontsFolder() + QStringLiteral("b.flf"), 1);
+        Control<QAction>(window.get(), "MenuOpenFont")->trigger();
+        dialogs.Cancel();
+        Control<QAction>(window.get(), "MenuOpenFont")->trigger();
+        dialogs.Cancel();
+        Control<QAction>(window.get(), "MenuLanguage")->trigger();
+        dialogs.Cancel();
+        Control<QAction>(window.get(), "MenuSaveAs")->trigger();
+        QCOMPARE(dialogs.Asked.size(), 4);
+        for (const TAskedDialog& asked : dialogs.Asked) {
+            QVERIFY2(asked.FileName.isEmpty(), qPrintable(asked.Name + u' ' + asked.FileName));
+        }
+        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : b"));
+    }
+
     void EveryOpeningStartsTheEditorFileAnew() {
         TTestHome home;
         TBoxRecorder boxes(home);

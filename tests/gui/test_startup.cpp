@@ -395,6 +395,30 @@ private slots:
         QVERIFY(boxes.Boxes[0].Text.startsWith(home.IniFile()));
     }
 
+    // Closing on a full disk: the settings writer reports it and the old settings stay, so the
+    // next start is no first run.
+    void SettingsSurviveAFullDiskAtClose() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        const QString wallpaper = BuildProgramFolder() + QStringLiteral("wallpaper/light_blue.jpg");
+        const QByteArray before = SettingsText(QStringLiteral("fr"), wallpaper, 6);
+        WriteFile(home.IniFile(), before);
+        auto window = StartMain(home);
+        QVERIFY(window);
+        {
+            // Files may grow no further than this while the window closes, as on a full disk.
+            TFileSizeLimit full(8);
+            QVERIFY(full.Active());
+            window->close();
+        }
+        QVERIFY(!window->isVisible());
+        QCOMPARE(ReadFile(home.IniFile()), before);
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Erreur"));
+        QVERIFY(boxes.Boxes[0].Text.startsWith(home.IniFile()));
+        QCOMPARE(QDir(home.DataFolder()).entryList(QDir::Files), QStringList{"glyfor.ini"});
+    }
+
     void FrameHasItsNamedParts() {
         TTestHome home;
         TBoxRecorder boxes(home);

@@ -3,8 +3,7 @@
 #include <QFile>
 #include <QUndoStack>
 
-TFontDocument::TFontDocument(QObject* parent)
-    : QObject(parent), FUndoStack(new QUndoStack(this)) {}
+TFontDocument::TFontDocument(QObject* parent) : QObject(parent), FUndoStack(new QUndoStack(this)) {}
 
 TFontDocument::~TFontDocument() = default;
 

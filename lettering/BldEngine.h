@@ -1,5 +1,6 @@
 // The lettering engine: one loaded big font, the lettering settings and the layout that sets text
-// in big letters. The font document owns one engine; the Qt control TBldEdit shows what it hands on.
+// in big letters. The font document owns one engine; the Qt control TBldEdit shows what it
+// hands on.
 #pragma once
 
 #include <cstdint>

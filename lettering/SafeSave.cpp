@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -43,8 +44,8 @@ int CreateBeside(const fs::path& target, fs::path& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        temporary = target.parent_path() /
-                    ("." + target.filename().string() + "." + suffix + ".tmp");
+        temporary =
+            target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -76,8 +77,8 @@ void SaveFileSafely(const std::string& fileName, std::string_view bytes) {
     if (!exists && errno != ENOENT) FailWithErrno();
 
     fs::path temporary;
-    const int fd = CreateBeside(target.parent_path().empty() ? fs::path(".") / target : target,
-                                temporary);
+    const int fd =
+        CreateBeside(target.parent_path().empty() ? fs::path(".") / target : target, temporary);
     if (fd < 0) FailWithErrno();
     const auto abandon = [&temporary](int error) {
         ::unlink(temporary.c_str());

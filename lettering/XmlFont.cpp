@@ -23,7 +23,6 @@ namespace lettering {
 
 namespace {
 
-
 const Text kIso88591Declaration = U"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
 const Text kUtf8Declaration = U"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 const Text kCommentsOpen = U"<comments><![CDATA[";
@@ -226,7 +225,6 @@ bool IsBlank(const Text& line) {
 
 }  // namespace
 
-// A failure at any point leaves the target as it was.
 void ReplaceFile(const std::string& fileName, const std::string& bytes) {
     try {
         SaveFileSafely(fileName, bytes);

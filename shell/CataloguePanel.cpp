@@ -139,7 +139,8 @@ QString TCataloguePanel::IndexFileText() const {
     }
 }
 
-QStringList TCataloguePanel::ExistingFontsOfSection(const QString& indexText, const QString& kind) const {
+QStringList TCataloguePanel::ExistingFontsOfSection(const QString& indexText,
+                                                    const QString& kind) const {
     const lettering::Text section =
         lettering::TagValue(indexText.toStdU32String(), (u'<' + kind + u'>').toStdU32String(),
                             (QStringLiteral("</") + kind + u'>').toStdU32String());

@@ -61,18 +61,18 @@ bool TFileDialogs::RunSaveDialog(const QString& folder, int filterIndex,
     dialog->setDirectory(folder);
     FSaveDefaultExtension = defaultExtension;
     dialog->setDefaultSuffix(SaveExtension(filters, filterIndex));
-    QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(),
-                     [this, &filters, raw = dialog.get()](const QString& filter) {
-                         // The dialog may name a filter by its caption alone.
-                         int index = 0;
-                         for (qsizetype i = 0; i < filters.size() && index == 0; ++i) {
-                             if (filters[i] == filter ||
-                                 filters[i].startsWith(filter + QStringLiteral(" ("))) {
-                                 index = static_cast<int>(i) + 1;
-                             }
-                         }
-                         raw->setDefaultSuffix(SaveExtension(filters, index));
-                     });
+    QObject::connect(
+        dialog.get(), &QFileDialog::filterSelected, dialog.get(),
+        [this, &filters, raw = dialog.get()](const QString& filter) {
+            // The dialog may name a filter by its caption alone.
+            int index = 0;
+            for (qsizetype i = 0; i < filters.size() && index == 0; ++i) {
+                if (filters[i] == filter || filters[i].startsWith(filter + QStringLiteral(" ("))) {
+                    index = static_cast<int>(i) + 1;
+                }
+            }
+            raw->setDefaultSuffix(SaveExtension(filters, index));
+        });
     dialog->selectNameFilter(filters.value(filterIndex - 1));
     FAnswer = FContext.FileDialogRunner(*dialog);
     if (!FAnswer.Accepted || FAnswer.FileName.isEmpty()) return false;

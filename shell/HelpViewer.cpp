@@ -63,12 +63,12 @@ void THelpViewer::PlaceBesideParent() {
     int x = frame.right() + 1;
     if (screenArea.isValid() && x + width() > screenArea.right() + 1) {
         x = frame.left() - width() >= screenArea.left() ? frame.left() - width()
-                                                       : screenArea.right() + 1 - width();
+                                                        : screenArea.right() + 1 - width();
     }
     int y = frame.top();
     if (screenArea.isValid()) {
-        y = std::clamp(y, screenArea.top(), std::max(screenArea.top(),
-                                                      screenArea.bottom() + 1 - height()));
+        y = std::clamp(y, screenArea.top(),
+                       std::max(screenArea.top(), screenArea.bottom() + 1 - height()));
         x = std::max(x, screenArea.left());
     }
     move(x, y);

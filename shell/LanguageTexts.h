@@ -34,8 +34,8 @@ enum class TLanguageEffect {
 struct TLanguageKey {
     QString Key;
     TLanguageEffect Effect;
-    QString Window;              // window of the control; empty for the code and the messages
-    QString Control;             // object name of the control; empty for the window itself
+    QString Window;   // window of the control; empty for the code and the messages
+    QString Control;  // object name of the control; empty for the window itself
     QString TMessageTexts::*Message = nullptr;  // the shared text a message key sets
 };
 

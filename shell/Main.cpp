@@ -481,8 +481,8 @@ void TMain::OpenIniFile(const QString& fileName) {
         }
     }
     if (FRunCount == 0) FLanguageCode = GetSystemLanguageCode();
-    FLanguageFileName =
-        FContext.ProgramFolder + QStringLiteral("language/lang_") + FLanguageCode + QStringLiteral(".lng");
+    FLanguageFileName = FContext.ProgramFolder + QStringLiteral("language/lang_") + FLanguageCode +
+                        QStringLiteral(".lng");
     if (!QFileInfo::exists(FLanguageFileName)) {
         FLanguageFileName = FContext.ProgramFolder + QStringLiteral("language/lang_en.lng");
     }
@@ -535,7 +535,6 @@ void TMain::MenuLanguageClick() {
     RunGuarded([this] { OpenLanguageFile(FLanguageFileName); });
 }
 
-
 void TMain::OpenLanguageFile(const QString& fileName) {
     FContext.Texts.Reset();
     // A missing file only brings the messages back to their defaults.
@@ -584,7 +583,8 @@ void TMain::HelpSummaryClick() {
     // The part in use: the one with the focus, else the tab shown.
     const QWidget* focus = QApplication::focusWidget();
     int topic = focus && focus->window() == this ? HelpContextOf(focus) : 0;
-    if (topic == 0 || topic == HelpContentsTopic) topic = HelpContextOf(PCControlTop->currentWidget());
+    if (topic == 0 || topic == HelpContentsTopic)
+        topic = HelpContextOf(PCControlTop->currentWidget());
     HelpChm(HelpContextCommand, topic);
 }
 

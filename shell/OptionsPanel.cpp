@@ -295,7 +295,8 @@ void TOptionsPanel::SEVerticalSpringChange() {
     FOptionsSettled = false;
     FDocument.Engine().VerticalSpring = static_cast<int8_t>(SEVerticalSpring->Value());
     // Overlapping lines by more than the part below the baseline eats into the letters.
-    const bool warning = FDocument.Engine().VerticalSpring < FDocument.Engine().FFontValues.BaselineOffset;
+    const bool warning =
+        FDocument.Engine().VerticalSpring < FDocument.Engine().FFontValues.BaselineOffset;
     SetLabelColor(LabelVerticalSpring, warning ? WarningRed : WindowTextColor());
     QFont labelFont = LabelVerticalSpring->font();
     labelFont.setBold(warning);

@@ -123,7 +123,8 @@ void TOutputPanel::Imprimer1Click() {
         // Nothing set up: the system's default printer, or the first one when none is marked.
         const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
         if (printers.isEmpty()) {
-            FContext.ShowNotice(mkError, NoDefaultPrinter + QStringLiteral(".\n") + HowToPrintToPdf);
+            FContext.ShowNotice(mkError,
+                                NoDefaultPrinter + QStringLiteral(".\n") + HowToPrintToPdf);
             return;
         }
         const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();

@@ -52,7 +52,8 @@ TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
 
     SetComboText(ComboTextFont, ComboTextFont->itemText(0));
     ConnectUserChange(ComboTextFont, this, [this] { ComboTextFontChange(); });
-    connect(SpinTextFontSize, &TSpinEdit::Change, this, &TTextSettingsPanel::SpinTextFontSizeChange);
+    connect(SpinTextFontSize, &TSpinEdit::Change, this,
+            &TTextSettingsPanel::SpinTextFontSizeChange);
     connect(SpinTextFrameWidth, &TSpinEdit::Change, this,
             &TTextSettingsPanel::ButtonTextMarginApplyClick);
     connect(CBTextBold, &QCheckBox::toggled, this, &TTextSettingsPanel::CBOutputTextBoldClick);

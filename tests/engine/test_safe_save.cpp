@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -21,7 +22,8 @@ namespace {
 
 std::vector<std::string> Entries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -84,10 +86,10 @@ TEST(SafeSave, FailureLeavesTheOldFileAndNoTemporaryFile) {
         ASSERT_TRUE(limit.Active());
         EXPECT_THROW(SaveFileSafely(dir.File("old.txt"), big), TSaveError);
     }
-    for (const Case& c : {Case{"read-only", dir.File("locked.txt")},
-                          Case{"a folder", dir.File("folder")},
-                          Case{"inside a file", dir.File("old.txt") + "/x.txt"},
-                          Case{"missing folder", dir.File("missing/x.txt")}}) {
+    for (const Case& c :
+         {Case{"read-only", dir.File("locked.txt")}, Case{"a folder", dir.File("folder")},
+          Case{"inside a file", dir.File("old.txt") + "/x.txt"},
+          Case{"missing folder", dir.File("missing/x.txt")}}) {
         EXPECT_THROW(SaveFileSafely(c.target, big), TSaveError) << c.name;
     }
     EXPECT_EQ(ReadBytes(dir.File("old.txt")), "old content");

@@ -5,11 +5,10 @@
 
 #include <QtGlobal>
 
-#define CALLBACK_VERIFY(condition)                                                            \
-    do {                                                                                      \
-        if (!(condition))                                                                     \
-            qFatal("%s:%d: check failed in a timer callback: %s", __FILE__, __LINE__,         \
-                   #condition);                                                               \
+#define CALLBACK_VERIFY(condition)                                                                 \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            qFatal("%s:%d: check failed in a timer callback: %s", __FILE__, __LINE__, #condition); \
     } while (false)
 
 #define CALLBACK_COMPARE(actual, expected) CALLBACK_VERIFY((actual) == (expected))

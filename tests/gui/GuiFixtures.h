@@ -2,6 +2,8 @@
 // scripted file dialogs, small fonts written by the tests, and starting the main window.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +20,6 @@
 #include <QtTest>
 #include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 #include "BldEdit.h"
 #include "BuildPaths.h"

@@ -71,11 +71,13 @@ private slots:
         QDir().mkpath(fonts + QStringLiteral("folder.flf"));
         auto window = StartMain(home);
         QVERIFY(window);
-        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBFontKind")), QStringList{QStringLiteral("All (4)")});
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBFontKind")),
+                 QStringList{QStringLiteral("All (4)")});
         QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")),
                  (QStringList{"a.flf", "b.xml", "flfx", "x.flf.bak"}));
         // Start-up opens the first font of the list.
-        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(), QStringLiteral("a.flf"));
+        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
+                 QStringLiteral("a.flf"));
         QVERIFY(window->Engine().FontLoaded());
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
         QVERIFY(boxes.Boxes.isEmpty());
@@ -90,18 +92,22 @@ private slots:
                   "<Banner>\r\na.flf\r\nz.flf\r\n</Banner>\r\n");
         auto window = StartMain(home);
         QVERIFY(window);
-        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBFontKind")), (QStringList{"All (2)", "New (1)", "Banner (1)"}));
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBFontKind")),
+                 (QStringList{"All (2)", "New (1)", "Banner (1)"}));
 
         ChooseItem(Control<QComboBox>(window.get(), "CBFontKind"), QStringLiteral("Banner (1)"));
-        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")), QStringList{QStringLiteral("a.flf")});
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")),
+                 QStringList{QStringLiteral("a.flf")});
         ChooseItem(Control<QComboBox>(window.get(), "CBFontKind"), QStringLiteral("New (1)"));
-        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")), QStringList{QStringLiteral("b.xml")});
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")),
+                 QStringList{QStringLiteral("b.xml")});
         // Choosing a kind opens its first font.
         QVERIFY(window->Engine().FontLoaded());
         QCOMPARE(window->Engine().FFontValues.FileExt, U".xml");
         QVERIFY(window->FontReady());
         ChooseItem(Control<QComboBox>(window.get(), "CBFontKind"), QStringLiteral("All (2)"));
-        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")), (QStringList{"a.flf", "b.xml"}));
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")),
+                 (QStringList{"a.flf", "b.xml"}));
         QCOMPARE(window->Engine().FFontValues.FileExt, U".flf");
         QVERIFY(boxes.Boxes.isEmpty());
     }
@@ -153,8 +159,10 @@ private slots:
         QVERIFY(!window->FontReady());
         Control<TBldEdit>(window.get(), "BldEdit1")->ReplaceText(U"kept");
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), QStringLiteral("kept"));
-        QTest::keyClicks(Control<QComboBox>(window.get(), "CBBigFontFile")->lineEdit(), QStringLiteral("ml"));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(),
+                 QStringLiteral("kept"));
+        QTest::keyClicks(Control<QComboBox>(window.get(), "CBBigFontFile")->lineEdit(),
+                         QStringLiteral("ml"));
         QCOMPARE(window->Engine().FFontValues.FileExt, U".xml");
         QVERIFY(window->FontReady());
         QCOMPARE(window->Document().EditorFileName(), QStringLiteral("Untitled"));
@@ -216,9 +224,11 @@ private slots:
         dialogs.Choose(outside, 1);
         Control<QAction>(window.get(), "MenuOpenFont")->trigger();
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : far"));
-        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(), QStringLiteral("far.flf"));
+        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
+                 QStringLiteral("far.flf"));
         // A font from elsewhere joins no list.
-        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")), QStringList{QStringLiteral("a.flf")});
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")),
+                 QStringList{QStringLiteral("a.flf")});
         QCOMPARE(window->Engine().FFontValues.Height, 3);
         QVERIFY(boxes.Boxes.isEmpty());
     }

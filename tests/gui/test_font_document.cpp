@@ -25,15 +25,15 @@ private slots:
     void FailedLoadKeepsTheFontAndSaysWhy_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not a font") << QByteArray("Dear reader,\nnothing here.\n")
-                                    << QStringLiteral("it is not a font");
+        QTest::newRow("not a font")
+            << QByteArray("Dear reader,\nnothing here.\n") << QStringLiteral("it is not a font");
         QTest::newRow("height 0") << QByteArray("flf2a$ 0 0 3 0 0\n")
                                   << QStringLiteral("its height is 0");
         QByteArray truncated = SmallFigfont(6, 5, 0);
         truncated.truncate(truncated.indexOf("@@\n") + 3 + 4);
         QTest::newRow("truncated") << truncated << QStringLiteral("it is truncated or damaged");
-        QTest::newRow("no character") << QByteArray("flf2a$ 6 5 3 0 0\n")
-                                      << QStringLiteral("it holds no character");
+        QTest::newRow("no character")
+            << QByteArray("flf2a$ 6 5 3 0 0\n") << QStringLiteral("it holds no character");
         QTest::newRow("damaged zip") << QByteArray("PK\x03\x04 broken archive")
                                      << QStringLiteral("the zip archive is damaged");
     }

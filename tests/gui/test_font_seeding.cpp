@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "BldEngine.h"
+#include "BuildPaths.h"
 #include "Common.h"
 #include "FontSeeding.h"
-#include "BuildPaths.h"
 
 namespace {
 
@@ -169,8 +169,7 @@ void TestFontSeeding::seedsFromSystemFiglet() {
 // Every font the seeding brings is in a kind, and every kind names only such fonts, so a fresh
 // fonts folder shows no kind "New" and no empty kind.
 void TestFontSeeding::shippedIndexFile() {
-    const QByteArray index =
-        ReadFile(BuildProgramFolder() + "fonts/_Glyfor_Index_Font_Files.txt");
+    const QByteArray index = ReadFile(BuildProgramFolder() + "fonts/_Glyfor_Index_Font_Files.txt");
     QVERIFY(!index.isEmpty());
     const QList<IndexBlock> blocks = ReadIndexBlocks(index);
     QVERIFY(blocks.size() >= 2);

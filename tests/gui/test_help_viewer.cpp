@@ -6,11 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-
 #include <QToolButton>
 
-#include "Common.h"
 #include "BuildPaths.h"
+#include "Common.h"
 #include "HelpViewer.h"
 
 namespace {

@@ -341,7 +341,8 @@ private slots:
             if (row.Kind == TKind::Code) {
                 QCOMPARE(window->LanguageCode(), value);
             } else if (row.Kind == TKind::Message) {
-                QVERIFY2(window->Context().Texts.*MessageText(row.Key) == value, context.constData());
+                QVERIFY2(window->Context().Texts.*MessageText(row.Key) == value,
+                         context.constData());
             } else if (row.Window == MainWindowName) {
                 QVERIFY2(Shown(window.get(), row) == value, context.constData());
             } else if (row.Window == AboutWindowName) {
@@ -368,7 +369,8 @@ private slots:
         }
         QCOMPARE(window->StatusPanel(0), QStringLiteral("v FLetteringOn"));
         // The language "v Language" has no help file: the English one is chosen.
-        QCOMPARE(window->HelpFile(), BuildProgramFolder() + QStringLiteral("help_glyfor_classic_en.html"));
+        QCOMPARE(window->HelpFile(),
+                 BuildProgramFolder() + QStringLiteral("help_glyfor_classic_en.html"));
     }
 
     void LineSyntax_data() {
@@ -433,7 +435,8 @@ private slots:
         QCOMPARE(Kept(*window, FontEditorWindowName, "ButtonAddChar"), QStringLiteral("  Ajouter"));
         // The characters table's button of the same name has its own keys.
         QCOMPARE(Kept(*window, CharactersTableWindowName, "ButtonAddChar"), "<none>");
-        QCOMPARE(window->Context().Texts.FCharNotExists, QStringLiteral(" n'existe pas dans la police."));
+        QCOMPARE(window->Context().Texts.FCharNotExists,
+                 QStringLiteral(" n'existe pas dans la police."));
         auto editor = StandInWindow(FontEditorWindowName);
         auto table = StandInWindow(CharactersTableWindowName);
         window->Context().RegisterLanguageWindow(editor.get());
@@ -500,7 +503,8 @@ private slots:
         QCOMPARE(window->Context().Texts.CharactersTableCaption, "Characters table");
         QCOMPARE(window->StatusPanel(0), "Letters on");
         // No default: the French text stays.
-        QCOMPARE(window->Context().Texts.SCannotCreateDir, QString::fromUtf8("Impossible de créer le dossier %s."));
+        QCOMPARE(window->Context().Texts.SCannotCreateDir,
+                 QString::fromUtf8("Impossible de créer le dossier %s."));
         // Without a Language key the code, and so the help file, stay.
         QCOMPARE(window->LanguageCode(), "fr");
         QCOMPARE(window->HelpFile(), BuildProgramFolder() + "help_glyfor_classic_fr.html");

@@ -25,7 +25,9 @@ void ChooseFont(TMain& window, const QString& name) {
 
 QString Lettered(TMain& window) {
     return QString::fromStdU32String(
-               window.Engine().LetterText(Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String(), false))
+               window.Engine().LetterText(
+                   Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String(),
+                   false))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
@@ -46,22 +48,35 @@ private:
         WriteFile(FHome->FontsFolder() + QStringLiteral("a_equal.flf"), SmallFigfont(8, 6, 1));
         WriteFile(FHome->FontsFolder() + QStringLiteral("b_kerning.flf"), SmallFigfont(3, 2, 0));
         auto window = StartMain(*FHome);
-        if (window) Control<QTabWidget>(window.get(), "PCControlTop")->setCurrentWidget(Control<QWidget>(window.get(), "TBGlyforDrive"));
+        if (window)
+            Control<QTabWidget>(window.get(), "PCControlTop")
+                ->setCurrentWidget(Control<QWidget>(window.get(), "TBGlyforDrive"));
         return window;
     }
 
     static QList<QCheckBox*> HorizontalBoxes(const TMain& w) {
-        return {Control<QCheckBox>(&w, "CBUniversalSmushH"), Control<QCheckBox>(&w, "CBLowLineH"),   Control<QCheckBox>(&w, "CBEqualH"), Control<QCheckBox>(&w, "CBHierarchyH"),
-                Control<QCheckBox>(&w, "CBPairH"),           Control<QCheckBox>(&w, "CBHardblankH"), Control<QCheckBox>(&w, "CBBigXH")};
+        return {Control<QCheckBox>(&w, "CBUniversalSmushH"),
+                Control<QCheckBox>(&w, "CBLowLineH"),
+                Control<QCheckBox>(&w, "CBEqualH"),
+                Control<QCheckBox>(&w, "CBHierarchyH"),
+                Control<QCheckBox>(&w, "CBPairH"),
+                Control<QCheckBox>(&w, "CBHardblankH"),
+                Control<QCheckBox>(&w, "CBBigXH")};
     }
     static QList<QLabel*> HorizontalLabels(const TMain& w) {
-        return {Control<QLabel>(&w, "LabelKerningUniversal"), Control<QLabel>(&w, "LabelKerningLowline"), Control<QLabel>(&w, "LabelKerningEqual"),
-                Control<QLabel>(&w, "LabelKerningHierarchy"), Control<QLabel>(&w, "LabelKerningPair"),    Control<QLabel>(&w, "LabelKerningHardblank"),
+        return {Control<QLabel>(&w, "LabelKerningUniversal"),
+                Control<QLabel>(&w, "LabelKerningLowline"),
+                Control<QLabel>(&w, "LabelKerningEqual"),
+                Control<QLabel>(&w, "LabelKerningHierarchy"),
+                Control<QLabel>(&w, "LabelKerningPair"),
+                Control<QLabel>(&w, "LabelKerningHardblank"),
                 Control<QLabel>(&w, "LabelKerningBigX")};
     }
     static QList<QCheckBox*> VerticalBoxes(const TMain& w) {
-        return {Control<QCheckBox>(&w, "CBUniversalSmushV"), Control<QCheckBox>(&w, "CBLowlineV"),   Control<QCheckBox>(&w, "CBEqualV"),
-                Control<QCheckBox>(&w, "CBHierarchyV"),      Control<QCheckBox>(&w, "CBMiddleLowV"), Control<QCheckBox>(&w, "CBSupersmushV")};
+        return {
+            Control<QCheckBox>(&w, "CBUniversalSmushV"), Control<QCheckBox>(&w, "CBLowlineV"),
+            Control<QCheckBox>(&w, "CBEqualV"),          Control<QCheckBox>(&w, "CBHierarchyV"),
+            Control<QCheckBox>(&w, "CBMiddleLowV"),      Control<QCheckBox>(&w, "CBSupersmushV")};
     }
 
 private slots:
@@ -132,9 +147,12 @@ private slots:
         Control<QCheckBox>(window.get(), "CBLettering")->click();
 
         QVERIFY(!window->Engine().Letterize());
-        const QList<QWidget*> controls = {Control<TSpinEdit>(window.get(), "SEHorizontalSpring"), Control<TSpinEdit>(window.get(), "SEVerticalSpring"),
-                                          Control<QCheckBox>(window.get(), "CBKerning"),          Control<QCheckBox>(window.get(), "CBFitting"),
-                                          Control<QCheckBox>(window.get(), "CBPrintDirection"),   Control<QCheckBox>(window.get(), "CBTextReverse"),
+        const QList<QWidget*> controls = {Control<TSpinEdit>(window.get(), "SEHorizontalSpring"),
+                                          Control<TSpinEdit>(window.get(), "SEVerticalSpring"),
+                                          Control<QCheckBox>(window.get(), "CBKerning"),
+                                          Control<QCheckBox>(window.get(), "CBFitting"),
+                                          Control<QCheckBox>(window.get(), "CBPrintDirection"),
+                                          Control<QCheckBox>(window.get(), "CBTextReverse"),
                                           Control<QCheckBox>(window.get(), "CBMarkInsertedLines")};
         for (QWidget* control : controls)
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
@@ -142,8 +160,11 @@ private slots:
             QVERIFY(!box->isEnabled());
         }
         QVERIFY(Control<QCheckBox>(window.get(), "CBLettering")->isEnabled());
-        for (QLabel* label : {Control<QLabel>(window.get(), "LabelKerning"), Control<QLabel>(window.get(), "LabelFitting"), Control<QLabel>(window.get(), "LabelInverse"),
-                              Control<QLabel>(window.get(), "LabelShowLineSpring"), Control<QLabel>(window.get(), "LabelKerningBigX")}) {
+        for (QLabel* label : {Control<QLabel>(window.get(), "LabelKerning"),
+                              Control<QLabel>(window.get(), "LabelFitting"),
+                              Control<QLabel>(window.get(), "LabelInverse"),
+                              Control<QLabel>(window.get(), "LabelShowLineSpring"),
+                              Control<QLabel>(window.get(), "LabelKerningBigX")}) {
             QCOMPARE(TextColor(label), Grey);
         }
         QVERIFY(TextColor(Control<QLabel>(window.get(), "LabelEnableLettering")) != Grey);
@@ -152,7 +173,8 @@ private slots:
         QVERIFY(!Control<QAction>(window.get(), "PopEnableLettering")->isChecked());
         QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->MaxValue(), 70);
         // The input itself, re-indented to the margin.
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->Lines(), (QStringList{"  Hello", "  world !"}));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->Lines(),
+                 (QStringList{"  Hello", "  world !"}));
 
         Control<QCheckBox>(window.get(), "CBLettering")->click();
         QVERIFY(window->Engine().Letterize());
@@ -162,7 +184,9 @@ private slots:
         QVERIFY(Control<QCheckBox>(window.get(), "CBKerning")->isChecked());
         for (QCheckBox* box : HorizontalBoxes(*window)) QVERIFY(box->isEnabled());
         QVERIFY(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->isEnabled());
-        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().startsWith(QStringLiteral("  ")));
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("  ")));
     }
 
     void LargeFontSizeReturnsToEightWithLettering() {
@@ -200,9 +224,14 @@ private slots:
             TypeInto(Control<TSpinEdit>(window.get(), "SEVerticalSpring"), QString::number(value));
             const QByteArray at = QByteArray::number(value);
             QCOMPARE(window->Engine().VerticalSpring, value);
-            QVERIFY2((TextColor(Control<QLabel>(window.get(), "LabelVerticalSpring")) == Red) == warned, at);
-            QVERIFY2(Control<QLabel>(window.get(), "LabelVerticalSpring")->font().bold() == warned, at);
-            QVERIFY2((Control<TSpinEdit>(window.get(), "SEVerticalSpring")->palette().color(QPalette::Base) == Red) == warned,
+            QVERIFY2(
+                (TextColor(Control<QLabel>(window.get(), "LabelVerticalSpring")) == Red) == warned,
+                at);
+            QVERIFY2(Control<QLabel>(window.get(), "LabelVerticalSpring")->font().bold() == warned,
+                     at);
+            QVERIFY2((Control<TSpinEdit>(window.get(), "SEVerticalSpring")
+                          ->palette()
+                          .color(QPalette::Base) == Red) == warned,
                      at);
         }
     }
@@ -227,13 +256,17 @@ private slots:
         TypeInto(Control<TSpinEdit>(window.get(), "SEHorizontalSpring"), QStringLiteral("-3"));
         QCOMPARE(window->Engine().HorizontalSpring, -3);
         QCOMPARE(TextColor(Control<QLabel>(window.get(), "LabelHorizontalSpring")), Red);
-        QCOMPARE(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->palette().color(QPalette::Base), Red);
+        QCOMPARE(
+            Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->palette().color(QPalette::Base),
+            Red);
         // Leaving the field brings the value into its range.
         Control<QPlainTextEdit>(window.get(), "MemoInput")->setFocus();
         QCOMPARE(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->Value(), -1);
         QCOMPARE(window->Engine().HorizontalSpring, -1);
         QCOMPARE(TextColor(Control<QLabel>(window.get(), "LabelHorizontalSpring")), NormalText());
-        QVERIFY(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->palette().color(QPalette::Base) != Red);
+        QVERIFY(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")
+                    ->palette()
+                    .color(QPalette::Base) != Red);
     }
 
     void SpinArrowsStayInTheRange() {
@@ -289,7 +322,8 @@ private slots:
             {Control<QCheckBox>(window.get(), "CBLowlineV"), &lettering::TBldEngine::LowlineV},
             {Control<QCheckBox>(window.get(), "CBHierarchyV"), &lettering::TBldEngine::HierarchyV},
             {Control<QCheckBox>(window.get(), "CBMiddleLowV"), &lettering::TBldEngine::MiddleLowV},
-            {Control<QCheckBox>(window.get(), "CBUniversalSmushV"), &lettering::TBldEngine::UniversalSmushV},
+            {Control<QCheckBox>(window.get(), "CBUniversalSmushV"),
+             &lettering::TBldEngine::UniversalSmushV},
         };
         for (const auto& [box, flag] : rules) {
             const bool before = window->Engine().*flag;
@@ -347,7 +381,8 @@ private slots:
         QVERIFY(window);
         QVERIFY(window->Engine().FontLoaded());
         const QList<QCheckBox*> boxes = HorizontalBoxes(*window) + VerticalBoxes(*window)
-                                        << Control<QCheckBox>(window.get(), "CBKerning") << Control<QCheckBox>(window.get(), "CBFitting");
+                                        << Control<QCheckBox>(window.get(), "CBKerning")
+                                        << Control<QCheckBox>(window.get(), "CBFitting");
         for (QCheckBox* box : boxes) {
             QVERIFY2(box->isChecked() == ticked.contains(box->objectName()),
                      qPrintable(box->objectName()));

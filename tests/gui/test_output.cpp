@@ -3,11 +3,10 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QMenu>
-#include <QPrinterInfo>
-#include <QTabWidget>
-
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTabWidget>
 
 #include "GuiFixtures.h"
 
@@ -49,7 +48,8 @@ private:
     // The input lettered, as lines (a final break adds no line).
     static QStringList Lettered(TMain& window) {
         QStringList lines;
-        const lettering::Text input = Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String();
+        const lettering::Text input =
+            Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String();
         for (const lettering::Text& line :
              lettering::SplitLines(window.Engine().LetterText(input, false))) {
             lines << QString::fromStdU32String(line);
@@ -123,32 +123,39 @@ private slots:
         QCOMPARE(FBoxes->Boxes.size(), 2);
 
         // The output font changes; nothing is lettered.
-        Control<QTabWidget>(window.get(), "PCControlTop")->setCurrentWidget(Control<QWidget>(window.get(), "TBTextSettings"));
+        Control<QTabWidget>(window.get(), "PCControlTop")
+            ->setCurrentWidget(Control<QWidget>(window.get(), "TBTextSettings"));
         Control<QComboBox>(window.get(), "ComboTextFont")->lineEdit()->setFocus();
         Control<QComboBox>(window.get(), "ComboTextFont")->lineEdit()->selectAll();
-        QTest::keyClicks(Control<QComboBox>(window.get(), "ComboTextFont")->lineEdit(), QStringLiteral("DejaVu Sans Mono"));
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->FontName(), QStringLiteral("DejaVu Sans Mono"));
+        QTest::keyClicks(Control<QComboBox>(window.get(), "ComboTextFont")->lineEdit(),
+                         QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->FontName(),
+                 QStringLiteral("DejaVu Sans Mono"));
         TypeInto(Control<TSpinEdit>(window.get(), "SpinTextFontSize"), QStringLiteral("12"));
         QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->FontSize(), 12);
         Control<QCheckBox>(window.get(), "CBTextBold")->click();
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->FontBold());
         Control<QCheckBox>(window.get(), "CBTextBold")->click();
         QVERIFY(!Control<TBldEdit>(window.get(), "BldEdit1")->FontBold());
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(),
+                 QStringLiteral("kept"));
         QCOMPARE(FBoxes->Boxes.size(), 2);
     }
 
     void OutputFontSettingsStartFromTheControl() {
         auto window = StartWithFont();
         QVERIFY(window);
-        QCOMPARE(Control<QComboBox>(window.get(), "ComboTextFont")->currentText(), QStringLiteral("Courier New"));
+        QCOMPARE(Control<QComboBox>(window.get(), "ComboTextFont")->currentText(),
+                 QStringLiteral("Courier New"));
         QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->Value(), 8);
         QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->MaxValue(), 15);
         QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFrameWidth")->Value(), 0);
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->font().fixedPitch());
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->lineWrapMode(),
+                 QPlainTextEdit::NoWrap);
         for (int i = 0; i < Control<QComboBox>(window.get(), "ComboTextFont")->count(); ++i) {
-            QVERIFY(QFontDatabase::isFixedPitch(Control<QComboBox>(window.get(), "ComboTextFont")->itemText(i)));
+            QVERIFY(QFontDatabase::isFixedPitch(
+                Control<QComboBox>(window.get(), "ComboTextFont")->itemText(i)));
         }
         // A size typed above the maximum comes back to it when the field is left.
         TypeInto(Control<TSpinEdit>(window.get(), "SpinTextFontSize"), QStringLiteral("40"));
@@ -161,8 +168,10 @@ private slots:
     void TextSettingsTabBringsTheOutputForward() {
         auto window = StartWithFont();
         QVERIFY(window);
-        Control<QTabWidget>(window.get(), "PCControlTop")->setCurrentWidget(Control<QWidget>(window.get(), "TBTextSettings"));
-        QCOMPARE(Control<QTabWidget>(window.get(), "PCMemos")->currentWidget(), Control<QWidget>(window.get(), "TBTextOutput"));
+        Control<QTabWidget>(window.get(), "PCControlTop")
+            ->setCurrentWidget(Control<QWidget>(window.get(), "TBTextSettings"));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCMemos")->currentWidget(),
+                 Control<QWidget>(window.get(), "TBTextOutput"));
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->hasFocus());
     }
 
@@ -305,8 +314,12 @@ private slots:
         QVERIFY(window);
         QGuiApplication::clipboard()->clear();
         OpenAndClose(Control<QMenu>(window.get(), "MenuEdit"));
-        for (QAction* item : {Control<QAction>(window.get(), "MenuUndo"), Control<QAction>(window.get(), "MenuRedo"), Control<QAction>(window.get(), "MenuCut"), Control<QAction>(window.get(), "MenuCopy"),
-                              Control<QAction>(window.get(), "MenuDelete"), Control<QAction>(window.get(), "MenuPaste")}) {
+        for (QAction* item :
+             {Control<QAction>(window.get(), "MenuUndo"),
+              Control<QAction>(window.get(), "MenuRedo"), Control<QAction>(window.get(), "MenuCut"),
+              Control<QAction>(window.get(), "MenuCopy"),
+              Control<QAction>(window.get(), "MenuDelete"),
+              Control<QAction>(window.get(), "MenuPaste")}) {
             QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
         }
         QVERIFY(Control<QAction>(window.get(), "MenuSelectAll")->isEnabled());
@@ -318,13 +331,16 @@ private slots:
         Control<QAction>(window.get(), "MenuCopy")->trigger();
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
         OpenAndClose(Control<QMenu>(window.get(), "MenuEdit"));
-        for (QAction* item : {Control<QAction>(window.get(), "MenuCut"), Control<QAction>(window.get(), "MenuCopy"), Control<QAction>(window.get(), "MenuDelete")}) {
+        for (QAction* item :
+             {Control<QAction>(window.get(), "MenuCut"), Control<QAction>(window.get(), "MenuCopy"),
+              Control<QAction>(window.get(), "MenuDelete")}) {
             QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
         }
         QVERIFY(!Control<QAction>(window.get(), "MenuRedo")->isEnabled());
         QVERIFY(!Control<QAction>(window.get(), "MenuPaste")->isEnabled());
         Control<QAction>(window.get(), "MenuCopy")->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->text(), Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText());
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText());
 
         const QString lettered = Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText();
         Control<QAction>(window.get(), "MenuDelete")->trigger();
@@ -339,7 +355,9 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
         Control<TBldEdit>(window.get(), "BldEdit1")->moveCursor(QTextCursor::End);
         Control<QAction>(window.get(), "MenuPaste")->trigger();
-        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().endsWith(QStringLiteral("pasted")));
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("pasted")));
         Control<QAction>(window.get(), "MenuSelectAll")->trigger();
         OpenAndClose(Control<QMenu>(window.get(), "MenuEdit"));
         Control<QAction>(window.get(), "MenuCut")->trigger();

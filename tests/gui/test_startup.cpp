@@ -24,8 +24,9 @@ private:
     // the English file's own code.
     static QString SystemLanguageInUse() {
         const QString code = GetSystemLanguageCode();
-        const bool hasFile = QFileInfo::exists(BuildProgramFolder() + QStringLiteral("language/lang_") +
-                                               code + QStringLiteral(".lng"));
+        const bool hasFile =
+            QFileInfo::exists(BuildProgramFolder() + QStringLiteral("language/lang_") + code +
+                              QStringLiteral(".lng"));
         return hasFile ? code : QStringLiteral("en");
     }
 
@@ -108,8 +109,9 @@ private slots:
         QCOMPARE(window->LanguageCode(),
                  language == QStringLiteral("system") ? SystemLanguageInUse() : language);
         QCOMPARE(window->WallpaperFileName(),
-                 wallpaper.isEmpty() ? BuildProgramFolder() + QStringLiteral("wallpaper/light_blue.jpg")
-                                     : wallpaper);
+                 wallpaper.isEmpty()
+                     ? BuildProgramFolder() + QStringLiteral("wallpaper/light_blue.jpg")
+                     : wallpaper);
         QCOMPARE(window->RunCount(), runCount);
         QVERIFY(boxes.Boxes.isEmpty());
     }
@@ -134,8 +136,10 @@ private slots:
         QCOMPARE(window->Context().DataFolder, home.DataFolder());
         QCOMPARE(window->Context().FontsFolder, home.FontsFolder());
         QVERIFY(QFileInfo(home.FontsFolder()).isDir());
-        QCOMPARE(window->Context().LanguageFolder, BuildProgramFolder() + QStringLiteral("language/"));
-        QCOMPARE(window->Context().WallpaperFolder, BuildProgramFolder() + QStringLiteral("wallpaper/"));
+        QCOMPARE(window->Context().LanguageFolder,
+                 BuildProgramFolder() + QStringLiteral("language/"));
+        QCOMPARE(window->Context().WallpaperFolder,
+                 BuildProgramFolder() + QStringLiteral("wallpaper/"));
     }
 
     void FolderThatCannotBeCreatedEndsStartUp() {
@@ -175,9 +179,11 @@ private slots:
         auto window = StartMain(home);
         QVERIFY(window);
         QVERIFY(window->Engine().FontLoaded());
-        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(), QStringLiteral("flx_standard.xml"));
+        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
+                 QStringLiteral("flx_standard.xml"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : flx_standard"));
-        QCOMPARE(Control<QPlainTextEdit>(window.get(), "MemoInput")->toPlainText(), QStringLiteral("Hello\nworld !"));
+        QCOMPARE(Control<QPlainTextEdit>(window.get(), "MemoInput")->toPlainText(),
+                 QStringLiteral("Hello\nworld !"));
         QVERIFY(Control<QPlainTextEdit>(window.get(), "MemoInput")->hasFocus());
         // Nothing is lettered until asked.
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
@@ -186,7 +192,8 @@ private slots:
         QVERIFY(Control<QAction>(window.get(), "PopEnableLettering")->isChecked());
         QVERIFY(!window->Engine().ColorizeText());
         QVERIFY(!window->Engine().ColorizeHtml());
-        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->currentWidget(), Control<QWidget>(window.get(), "TBHome"));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->currentWidget(),
+                 Control<QWidget>(window.get(), "TBHome"));
 
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         const QString expected = QString::fromStdU32String(
@@ -304,7 +311,8 @@ private slots:
         QApplication::sendEvent(target, &drop);
         QVERIFY(window->Engine().FontLoaded());
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : three"));
-        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(), QStringLiteral("three.flf"));
+        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
+                 QStringLiteral("three.flf"));
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
         QVERIFY(boxes.Boxes.isEmpty());
     }
@@ -317,7 +325,8 @@ private slots:
         }
         auto window = StartMain(home);
         QVERIFY(window);
-        QCOMPARE(window->HelpFile(), HelpFileForLanguage(BuildProgramFolder(), window->LanguageCode()));
+        QCOMPARE(window->HelpFile(),
+                 HelpFileForLanguage(BuildProgramFolder(), window->LanguageCode()));
         if (!QFileInfo::exists(window->HelpFile())) QSKIP("no help file beside the program");
         // F1 opens the topic of the part in use: the input box of the Home tab has the focus.
         QTRY_VERIFY(Control<QPlainTextEdit>(window.get(), "MemoInput")->hasFocus());
@@ -451,20 +460,31 @@ private slots:
             QVERIFY2(action, name);
             QCOMPARE(action->text(), caption);
         }
-        QCOMPARE(Control<QAction>(window.get(), "MenuSaveAs")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(Control<QAction>(window.get(), "MenuSaveAs")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+S")));
         QVERIFY(Control<QAction>(window.get(), "MenuSave")->shortcut().isEmpty());
-        QCOMPARE(Control<QAction>(window.get(), "MenuRedo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
-        QCOMPARE(Control<QAction>(window.get(), "MenuHelpMain")->shortcut(), QKeySequence(QStringLiteral("F1")));
+        QCOMPARE(Control<QAction>(window.get(), "MenuRedo")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+R")));
+        QCOMPARE(Control<QAction>(window.get(), "MenuHelpMain")->shortcut(),
+                 QKeySequence(QStringLiteral("F1")));
         QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->count(), 3);
-        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(0), QStringLiteral("Home"));
-        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(1), QStringLiteral("Glyfor Drive"));
-        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(2), QStringLiteral("Text settings"));
-        QCOMPARE(Control<QTabWidget>(window.get(), "PCMemos")->tabText(0), QStringLiteral("Text output"));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(0),
+                 QStringLiteral("Home"));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(1),
+                 QStringLiteral("Glyfor Drive"));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(2),
+                 QStringLiteral("Text settings"));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCMemos")->tabText(0),
+                 QStringLiteral("Text output"));
         QCOMPARE(TMain::HelpContextOf(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")), 60);
         QCOMPARE(TMain::HelpContextOf(Control<TBldEdit>(window.get(), "BldEdit1")), 90);
         QCOMPARE(TMain::HelpContextOf(Control<QTabWidget>(window.get(), "PCMemos")), 80);
         const int widths[4] = {100, 100, 200, 50};
-        for (int i = 0; i < 4; ++i) QCOMPARE(Control<QLabel>(window.get(), qPrintable(QStringLiteral("StatusPanel%1").arg(i)))->width(), widths[i]);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(
+                Control<QLabel>(window.get(), qPrintable(QStringLiteral("StatusPanel%1").arg(i)))
+                    ->width(),
+                widths[i]);
     }
 
     // At the design size every control of the upper tabs lies inside its tab, shows its whole

@@ -49,10 +49,11 @@ const QString ProductWebAddress = QStringLiteral("https://glyfor.org");
 QString DefaultComment() {
     return QStringLiteral("This font has been created using Glyfor's Font Editor (see ") +
            ProductWebAddress +
-           QStringLiteral(").\r\n"
-                          "Permission is granted to distribute this font on the Internet.\r\n"
-                          "Permission is hereby given to modify this font, as long as the\r\n"
-                          "modifier's name is placed on a comment line.");
+           QStringLiteral(
+               ").\r\n"
+               "Permission is granted to distribute this font on the Internet.\r\n"
+               "Permission is hereby given to modify this font, as long as the\r\n"
+               "modifier's name is placed on a comment line.");
 }
 
 bool IsFigFontName(const QString& fileName) {

@@ -96,14 +96,46 @@ struct TPaletteEntry {
 
 // The palette, four buttons a row; the Select button stands before the first entry.
 const TPaletteEntry PaletteEntries[] = {
-    {U' ', "Space"}, {U'-', ""},  {U'_', ""},    {U'=', ""},   {U'+', ""},   {U'I', ""},
-    {U'|', ""},      {U'/', ""},  {U'\\', ""},   {U'<', ""},   {U'>', ""},   {U'(', ""},
-    {U')', ""},      {U'[', ""},  {U']', ""},    {U'{', ""},   {U'}', ""},   {U'*', ""},
-    {U'#', ""},      {U'~', ""},  {U'&', ""},    {U'x', ""},   {U'X', ""},   {U'o', ""},
-    {U'O', ""},      {U',', ""},  {U';', ""},    {U':', ""},   {U'.', "Char opacity"},
-    {U'\'', ""},     {U'"', ""},  {U'^', ""},    {U'!', ""},   {U'\u00B0', ""},
-    {U'%', ""},      {U'\u00A4', ""},            {U'\u00A7', ""},
-    {U'$', "Hardblank"},         {U'\u00A8', "Opacity"},      {U'@', "Char delimiter"},
+    {U' ', "Space"},
+    {U'-', ""},
+    {U'_', ""},
+    {U'=', ""},
+    {U'+', ""},
+    {U'I', ""},
+    {U'|', ""},
+    {U'/', ""},
+    {U'\\', ""},
+    {U'<', ""},
+    {U'>', ""},
+    {U'(', ""},
+    {U')', ""},
+    {U'[', ""},
+    {U']', ""},
+    {U'{', ""},
+    {U'}', ""},
+    {U'*', ""},
+    {U'#', ""},
+    {U'~', ""},
+    {U'&', ""},
+    {U'x', ""},
+    {U'X', ""},
+    {U'o', ""},
+    {U'O', ""},
+    {U',', ""},
+    {U';', ""},
+    {U':', ""},
+    {U'.', "Char opacity"},
+    {U'\'', ""},
+    {U'"', ""},
+    {U'^', ""},
+    {U'!', ""},
+    {U'\u00B0', ""},
+    {U'%', ""},
+    {U'\u00A4', ""},
+    {U'\u00A7', ""},
+    {U'$', "Hardblank"},
+    {U'\u00A8', "Opacity"},
+    {U'@', "Char delimiter"},
 };
 
 QString PaletteButtonName(char32_t character) {
@@ -147,8 +179,8 @@ void TFontEditor::CreateEditorTab() {
     GridEditor->setShowGrid(true);
     GridEditor->setContextMenuPolicy(Qt::CustomContextMenu);
     GridEditor->SetColorOn(true);
-    GridEditor->OnGetCellColor = [this](TColorStringGrid*, int32_t row, int32_t col,
-                                        TGridDrawState, QBrush& brush, TCellFont& font) {
+    GridEditor->OnGetCellColor = [this](TColorStringGrid*, int32_t row, int32_t col, TGridDrawState,
+                                        QBrush& brush, TCellFont& font) {
         QColor background;
         if (GridEditorGetCellColor(row, col, background, font.Color)) brush = background;
     };
@@ -165,8 +197,8 @@ void TFontEditor::CreateEditorTab() {
     TBZoom->setMinimumWidth(160);
     LabelZoom = new QLabel(QStringLiteral("Zoom : 10 %"), TBFontEditor);
     LabelZoom->setObjectName(QStringLiteral("LabelZoom"));
-    LabelZoom->setMinimumWidth(LabelZoom->fontMetrics().horizontalAdvance(
-                                   QStringLiteral(" Zoom : 1000 % ")) + 8);
+    LabelZoom->setMinimumWidth(
+        LabelZoom->fontMetrics().horizontalAdvance(QStringLiteral(" Zoom : 1000 % ")) + 8);
     CBShowGrid = new QCheckBox(QStringLiteral("Grid"), TBFontEditor);
     CBShowGrid->setObjectName(QStringLiteral("CBShowGrid"));
     CBShowGrid->setChecked(true);
@@ -222,9 +254,8 @@ void TFontEditor::CreateEditorTab() {
     connect(GridEditor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupFontEditor->popup(GridEditor->viewport()->mapToGlobal(at));
     });
-    connect(TBCharacters, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupFontEditor->popup(TBCharacters->mapToGlobal(at));
-    });
+    connect(TBCharacters, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupFontEditor->popup(TBCharacters->mapToGlobal(at)); });
     connect(TBZoom, &QSlider::valueChanged, this, &TFontEditor::TBZoomChange);
     connect(CBShowGrid, &QCheckBox::clicked, this, &TFontEditor::CBShowGridClick);
     connect(CBEditorColor, &QCheckBox::clicked, this, &TFontEditor::CBEditorColorClick);
@@ -489,12 +520,11 @@ bool TFontEditor::GridEditorKeyPress(QKeyEvent* event) {
 
 // ---- Tint, grid lines, zoom ----
 
-bool TFontEditor::GridEditorGetCellColor(int row, int col, QColor& background,
-                                         QColor& text) const {
+bool TFontEditor::GridEditorGetCellColor(int row, int col, QColor& background, QColor& text) const {
     if (FCells.ColCount() <= 1 || !CBEditorColor->isChecked()) return false;
     text = palette().color(QPalette::WindowText);
     background = row < FDocument.Engine().FFontValues.Baseline ? QColor(255, 255, 255)
-                                                                : QColor(224, 255, 255);
+                                                               : QColor(224, 255, 255);
     if (FCells.Cell(col, row) != U' ') background = QColor(248, 248, 255);
     return true;
 }

@@ -139,8 +139,9 @@ void TFontEditor::ButtonAddCharClick() {
     }
     InitGridList();
     const int row = FDocument.Engine().IndexOfCode(*code);
-    const int visible = std::max(1, GridFont->viewport()->height() /
-                                         std::max(1, GridFont->verticalHeader()->defaultSectionSize()));
+    const int visible =
+        std::max(1, GridFont->viewport()->height() /
+                        std::max(1, GridFont->verticalHeader()->defaultSectionSize()));
     // The new row becomes the last visible one, or the top one near the start of the list.
     GridFont->verticalScrollBar()->setValue(row + 1 > visible ? row + 1 - visible : row);
 }

@@ -97,11 +97,11 @@ void TFontEditor::CreatePropertiesTab() {
 
     EditAuthor = NewLineEdit(tab, "EditAuthor");
     EditYear = NewLineEdit(tab, "EditYear");
-    CBStyle = NewCombo(tab, "CBStyle",
-                       {"Undefined", "3D", "Banner", "Block", "Contrast", "Framed", "Line",
-                        "Script", "Outline", "Pattern", "Shadow", "Solid", "Turned", "Dingbats",
-                        "Codes"},
-                       true);
+    CBStyle =
+        NewCombo(tab, "CBStyle",
+                 {"Undefined", "3D", "Banner", "Block", "Contrast", "Framed", "Line", "Script",
+                  "Outline", "Pattern", "Shadow", "Solid", "Turned", "Dingbats", "Codes"},
+                 true);
     CBFontSignature = NewCombo(tab, "CBFontSignature", {"flx2a", "flf2a"}, true);
     CBPrintDirection = NewCombo(tab, "CBPrintDirection", {"Left to right", "Right to left"}, false);
     EditHardblank = NewLineEdit(tab, "EditHardblank", 1);
@@ -121,8 +121,8 @@ void TFontEditor::CreatePropertiesTab() {
     FontColorBegin = NewSwatch(tab, "FontColorBegin");
     EditEndColor = NewLineEdit(tab, "EditEndColor");
     FontColorEnd = NewSwatch(tab, "FontColorEnd");
-    CBSpringHorizontal = NewCombo(tab, "CBSpringHorizontal",
-                                  LayoutCaptions(HorizontalSpringChoices()), true);
+    CBSpringHorizontal =
+        NewCombo(tab, "CBSpringHorizontal", LayoutCaptions(HorizontalSpringChoices()), true);
     CBSpringVertical =
         NewCombo(tab, "CBSpringVertical", LayoutCaptions(VerticalSpringChoices()), true);
     MemoFontComments = new QPlainTextEdit(tab);
@@ -147,7 +147,8 @@ void TFontEditor::CreatePropertiesTab() {
     LabelBaseline = NewFieldLabel(tab, "LabelBaseline", QStringLiteral("Baseline :"), SEBaseline);
     LabelBeginColor =
         NewFieldLabel(tab, "LabelBeginColor", QStringLiteral("Begin color :"), EditBgnColor);
-    LabelEndColor = NewFieldLabel(tab, "LabelEndColor", QStringLiteral("End color :"), EditEndColor);
+    LabelEndColor =
+        NewFieldLabel(tab, "LabelEndColor", QStringLiteral("End color :"), EditEndColor);
     LabelHSpringOptions = NewFieldLabel(tab, "LabelHSpringOptions",
                                         QStringLiteral("H spring options :"), CBSpringHorizontal);
     LabelHVSpringOptions = NewFieldLabel(
@@ -261,8 +262,8 @@ void TFontEditor::ChooseColor(QLineEdit* box, QPushButton* swatch) {
         ColorDialogRunner(swatch->property("swatchColor").value<QColor>());
     if (!color) return;
     SetFontColorSwatch(swatch, *color);
-    box->setText(QString::fromStdU32String(
-        lettering::TBldEngine::ColorToHtml(NumberOfColor(*color))));
+    box->setText(
+        QString::fromStdU32String(lettering::TBldEngine::ColorToHtml(NumberOfColor(*color))));
 }
 
 void TFontEditor::ButtonHtmlBeginColorClick() {
@@ -317,15 +318,15 @@ void TFontEditor::SettleFontHeight() {
 // ---- Into the font ----
 
 bool TFontEditor::SetContentFile() {
-    for (const auto& [box, label] : {std::pair{EditHardblank, LabelHardblank},
-                                     std::pair{EditOpacity, LabelCharOpacity},
-                                     std::pair{EditCD, LabelCharDelimiter}}) {
+    for (const auto& [box, label] :
+         {std::pair{EditHardblank, LabelHardblank}, std::pair{EditOpacity, LabelCharOpacity},
+          std::pair{EditCD, LabelCharDelimiter}}) {
         if (!box->text().isEmpty()) continue;
         QString name = label->text();
         name.remove(QStringLiteral(" :")).replace(QStringLiteral("&&"), QStringLiteral("&"));
-        FContext.ShowNotice(mkWarning,
-                            QStringLiteral("The box \"%1\" is empty: the font is not saved.")
-                                .arg(name.trimmed()));
+        FContext.ShowNotice(
+            mkWarning,
+            QStringLiteral("The box \"%1\" is empty: the font is not saved.").arg(name.trimmed()));
         PCMain->setCurrentWidget(TBFontProperties);
         box->setFocus();
         return false;
@@ -343,8 +344,8 @@ bool TFontEditor::SetContentFile() {
     v.CharOpacity = FirstCharacter(EditOpacity);
     v.Height = static_cast<uint8_t>(SEFontHeight->value());
     v.Baseline = static_cast<uint8_t>(SEBaseline->value());
-    if (const auto value = LayoutValueOfCaption(HorizontalSpringChoices(),
-                                                CBSpringHorizontal->currentText())) {
+    if (const auto value =
+            LayoutValueOfCaption(HorizontalSpringChoices(), CBSpringHorizontal->currentText())) {
         v.OldLayout = *value;
     }
     v.PrintDirection = static_cast<uint8_t>(std::max(0, CBPrintDirection->currentIndex()));
@@ -367,15 +368,14 @@ bool TFontEditor::SetContentFile() {
         }
     }
     engine.SetComments(MemoFontComments->toPlainText().toStdU32String());
-    const bool changed = v.Author != before.Author || v.Year != before.Year ||
-                         v.Style != before.Style || v.Signature != before.Signature ||
-                         v.Hardblank != before.Hardblank || v.CharOpacity != before.CharOpacity ||
-                         v.Height != before.Height || v.Baseline != before.Baseline ||
-                         v.OldLayout != before.OldLayout ||
-                         v.PrintDirection != before.PrintDirection ||
-                         v.FullLayout != before.FullLayout || v.ColorBegin != before.ColorBegin ||
-                         v.ColorEnd != before.ColorEnd || v.CharDelimiter != before.CharDelimiter ||
-                         engine.FComments != commentsBefore;
+    const bool changed =
+        v.Author != before.Author || v.Year != before.Year || v.Style != before.Style ||
+        v.Signature != before.Signature || v.Hardblank != before.Hardblank ||
+        v.CharOpacity != before.CharOpacity || v.Height != before.Height ||
+        v.Baseline != before.Baseline || v.OldLayout != before.OldLayout ||
+        v.PrintDirection != before.PrintDirection || v.FullLayout != before.FullLayout ||
+        v.ColorBegin != before.ColorBegin || v.ColorEnd != before.ColorEnd ||
+        v.CharDelimiter != before.CharDelimiter || engine.FComments != commentsBefore;
     if (changed) FDocument.SetModified(true);
     return true;
 }

@@ -4,9 +4,8 @@
 
 const std::vector<TLayoutChoice>& HorizontalSpringChoices() {
     static const std::vector<TLayoutChoice> choices{
-        {"H - FullWidth", -1, -1, -1}, {"H - Kerning", 0, 0, 0},
-        {"H - Equal", 1, 1, 1},        {"H - Lowline", 2, 2, 3},
-        {"H - Hierarchy", 4, 4, 7},    {"H - Pair", 8, 8, 15},
+        {"H - FullWidth", -1, -1, -1}, {"H - Kerning", 0, 0, 0},      {"H - Equal", 1, 1, 1},
+        {"H - Lowline", 2, 2, 3},      {"H - Hierarchy", 4, 4, 7},    {"H - Pair", 8, 8, 15},
         {"H - BigX", 16, 16, 31},      {"H - Hardblank", 32, 32, 63},
     };
     return choices;

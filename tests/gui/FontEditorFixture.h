@@ -162,7 +162,9 @@ public:
         }
         return rows;
     }
-    void Choose(char32_t character) const { QTest::mouseClick(PaletteButton(character), Qt::LeftButton); }
+    void Choose(char32_t character) const {
+        QTest::mouseClick(PaletteButton(character), Qt::LeftButton);
+    }
     void ChooseSelect() const { QTest::mouseClick(Button("ButtonEditorSelect"), Qt::LeftButton); }
 
     // ---- The character list ----
@@ -171,7 +173,8 @@ public:
         const int row = Document.Engine().IndexOfCode(code);
         const QModelIndex index = List()->model()->index(row, 0);
         List()->scrollTo(index);
-        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualRect(index).center());
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
+                          List()->visualRect(index).center());
     }
 
     // The store's text of a character.

@@ -54,14 +54,12 @@ private slots:
         QCOMPARE(f.List()->model()->rowCount(), 102);
         QCOMPARE(f.List()->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Unicode"));
-        QCOMPARE(f.List()->model()->headerData(1, Qt::Horizontal).toString(),
-                 QStringLiteral("C."));
+        QCOMPARE(f.List()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("C."));
         // Each code shows its own character, the Latin-1 ones as their code points.
         const int rowOfAUmlaut = f.Document.Engine().IndexOfCode(196);
         QCOMPARE(f.List()->model()->index(rowOfAUmlaut, 0).data().toString(),
                  QStringLiteral("196"));
-        QCOMPARE(f.List()->model()->index(rowOfAUmlaut, 1).data().toString(),
-                 QString(QChar(0xC4)));
+        QCOMPARE(f.List()->model()->index(rowOfAUmlaut, 1).data().toString(), QString(QChar(0xC4)));
         // The space is in the grid the first time.
         QCOMPARE(f.Editor->CharCode(), 32);
         QVERIFY(f.Editor->JustShown());
@@ -83,12 +81,11 @@ private slots:
             QMessageBox::Icon Icon;
             QString Message;
         };
-        for (const TCase& c : {TCase{"65", QMessageBox::Information, f.Context.Texts.FImpossibleToAddChar},
-                               TCase{"abc", QMessageBox::Warning, f.Context.Texts.FBadInputOrCode},
-                               TCase{"99999999999", QMessageBox::Warning,
-                                     f.Context.Texts.FBadInputOrCode},
-                               TCase{"-1", QMessageBox::Information,
-                                     f.Context.Texts.FImpossibleToAddChar}}) {
+        for (const TCase& c :
+             {TCase{"65", QMessageBox::Information, f.Context.Texts.FImpossibleToAddChar},
+              TCase{"abc", QMessageBox::Warning, f.Context.Texts.FBadInputOrCode},
+              TCase{"99999999999", QMessageBox::Warning, f.Context.Texts.FBadInputOrCode},
+              TCase{"-1", QMessageBox::Information, f.Context.Texts.FImpossibleToAddChar}}) {
             f.Messages.clear();
             f.Editor->EditUnicode->setText(c.Box);
             f.Click("ButtonAddChar");
@@ -140,11 +137,10 @@ private slots:
         QVERIFY(f.Messages.isEmpty());
         QVERIFY(!f.Document.Engine().CharacterExists(9731));
         QCOMPARE(f.List()->model()->rowCount(), 103);
-        for (const TCase& c :
-             {TCase{"65", f.Context.Texts.FCharImpossibleToDelete},
-              TCase{"9731", QStringLiteral("9731 doesn't exists in the font.")},
-              TCase{"301", QStringLiteral("301 doesn't exists in the font.")},
-              TCase{"x", f.Context.Texts.FBadInputOrCode}}) {
+        for (const TCase& c : {TCase{"65", f.Context.Texts.FCharImpossibleToDelete},
+                               TCase{"9731", QStringLiteral("9731 doesn't exists in the font.")},
+                               TCase{"301", QStringLiteral("301 doesn't exists in the font.")},
+                               TCase{"x", f.Context.Texts.FBadInputOrCode}}) {
             f.Messages.clear();
             f.Editor->EditUnicode->setText(c.Box);
             f.Click("ButtonDeleteChar");
@@ -247,8 +243,10 @@ private slots:
         QCOMPARE(comment.size(), 4);
         QVERIFY(comment[0].startsWith(
             QStringLiteral("This font has been created using Glyfor's Font Editor (see ")));
-        QCOMPARE(comment[1], QStringLiteral("Permission is granted to distribute this font on the Internet."));
-        QCOMPARE(comment[2], QStringLiteral("Permission is hereby given to modify this font, as long as the"));
+        QCOMPARE(comment[1],
+                 QStringLiteral("Permission is granted to distribute this font on the Internet."));
+        QCOMPARE(comment[2],
+                 QStringLiteral("Permission is hereby given to modify this font, as long as the"));
         QCOMPARE(comment[3], QStringLiteral("modifier's name is placed on a comment line."));
         QVERIFY(f.Document.IsModified());
     }
@@ -304,18 +302,18 @@ private slots:
         const QString fileName = f.Path(QStringLiteral("drawn.flf"));
         f.DialogAnswers = {TFileDialogAnswer{true, f.Path(QStringLiteral("drawn")), 2}};
         f.Editor->MenuFESaveFontAs->trigger();
-        QCOMPARE(f.DialogFilters.front(), QStringList({"xml font files (*.xml)",
-                                                       "Fig font files (*.flf)"}));
+        QCOMPARE(f.DialogFilters.front(),
+                 QStringList({"xml font files (*.xml)", "Fig font files (*.flf)"}));
         QVERIFY(f.Messages.isEmpty());
         QCOMPARE(f.Document.EditorFileName(), fileName);
         auto saved = Reopen(fileName);
         QVERIFY(saved);
         QCOMPARE(saved->Engine().CharCount(), 103);
         for (int32_t code : {65, 66, 9731}) {
-            QVERIFY(lettering::TBldEngine::SplitCharacterRows(
-                        saved->Engine().GetCharacterText(code)) ==
-                    lettering::TBldEngine::SplitCharacterRows(
-                        f.Document.Engine().GetCharacterText(code)));
+            QVERIFY(
+                lettering::TBldEngine::SplitCharacterRows(saved->Engine().GetCharacterText(code)) ==
+                lettering::TBldEngine::SplitCharacterRows(
+                    f.Document.Engine().GetCharacterText(code)));
         }
         QCOMPARE(StoredIn(*saved, 9731).split(QStringLiteral("\r\n")).at(1).left(3),
                  QStringLiteral("***"));
@@ -353,18 +351,19 @@ private slots:
             const char* Vertical;
             int WrittenOld, WrittenFull;
         };
-        for (const TCase& c : {TCase{3, 24, "H - Lowline", "H - BigX", 2, 16},
-                               TCase{-1, 16384, "H - FullWidth", "V - Universal by default", -1,
-                                     16384},
-                               TCase{64, 0, "H - FullWidth", "H - Equal", -1, 1},
-                               TCase{0, 8193, "H - Kerning", "V - Fitting", 0, 8192}}) {
+        for (const TCase& c :
+             {TCase{3, 24, "H - Lowline", "H - BigX", 2, 16},
+              TCase{-1, 16384, "H - FullWidth", "V - Universal by default", -1, 16384},
+              TCase{64, 0, "H - FullWidth", "H - Equal", -1, 1},
+              TCase{0, 8193, "H - Kerning", "V - Fitting", 0, 8192}}) {
             TEditorFixture f;
             TFigSpec spec;
             spec.OldLayout = c.OldLayout;
             spec.FullLayout = c.FullLayout;
             QVERIFY(f.Load(spec));
             QVERIFY(f.Open());
-            QCOMPARE(f.Editor->CBSpringHorizontal->currentText(), QString::fromLatin1(c.Horizontal));
+            QCOMPARE(f.Editor->CBSpringHorizontal->currentText(),
+                     QString::fromLatin1(c.Horizontal));
             QCOMPARE(f.Editor->CBSpringVertical->currentText(), QString::fromLatin1(c.Vertical));
             const QString fileName = f.Path(QStringLiteral("layout.xml"));
             f.DialogAnswers = {TFileDialogAnswer{true, fileName, 1}};
@@ -411,7 +410,9 @@ private slots:
         QCOMPARE(int(v.Baseline), 1);
         QCOMPARE(v.ColorBegin, lettering::Text(U"#00FFFF"));
         QCOMPARE(v.ColorEnd, lettering::Text(U"#102030"));
-        QCOMPARE(QString::fromStdU32String(saved->Engine().GetComments()).split(QStringLiteral("\r\n")).mid(2),
+        QCOMPARE(QString::fromStdU32String(saved->Engine().GetComments())
+                     .split(QStringLiteral("\r\n"))
+                     .mid(2),
                  QStringList({"one", "two", ""}));
     }
 
@@ -479,12 +480,12 @@ private slots:
             QVERIFY(!QFileInfo::exists(fileName));
             QCOMPARE(f.Messages.size(), 1);
             QCOMPARE(f.Messages.front().Icon, QMessageBox::Warning);
-            const QString label = f.Find<QLabel>(box == QByteArray("EditHardblank") ? "LabelHardblank"
-                                                 : box == QByteArray("EditOpacity")
-                                                     ? "LabelCharOpacity"
-                                                     : "LabelCharDelimiter")
-                                      ->text()
-                                      .remove(QStringLiteral(" :"));
+            const QString label =
+                f.Find<QLabel>(box == QByteArray("EditHardblank") ? "LabelHardblank"
+                               : box == QByteArray("EditOpacity") ? "LabelCharOpacity"
+                                                                  : "LabelCharDelimiter")
+                    ->text()
+                    .remove(QStringLiteral(" :"));
             QVERIFY2(f.Messages.front().Text.contains(label), qPrintable(f.Messages.front().Text));
             QCOMPARE(f.Document.Engine().FFontValues.Hardblank, U'$');
             QCOMPARE(f.Document.Engine().FFontValues.CharDelimiter, lettering::Text(U"@"));

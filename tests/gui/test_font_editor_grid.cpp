@@ -247,12 +247,12 @@ private slots:
         f.Pick(65);
         const QStringList start = f.GridRows();
         f.Choose(U'#');
-        f.Drag(0, 0, 4, 0);                       // one stroke
-        f.Click("ButtonWidthHigh");               // width
-        f.Click("ButtonClearCharacter");          // clear
+        f.Drag(0, 0, 4, 0);               // one stroke
+        f.Click("ButtonWidthHigh");       // width
+        f.Click("ButtonClearCharacter");  // clear
         QGuiApplication::clipboard()->setText(QStringLiteral("xy@"));
-        f.ClickCell(1, 1);                        // a click paints one cell: a stroke of its own
-        f.Click("ButtonEditorPaste");             // paste
+        f.ClickCell(1, 1);             // a click paints one cell: a stroke of its own
+        f.Click("ButtonEditorPaste");  // paste
         const QStringList end = f.GridRows();
         QCOMPARE(end, QStringList({"      ", " xy   "}));
         QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -323,8 +323,8 @@ private slots:
             int Position, Width, Height, Points;
             const char* Caption;
         };
-        for (const TCase& c : {TCase{0, 7, 14, 6, " Zoom : 0 % "},
-                               TCase{50, 57, 114, 56, " Zoom : 1000 % "}}) {
+        for (const TCase& c :
+             {TCase{0, 7, 14, 6, " Zoom : 0 % "}, TCase{50, 57, 114, 56, " Zoom : 1000 % "}}) {
             f.Editor->TBZoom->setValue(c.Position);
             QCOMPARE(f.Grid()->columnWidth(0), c.Width);
             QCOMPARE(f.Grid()->rowHeight(0), c.Height);

@@ -152,12 +152,14 @@ private slots:
                               editor->GridFont->visualRect(index).center());
         };
         auto draw = [&](char32_t tool, int fromCol, int toCol) {
-            QTest::mouseClick(editor->findChild<QPushButton*>(
-                                  QStringLiteral("ButtonChar%1").arg(uint32_t(tool))),
-                              Qt::LeftButton);
-            QTest::mousePress(editor->GridEditor->viewport(), Qt::LeftButton, {}, cellAt(fromCol, 0));
+            QTest::mouseClick(
+                editor->findChild<QPushButton*>(QStringLiteral("ButtonChar%1").arg(uint32_t(tool))),
+                Qt::LeftButton);
+            QTest::mousePress(editor->GridEditor->viewport(), Qt::LeftButton, {},
+                              cellAt(fromCol, 0));
             QTest::mouseMove(editor->GridEditor->viewport(), cellAt(toCol, 0));
-            QTest::mouseRelease(editor->GridEditor->viewport(), Qt::LeftButton, {}, cellAt(toCol, 0));
+            QTest::mouseRelease(editor->GridEditor->viewport(), Qt::LeftButton, {},
+                                cellAt(toCol, 0));
         };
         pick(65);
         QTest::mouseClick(editor->ButtonClearCharacter, Qt::LeftButton);
@@ -182,11 +184,13 @@ private slots:
             QVERIFY(boxes.Boxes.isEmpty());
             QVERIFY(!editor->isVisible());
             QCOMPARE(window->Document().FontFileName(), fileName);
-            Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(QStringLiteral("A\u2603"));
+            Control<QPlainTextEdit>(window.get(), "MemoInput")
+                ->setPlainText(QStringLiteral("A\u2603"));
             Control<QPushButton>(window.get(), "ButtonLettering")->click();
             const QStringList lines = OutputLines(*window);
             QVERIFY2(!lines.isEmpty(), qPrintable(fileName));
-            QVERIFY2(lines.front().startsWith(QStringLiteral("####")), qPrintable(lines.join(u'|')));
+            QVERIFY2(lines.front().startsWith(QStringLiteral("####")),
+                     qPrintable(lines.join(u'|')));
             QVERIFY2(lines.front().contains(QStringLiteral("***")), qPrintable(lines.join(u'|')));
             for (const QString& line : lines.mid(1)) QVERIFY(line.trimmed().isEmpty());
         }

@@ -523,6 +523,7 @@ void TCharactersTable::AddChar() {
     // The next character goes after this one, so that successive adds read in their order.
     FTextIndex = position + 1;
     ShowCurrentTextRows();
+    GridCurrentText->scrollTo(GridCurrentText->model()->index(position, 0));
     ShowLetteredText();
 }
 

@@ -596,18 +596,19 @@ void TestCharactersTable::mainLettersTheTableWhileVisible() {
     TCharactersTable* table = OpenTable(window.get());
     QVERIFY(table);
     ClickIn(table, "ButtonSupress");
-    QCOMPARE(table->TextCodes(), Codes({'n'}));
+    PickIn(table, window->Engine(), 'o');
+    ClickIn(table, "ButtonAddChar");
+    QCOMPARE(table->TextCodes(), Codes({'o', 'n'}));
     letteringButton->click();
-    QCOMPARE(OutputLines(*window), QStringList({"n", "n"}));
-    // An option change letters the table's text too.
-    Control<QCheckBox>(window.get(), "CBTextReverse")->click();
-    QCOMPARE(OutputLines(*window), QStringList({"n", "n"}));
+    QCOMPARE(OutputLines(*window), QStringList({"on", "on"}));
+    // An option change letters the table's text too: right to left.
+    Control<QCheckBox>(window.get(), "CBPrintDirection")->click();
+    QCOMPARE(OutputLines(*window), QStringList({"no", "no"}));
 
     // Closed, the table's text is lettered no more.
     table->close();
     letteringButton->click();
-    QVERIFY(!OutputLines(*window).isEmpty());
-    QVERIFY(OutputLines(*window) != QStringList({"n", "n"}));
+    QCOMPARE(OutputLines(*window), QStringList({"ni", "ni"}));
 }
 
 void TestCharactersTable::deletingTheOnlyEntryEmptiesTheMainOutput() {

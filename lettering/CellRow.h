@@ -1,0 +1,93 @@
+// A growable row of cells for the layout: the few operations it needs on memory it owns. Grown by
+// realloc, so that a long row grows in place (the system remaps large blocks instead of copying
+// them) and its unused room is never touched: a big line as long as the whole text costs its own
+// size and not twice that.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace lettering {
+
+template <class Cell>
+class TCellRow {
+    static_assert(std::is_trivially_copyable_v<Cell>);
+
+public:
+    TCellRow() = default;
+    ~TCellRow() { std::free(FData); }
+    TCellRow(const TCellRow& other) { append(other.FData, other.FSize); }
+    TCellRow& operator=(const TCellRow& other) {
+        if (this != &other) {
+            clear();
+            append(other.FData, other.FSize);
+        }
+        return *this;
+    }
+    TCellRow(TCellRow&& other) noexcept
+        : FData(other.FData), FSize(other.FSize), FCapacity(other.FCapacity) {
+        other.FData = nullptr;
+        other.FSize = other.FCapacity = 0;
+    }
+    TCellRow& operator=(TCellRow&& other) noexcept {
+        std::swap(FData, other.FData);
+        std::swap(FSize, other.FSize);
+        std::swap(FCapacity, other.FCapacity);
+        return *this;
+    }
+
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    Cell* data() { return FData; }
+    const Cell* data() const { return FData; }
+    Cell& operator[](size_t i) { return FData[i]; }
+    const Cell& operator[](size_t i) const { return FData[i]; }
+    void clear() { FSize = 0; }
+
+    void reserve(size_t capacity) {
+        if (capacity <= FCapacity) return;
+        Cell* grown = static_cast<Cell*>(std::realloc(FData, capacity * sizeof(Cell)));
+        if (grown == nullptr) throw std::bad_alloc();
+        FData = grown;
+        FCapacity = capacity;
+    }
+    void append(const Cell* cells, size_t count) {
+        Room(count);
+        if (count > 0) std::memcpy(FData + FSize, cells, count * sizeof(Cell));
+        FSize += count;
+    }
+    void append(size_t count, Cell cell) {
+        Room(count);
+        for (size_t i = 0; i < count; ++i) FData[FSize + i] = cell;
+        FSize += count;
+    }
+    void erase(size_t at, size_t count) {
+        std::memmove(FData + at, FData + at + count, (FSize - at - count) * sizeof(Cell));
+        FSize -= count;
+    }
+    void insert(size_t at, size_t count, Cell cell) {
+        Room(count);
+        std::memmove(FData + at + count, FData + at, (FSize - at) * sizeof(Cell));
+        for (size_t i = 0; i < count; ++i) FData[at + i] = cell;
+        FSize += count;
+    }
+    // Only ever shortens.
+    void truncate(size_t size) {
+        if (size < FSize) FSize = size;
+    }
+
+private:
+    void Room(size_t adding) {
+        if (FSize + adding > FCapacity) reserve(std::max(FSize + adding, FCapacity + FCapacity / 2 + 64));
+    }
+
+    Cell* FData = nullptr;
+    size_t FSize = 0;
+    size_t FCapacity = 0;
+};
+
+}  // namespace lettering

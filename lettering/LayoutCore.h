@@ -1,0 +1,367 @@
+// The layout's working parts, shared by the spec-level operations (PlaceChar, JoinPairH,
+// JoinCellV on texts) and by lettering runs, which work on rows of one-byte cells whenever the
+// font's characters allow it. Everything here works on the arguments it is given: nothing is
+// shared between runs.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "BldEngine.h"
+#include "SmushRules.h"
+
+namespace lettering::layout {
+
+inline constexpr char32_t kBlank = U' ';
+
+// The settings a run reads, taken once when it starts.
+struct TRules {
+    int HorizontalSpring = 0;
+    int VerticalSpring = 0;
+    bool MarkInsertedLines = false;
+    bool TextReverse = false;
+    bool UniversalSmushH = false, HardblankH = false, EqualH = false, LowlineH = false,
+         HierarchyH = false, PairH = false, BigXH = false, FullWidth = false, Kerning = false;
+    bool UniversalSmushV = false, EqualV = false, LowlineV = false, HierarchyV = false,
+         MiddleLowV = false, SupersmushV = false, Fitting = false;
+    char32_t Hardblank = U'$';
+    char32_t Opacity = 168;
+    bool RightToLeft = false;
+
+    static TRules Of(const TBldEngine& e) {
+        TRules r;
+        r.HorizontalSpring = e.HorizontalSpring;
+        r.VerticalSpring = e.VerticalSpring;
+        r.MarkInsertedLines = e.MarkInsertedLines;
+        r.TextReverse = e.TextReverse();
+        r.UniversalSmushH = e.UniversalSmushH;
+        r.HardblankH = e.HardblankH;
+        r.EqualH = e.EqualH;
+        r.LowlineH = e.LowlineH;
+        r.HierarchyH = e.HierarchyH;
+        r.PairH = e.PairH;
+        r.BigXH = e.BigXH;
+        r.FullWidth = e.FullWidth;
+        r.Kerning = e.Kerning;
+        r.UniversalSmushV = e.UniversalSmushV;
+        r.EqualV = e.EqualV;
+        r.LowlineV = e.LowlineV;
+        r.HierarchyV = e.HierarchyV;
+        r.MiddleLowV = e.MiddleLowV;
+        r.SupersmushV = e.SupersmushV;
+        r.Fitting = e.Fitting;
+        r.Hardblank = e.FFontValues.Hardblank;
+        r.Opacity = e.FFontValues.CharOpacity;
+        r.RightToLeft = e.FFontValues.PrintDirection == 1;
+        return r;
+    }
+};
+
+// What the horizontal rule function answers for one pair: leave it, replace both characters by
+// one, or put Spring blanks between them.
+struct TJoinH {
+    enum Kind : uint8_t { Leave, Replace, Spring } Kind;
+    char32_t Char;
+};
+
+inline TJoinH JoinH(const TRules& r, char32_t left, char32_t right, int previousWidth) {
+    char32_t joined = left;
+    if (left == kBlank) joined = right;
+    if (right == kBlank) joined = left;
+
+    if (previousWidth < 2 || r.Kerning) return {TJoinH::Leave, 0};
+    if (r.HorizontalSpring >= 0 && r.HorizontalSpring <= 20) return {TJoinH::Spring, 0};
+    if (r.HorizontalSpring != -1) return {TJoinH::Replace, joined};
+
+    const char32_t hardblank = r.Hardblank;
+    // The hardblank rule may ask to leave the pair; a later rule that matches overrides that.
+    bool leave = false;
+    const auto set = [&](char32_t c) {
+        joined = c;
+        leave = false;
+    };
+    if (r.UniversalSmushH) {
+        if (left == kBlank) set(right);
+        if (right == kBlank) set(left);
+        if (left == hardblank) set(right);
+        if (right == hardblank) set(left);
+        // Of two visible characters the one that came first in the user's text stays.
+        if (r.RightToLeft) {
+            set(right);
+            if (right == kBlank || right == hardblank) set(left);
+        }
+    }
+    if (r.HardblankH) {
+        if (left == hardblank && right == hardblank)
+            set(hardblank);
+        else if (right == hardblank)
+            leave = true;
+    }
+    if (r.EqualH && left == right) set(left);
+    if (r.LowlineH)
+        if (auto c = smush::Lowline(left, right)) set(*c);
+    if (r.HierarchyH)
+        if (auto c = smush::Hierarchy(left, right)) set(*c);
+    if (r.PairH) {
+        if ((left == U'[' && right == U']') || (left == U']' && right == U'[') ||
+            (left == U'{' && right == U'}') || (left == U'}' && right == U'{') ||
+            (left == U'(' && right == U')') || (left == U')' && right == U'('))
+            set(U'|');
+    }
+    if (r.BigXH) {
+        if (left == U'/' && right == U'\\') set(U'|');
+        if (left == U'\\' && right == U'/') set(U'Y');
+        if (left == U'>' && right == U'<') set(U'X');
+    }
+    if (leave) return {TJoinH::Leave, 0};
+    return {TJoinH::Replace, joined};
+}
+
+// The vertical rule function; "above" is -1 where the row above has no character.
+inline char32_t JoinV(const TRules& r, char32_t upper, char32_t lower, int64_t above) {
+    const char32_t hardblank = r.Hardblank;
+    char32_t joined = lower;
+    if (lower == kBlank) joined = upper;
+    if (r.UniversalSmushV) {
+        if (upper == kBlank) joined = lower;
+        if (lower == kBlank) joined = upper;
+        if (upper == hardblank) joined = lower;
+        if (lower == hardblank) joined = upper;
+    }
+    if (r.EqualV && lower == upper) joined = upper;
+    if (r.LowlineV)
+        if (auto c = smush::Lowline(upper, lower)) joined = *c;
+    if (r.HierarchyV)
+        if (auto c = smush::Hierarchy(upper, lower)) joined = *c;
+    if (r.MiddleLowV) {
+        if ((upper == U'-' && lower == U'_') || (upper == U'_' && lower == U'-')) joined = U'=';
+    }
+    if (r.SupersmushV) {
+        if (smush::ClassOf(upper) & (smush::kSlash | smush::kBrackets)) joined = U'|';
+        if ((upper == U'-' || upper == U'_') && lower == kBlank) joined = kBlank;
+    }
+    // An underscore under a bracket or another underscore stays, and the opacity character
+    // hides what is above it, whatever the flags.
+    if (above >= 0 && lower == U'_' &&
+        (above == U'_' || (smush::ClassOf(static_cast<char32_t>(above)) & smush::kBrackets)))
+        joined = lower;
+    if (lower == r.Opacity) joined = lower;
+    return joined;
+}
+
+// One character split into rows once: the rows end to end, padded to the font height with blank
+// rows as wide as the first, each with its first and last visible position (from 1, 0 for none).
+template <class Cell>
+struct TGlyph {
+    struct Row {
+        uint32_t Offset;
+        uint32_t Length;
+        int First;
+        int Last;
+    };
+    std::vector<Cell> Cells;
+    std::vector<Row> Rows;
+    uint16_t Width = 0;  // the width the next character's rule function sees
+
+    void Make(const Text& text, size_t height) {
+        std::vector<Text> rows = TBldEngine::SplitCharacterRows(text);
+        const size_t width = rows.empty() ? 0 : rows.front().size();
+        rows.resize(height, Text(width, kBlank));
+        Width = static_cast<uint16_t>(std::min<size_t>(width, UINT16_MAX));
+        Cells.clear();
+        Rows.clear();
+        for (const Text& row : rows) {
+            Row r{static_cast<uint32_t>(Cells.size()), static_cast<uint32_t>(row.size()), 0, 0};
+            for (size_t i = 0; i < row.size(); ++i) {
+                Cells.push_back(static_cast<Cell>(row[i]));
+                if (row[i] != kBlank) {
+                    if (r.First == 0) r.First = static_cast<int>(i + 1);
+                    r.Last = static_cast<int>(i + 1);
+                }
+            }
+            Rows.push_back(r);
+        }
+    }
+};
+
+// The start and the end of the gap of one row while a character is placed.
+struct TJunction {
+    int Last;    // last visible position left of the junction (1 when none)
+    int First;   // first visible position right of it (the row's length when none)
+    int OldLength;
+};
+
+template <class Row>
+int FirstVisibleFrom(const Row& row, int from) {
+    const int length = static_cast<int>(row.size());
+    for (int p = std::max(from, 1); p <= length; ++p)
+        if (row[p - 1] != kBlank) return p;
+    return length;
+}
+
+// Deletes count characters at a position (from 1), stepping over hardblanks; an empty row
+// becomes one blank.
+template <class Row>
+void DeleteGapCells(Row& row, int count, int position, char32_t hardblank) {
+    if (row.empty()) {
+        row.append(1, kBlank);
+        return;
+    }
+    size_t at = static_cast<size_t>(std::max(position, 1) - 1);
+    int remaining = count;
+    while (remaining > 0 && at < row.size()) {
+        const size_t end = std::min(row.size(), at + remaining);
+        size_t run = 0;
+        while (at + run < end && row[at + run] != hardblank) ++run;
+        row.erase(at, run);
+        remaining -= static_cast<int>(run);
+        if (remaining > 0 && at < row.size()) {
+            ++at;
+            --remaining;
+        }
+    }
+}
+
+// The last visible position of a row whose positions up to "unchanged" are as they were when
+// their last visible position was "known".
+template <class Row>
+int LastVisibleOf(const Row& row, int unchanged, int known) {
+    int p = static_cast<int>(row.size());
+    for (; p > unchanged; --p)
+        if (row[p - 1] != kBlank) return p;
+    if (known <= p) return known;
+    for (; p >= 1; --p)
+        if (row[p - 1] != kBlank) return p;
+    return 0;
+}
+
+// Appends a character to the rows of a big line and joins it to what is there, as PlaceChar
+// describes. lastVisible holds each row's last visible position (0 for none) and is kept.
+template <class Cell, class Row>
+void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGlyph<Cell>& glyph,
+                int position, int previousWidth, const TRules& rules,
+                std::vector<TJunction>& junctions) {
+    const size_t height = rows.size();
+    const Cell* cells = glyph.Cells.data();
+    if (rules.FullWidth) {
+        for (size_t r = 0; r < height; ++r) {
+            const auto& g = glyph.Rows[r];
+            const size_t old = rows[r].size();
+            rows[r].append(cells + g.Offset, g.Length);
+            if (g.Last > 0) lastVisible[r] = static_cast<int>(old) + g.Last;
+        }
+        return;
+    }
+
+    int column = height > 0 ? static_cast<int>(rows[0].size()) : 0;
+    // The first character keeps everything but the blank columns that all its rows have just
+    // before its last column.
+    if (position == 1 && height > 1) column = static_cast<int>(glyph.Rows[1].Length) - 1;
+
+    junctions.resize(height);
+    int gap = INT_MAX;
+    for (size_t r = 0; r < height; ++r) {
+        Row& row = rows[r];
+        const auto& g = glyph.Rows[r];
+        const int oldLength = static_cast<int>(row.size());
+        row.append(cells + g.Offset, g.Length);
+        const int length = static_cast<int>(row.size());
+
+        // The last visible position at or before the junction column.
+        int last = 0;
+        const int upTo = std::min(column, length);
+        if (upTo > oldLength) {
+            const int inGlyph = upTo - oldLength;
+            if (g.Last > 0 && g.Last <= inGlyph) {
+                last = oldLength + g.Last;
+            } else {
+                for (int p = upTo; p > oldLength && last == 0; --p)
+                    if (row[p - 1] != kBlank) last = p;
+                if (last == 0) last = lastVisible[r];
+            }
+        } else if (upTo >= 1) {
+            last = lastVisible[r];
+            if (last > upTo) {
+                last = 0;
+                for (int p = upTo; p >= 1 && last == 0; --p)
+                    if (row[p - 1] != kBlank) last = p;
+            }
+        }
+        last = std::max(last, 1);
+
+        // The first visible position after the junction column.
+        int first = std::max(column + 1, 1);
+        while (first <= oldLength && row[first - 1] == kBlank) ++first;
+        if (first > oldLength) {
+            const int inGlyph = first - oldLength;
+            if (g.First >= inGlyph)
+                first = oldLength + g.First;
+            else if (g.Last < inGlyph)
+                first = length;
+            else
+                first = FirstVisibleFrom(row, first);
+        }
+        junctions[r] = {last, first, oldLength};
+        if (first - last - 1 >= 0) gap = std::min(gap, first - last - 1);
+    }
+    if (gap == INT_MAX) gap = 0;
+
+    for (size_t r = 0; r < height; ++r) {
+        Row& row = rows[r];
+        const TJunction j = junctions[r];
+        int lowest = INT_MAX;  // the lowest position changed
+        int pairAt;            // the position of the right character of the pair
+        if (j.First - j.Last - 1 >= 0) {
+            // The columns to delete lie in one run of blanks between the two sides; taking them
+            // from the right end of that run gives the same row.
+            pairAt = j.First - gap;
+            if (gap > 0) {
+                row.erase(pairAt - 1, gap);
+                lowest = pairAt;
+            }
+        } else {
+            lowest = j.Last + 1;
+            if (row.empty()) lowest = 1;
+            DeleteGapCells(row, gap, j.Last + 1, rules.Hardblank);
+            pairAt = FirstVisibleFrom(row, j.Last + 1);
+        }
+        if (pairAt >= 2) {
+            const TJoinH join = JoinH(rules, row[pairAt - 2], row[pairAt - 1], previousWidth);
+            if (join.Kind == TJoinH::Replace) {
+                row[pairAt - 2] = static_cast<Cell>(join.Char);
+                row.erase(pairAt - 1, 1);
+                lowest = std::min(lowest, pairAt - 1);
+            } else if (join.Kind == TJoinH::Spring && rules.HorizontalSpring > 0) {
+                row.insert(pairAt - 1, rules.HorizontalSpring, static_cast<Cell>(kBlank));
+                lowest = std::min(lowest, pairAt);
+            }
+        }
+        const int unchanged = std::min(lowest == INT_MAX ? INT_MAX : lowest - 1, j.OldLength);
+        lastVisible[r] = LastVisibleOf(row, unchanged, lastVisible[r]);
+    }
+}
+
+// The row read backwards, each bracket, slash and backslash turned to its partner.
+template <class Cell>
+void MirrorCells(Cell* cells, size_t count) {
+    std::reverse(cells, cells + count);
+    for (size_t i = 0; i < count; ++i) {
+        switch (cells[i]) {
+            case '/': cells[i] = '\\'; break;
+            case '\\': cells[i] = '/'; break;
+            case '[': cells[i] = ']'; break;
+            case ']': cells[i] = '['; break;
+            case '{': cells[i] = '}'; break;
+            case '}': cells[i] = '{'; break;
+            case '(': cells[i] = ')'; break;
+            case ')': cells[i] = '('; break;
+            case '<': cells[i] = '>'; break;
+            case '>': cells[i] = '<'; break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace lettering::layout

@@ -75,6 +75,8 @@ public:
         for (size_t i = 0; i < count; ++i) FData[at + i] = cell;
         FSize += count;
     }
+    // After writing up to size cells straight into data(), within the room reserve made.
+    void set_size(size_t size) { FSize = size; }
     // Only ever shortens.
     void truncate(size_t size) {
         if (size < FSize) FSize = size;

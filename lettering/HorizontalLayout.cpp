@@ -103,8 +103,11 @@ void TBldEngine::PlaceChar(int32_t code, int position) {
         lastVisible[r] = FRowEnds[r].LastVisible;
     }
     std::vector<layout::TJunction> junctions;
-    layout::PlaceGlyph(LineRows, lastVisible, glyph, position, CharWidths[position - 1],
-                       layout::TRules::Of(*this), junctions);
+    const layout::TRules rules = layout::TRules::Of(*this);
+    layout::PlaceGlyph(LineRows, lastVisible, glyph, position, CharWidths[position - 1], rules,
+                       junctions, [&rules](char32_t left, char32_t right, int previousWidth) {
+                           return layout::JoinH(rules, left, right, previousWidth);
+                       });
     for (size_t r = 0; r < height; ++r) FRowEnds[r] = {LineRows[r].size(), lastVisible[r]};
 }
 

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "BldEngine.h"
+#include "CellRow.h"
 #include "SmushRules.h"
 
 namespace lettering::layout {
@@ -62,7 +64,8 @@ struct TRules {
 // What the horizontal rule function answers for one pair: leave it, replace both characters by
 // one, or put Spring blanks between them.
 struct TJoinH {
-    enum Kind : uint8_t { Leave, Replace, Spring } Kind;
+    enum TKind : uint8_t { Leave, Replace, Spring };
+    TKind Kind;
     char32_t Char;
 };
 
@@ -191,6 +194,7 @@ struct TJunction {
     int Last;    // last visible position left of the junction (1 when none)
     int First;   // first visible position right of it (the row's length when none)
     int OldLength;
+    bool Direct;  // the glyph row is not appended yet: the row is written in one go
 };
 
 template <class Row>
@@ -237,12 +241,56 @@ int LastVisibleOf(const Row& row, int unchanged, int known) {
     return 0;
 }
 
+// The direct case of PlaceGlyph: the row's cells up to the pair, the joined pair and the rest of
+// the glyph, each cell written once. The gap's blanks lie between the row's last visible cell and
+// the glyph's first, so deleting them is keeping fewer of them.
+template <class Cell, class Joiner>
+int WriteJoined(TCellRow<Cell>& row, const Cell* glyph, int glyphLength, int glyphLast,
+                const TJunction& j,
+                int gap, int previousWidth, const TRules& rules, int lastVisible,
+                const Joiner& joiner) {
+    const int oldLength = j.OldLength;
+    const int kept = j.First - gap - 1;           // cells before the right one of the pair
+    const int right = j.First - oldLength - 1;    // its index in the glyph
+    const Cell left = kept <= oldLength ? row[kept - 1] : glyph[kept - oldLength - 1];
+    const TJoinH join = joiner(left, glyph[right], previousWidth);
+    int keep = kept;
+    int spring = 0;
+    if (join.Kind == TJoinH::Replace)
+        --keep;
+    else if (join.Kind == TJoinH::Spring)
+        spring = rules.HorizontalSpring;
+    const int length = keep + (join.Kind == TJoinH::Replace ? 1 : 0) + spring + glyphLength - right -
+                       (join.Kind == TJoinH::Replace ? 1 : 0);
+    row.reserve(static_cast<size_t>(std::max(length, oldLength)));
+    Cell* d = row.data();
+    for (int p = oldLength; p < keep; ++p) d[p] = glyph[p - oldLength];
+    int p = keep;
+    int from = right;
+    bool joinedVisible = false;
+    if (join.Kind == TJoinH::Replace) {
+        d[p++] = static_cast<Cell>(join.Char);
+        joinedVisible = join.Char != kBlank;
+        ++from;
+    }
+    for (int n = 0; n < spring; ++n) d[p++] = static_cast<Cell>(kBlank);
+    const int tailAt = p;
+    for (int i = from; i < glyphLength; ++i) d[p++] = glyph[i];
+    row.set_size(static_cast<size_t>(p));
+    // The last visible cell: in the glyph's rest, else the joined one, else left of the pair.
+    if (glyphLast > from) return tailAt + glyphLast - from;
+    if (joinedVisible) return keep + 1;
+    return LastVisibleOf(row, std::min(keep, oldLength), lastVisible);
+}
+
 // Appends a character to the rows of a big line and joins it to what is there, as PlaceChar
 // describes. lastVisible holds each row's last visible position (0 for none) and is kept.
-template <class Cell, class Row>
+// Joiner: (left, right, previous width) -> TJoinH, as JoinH answers with the run's rules.
+template <class Cell, class Row, class Joiner>
 void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGlyph<Cell>& glyph,
                 int position, int previousWidth, const TRules& rules,
-                std::vector<TJunction>& junctions) {
+                std::vector<TJunction>& junctions, const Joiner& joiner) {
+    constexpr bool kDirect = std::is_same_v<Row, TCellRow<Cell>>;
     const size_t height = rows.size();
     const Cell* cells = glyph.Cells.data();
     if (rules.FullWidth) {
@@ -266,6 +314,19 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
         Row& row = rows[r];
         const auto& g = glyph.Rows[r];
         const int oldLength = static_cast<int>(row.size());
+        if constexpr (kDirect) {
+            // The usual case: the junction at the row's end, the glyph's first visible cell (or
+            // its last cell) right of it, a gap between. The profiles answer without appending.
+            if (column == oldLength && g.Length > 0) {
+                const int last = std::max(lastVisible[r], 1);
+                const int first = oldLength + (g.First > 0 ? g.First : static_cast<int>(g.Length));
+                if (first - last - 1 >= 0) {
+                    junctions[r] = {last, first, oldLength, true};
+                    gap = std::min(gap, first - last - 1);
+                    continue;
+                }
+            }
+        }
         row.append(cells + g.Offset, g.Length);
         const int length = static_cast<int>(row.size());
 
@@ -303,7 +364,7 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
             else
                 first = FirstVisibleFrom(row, first);
         }
-        junctions[r] = {last, first, oldLength};
+        junctions[r] = {last, first, oldLength, false};
         if (first - last - 1 >= 0) gap = std::min(gap, first - last - 1);
     }
     if (gap == INT_MAX) gap = 0;
@@ -311,6 +372,15 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
     for (size_t r = 0; r < height; ++r) {
         Row& row = rows[r];
         const TJunction j = junctions[r];
+        if constexpr (kDirect) {
+            if (j.Direct) {
+                lastVisible[r] = WriteJoined(row, cells + glyph.Rows[r].Offset,
+                                             static_cast<int>(glyph.Rows[r].Length),
+                                             glyph.Rows[r].Last, j, gap,
+                                             previousWidth, rules, lastVisible[r], joiner);
+                continue;
+            }
+        }
         int lowest = INT_MAX;  // the lowest position changed
         int pairAt;            // the position of the right character of the pair
         if (j.First - j.Last - 1 >= 0) {
@@ -328,7 +398,7 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
             pairAt = FirstVisibleFrom(row, j.Last + 1);
         }
         if (pairAt >= 2) {
-            const TJoinH join = JoinH(rules, row[pairAt - 2], row[pairAt - 1], previousWidth);
+            const TJoinH join = joiner(row[pairAt - 2], row[pairAt - 1], previousWidth);
             if (join.Kind == TJoinH::Replace) {
                 row[pairAt - 2] = static_cast<Cell>(join.Char);
                 row.erase(pairAt - 1, 1);

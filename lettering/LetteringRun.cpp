@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -386,10 +387,7 @@ private:
         for (size_t r = FHanded; r < until; ++r) {
             Cell* cells = FCells.data() + RowStart(r);
             const size_t size = RowEnd(r) - RowStart(r);
-            for (size_t i = 0; i < size; ++i) {
-                const char32_t c = static_cast<char32_t>(cells[i]);
-                if (c == FRules.Hardblank || c == FRules.Opacity) cells[i] = static_cast<Cell>(kBlank);
-            }
+            HideCells(cells, size);
             if (!FSink.Put(cells, size, padTo ? Padding(size, *padTo) : 0)) {
                 FSinkFailed = true;
                 FHanded = until;
@@ -398,6 +396,21 @@ private:
         }
         FHanded = std::max(FHanded, until);
         return true;
+    }
+
+    // Hardblanks and opacity characters become blanks (a plain loop the compiler vectorises).
+    void HideCells(Cell* cells, size_t count) const {
+        const auto asCell = [](char32_t c) {
+            // A character no cell can hold stands for the blank, which turning to a blank leaves.
+            return sizeof(Cell) == 1 && c >= 256 ? static_cast<Cell>(kBlank) : static_cast<Cell>(c);
+        };
+        const Cell hardblank = asCell(FRules.Hardblank);
+        const Cell opacity = asCell(FRules.Opacity);
+        const Cell blank = static_cast<Cell>(kBlank);
+        for (size_t i = 0; i < count; ++i) {
+            const Cell c = cells[i];
+            cells[i] = c == hardblank || c == opacity ? blank : c;
+        }
     }
 
     const TRules& FRules;
@@ -420,6 +433,59 @@ private:
 };
 
 // ---- One run ----
+
+// The horizontal rule function of a run. The rules do not change during a run: with springs the
+// answer hardly depends on the pair, and in smushing each pair of ASCII characters is worked out
+// once and then looked up in a table small enough to stay in the processor's cache.
+template <class Cell>
+class TJoiner {
+public:
+    explicit TJoiner(const TRules& rules) : FRules(rules) {
+        if (rules.Kerning)
+            FMode = Mode::Leave;
+        else if (rules.HorizontalSpring >= 0 && rules.HorizontalSpring <= 20)
+            FMode = Mode::Spring;
+        else if (rules.HorizontalSpring == -1)
+            FMode = Mode::Smush;
+        else
+            FMode = Mode::Overlap;
+    }
+    layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
+        if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
+        switch (FMode) {
+            case Mode::Leave: return {layout::TJoinH::Leave, 0};
+            case Mode::Spring: return {layout::TJoinH::Spring, 0};
+            case Mode::Overlap: return {layout::TJoinH::Replace, left == kBlank ? right : left};
+            case Mode::Smush: break;
+        }
+        if (left >= 128 || right >= 128) return layout::JoinH(FRules, left, right, previousWidth);
+        uint8_t& entry = FTable[left * 128 + right];
+        if (entry == kUnknown) entry = Encode(layout::JoinH(FRules, left, right, previousWidth), left, right);
+        switch (entry) {
+            case kLeave: return {layout::TJoinH::Leave, 0};
+            case kLeft: return {layout::TJoinH::Replace, left};
+            case kRight: return {layout::TJoinH::Replace, right};
+            default: return {layout::TJoinH::Replace, static_cast<char32_t>(entry)};
+        }
+    }
+
+private:
+    enum class Mode { Leave, Spring, Overlap, Smush };
+    // Table entries: one of these, or the joined character itself when it is neither of the
+    // pair (an ASCII character from the rules, or the hardblank when it is ASCII).
+    static constexpr uint8_t kUnknown = 0, kLeave = 1, kLeft = 2, kRight = 3;
+
+    static uint8_t Encode(const layout::TJoinH& join, char32_t left, char32_t right) {
+        if (join.Kind == layout::TJoinH::Leave) return kLeave;
+        if (join.Char == left) return kLeft;
+        if (join.Char == right) return kRight;
+        return static_cast<uint8_t>(join.Char);
+    }
+
+    const TRules& FRules;
+    Mode FMode;
+    mutable std::vector<uint8_t> FTable = std::vector<uint8_t>(128 * 128, kUnknown);
+};
 
 template <class Cell>
 class TRunner {
@@ -502,11 +568,21 @@ private:
     void Place(int32_t code) {
         const layout::TGlyph<Cell>& glyph = Glyph(code);
         layout::PlaceGlyph(FRows, FLastVisible, glyph, ++FPosition, FPreviousWidth, FRules,
-                           FJunctions);
+                           FJunctions, FJoiner);
         FPreviousWidth = glyph.Width;
     }
 
     const layout::TGlyph<Cell>& Glyph(int32_t code) {
+        // Codes below 256 (most of a text) remember their glyph.
+        if (code >= 0 && code < 256) {
+            const layout::TGlyph<Cell>*& known = FGlyphOfLowCode[static_cast<size_t>(code)];
+            if (known == nullptr) known = &FGlyphs[static_cast<size_t>(GlyphIndex(code))];
+            return *known;
+        }
+        return FGlyphs[static_cast<size_t>(GlyphIndex(code))];
+    }
+
+    int GlyphIndex(int32_t code) {
         int slot = FEngine.IndexOfCode(code);
         if (slot < 0 || FEngine.CharTextAt(slot).empty()) slot = 0;
         if (static_cast<size_t>(slot) >= FGlyphOfSlot.size()) FGlyphOfSlot.resize(slot + 1, -1);
@@ -518,7 +594,7 @@ private:
             FGlyphs.back().Make(text, FHeight);
             index = static_cast<int>(FGlyphs.size() - 1);
         }
-        return FGlyphs[static_cast<size_t>(index)];
+        return index;
     }
 
     const TBldEngine& FEngine;
@@ -528,7 +604,10 @@ private:
     std::vector<int> FLastVisible;
     std::vector<layout::TJunction> FJunctions;
     std::vector<int> FGlyphOfSlot;
-    std::vector<layout::TGlyph<Cell>> FGlyphs;
+    std::vector<const layout::TGlyph<Cell>*> FGlyphOfLowCode =
+        std::vector<const layout::TGlyph<Cell>*>(256, nullptr);
+    std::deque<layout::TGlyph<Cell>> FGlyphs;  // never moved: references to them stay valid
+    TJoiner<Cell> FJoiner{FRules};
     std::vector<int32_t> FLineCodes;
     int FPosition = 0;
     int FPreviousWidth = 0;

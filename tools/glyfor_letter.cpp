@@ -1,6 +1,9 @@
 // glyfor-letter: the lettering engine on the command line. Prints a font's header values,
 // converts a font to an XML font, or letters text from the arguments or the standard input.
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -311,7 +314,8 @@ void PrintHelp() {
     }
     help +=
         "\n"
-        "Exit status: 0 done; 1 the font cannot be loaded, the input cannot be read or the\n"
+        "Exit status: 0 done; 1 the font cannot be loaded, the input cannot be read, the text\n"
+        "cannot be lettered (not enough memory, a vertical overlap above the first row) or the\n"
         "output cannot be written; 2 usage error.\n";
     std::fputs(help.c_str(), stdout);
 }
@@ -378,12 +382,59 @@ int ConvertToXml(const std::string& fontFile, const std::string& outFile) {
 
 std::optional<std::string> ReadStandardInput() {
     std::string bytes;
+    // A file read in full is read into room of its own size: growing by doubling would hold the
+    // text twice while it moves.
+    struct stat status;
+    const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && at >= 0 &&
+        status.st_size > at)
+        bytes.reserve(static_cast<size_t>(status.st_size - at));
     char buffer[1 << 16];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, count);
     if (std::ferror(stdin)) return std::nullopt;
     return bytes;
 }
+
+// Writes the lettered rows as UTF-8 lines (LF ends) in blocks of a mebibyte, so that memory stays
+// the same whatever the length of the text; a row longer than a block goes out directly.
+class StandardOutputRows : public lettering::TRowSink {
+public:
+    static constexpr size_t kBlock = 1 << 20;
+
+    StandardOutputRows() { buffer_.reserve(kBlock); }
+
+    bool PutRow(const lettering::TFinishedRow& row) override {
+        const size_t size = row.Indent + row.Cells.size() + row.Padding + 1;
+        if (buffer_.size() + size > kBlock && !Flush()) return false;
+        if (size <= kBlock) {
+            buffer_.append(row.Indent, ' ');
+            buffer_.append(row.Cells);
+            buffer_.append(row.Padding, ' ');
+            buffer_ += '\n';
+            return true;
+        }
+        buffer_.append(row.Indent, ' ');
+        if (!Flush() || !Write(row.Cells)) return false;
+        buffer_.append(row.Padding, ' ');
+        buffer_ += '\n';
+        return true;
+    }
+
+    bool Finish() { return Flush() && std::fflush(stdout) == 0; }
+
+private:
+    static bool Write(std::string_view bytes) {
+        return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    }
+    bool Flush() {
+        const bool written = Write(buffer_);
+        buffer_.clear();
+        return written;
+    }
+
+    std::string buffer_;
+};
 
 int Letter(const std::string& fontFile, const LetteringRequest& request,
            const std::vector<std::string>& words) {
@@ -392,11 +443,8 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
     engine.SetColorizeText(false);
     for (const EngineChange& change : request.changes) change(engine);
 
-    Text result;
-    if (request.codes) {
-        result = engine.LetterCodes(*request.codes, false);
-    } else {
-        std::string input;
+    std::string input;
+    if (!request.codes) {
         if (words.empty()) {
             std::optional<std::string> read = ReadStandardInput();
             if (!read) {
@@ -411,10 +459,29 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
                 input += word;
             }
         }
-        result = engine.LetterText(lettering::DecodeUtf8(input), false);
     }
-    if (request.margin > 0) result = TBldEngine::AddMargin(result, request.margin);
-    return WriteText(result) ? 0 : OutputFailed();
+    if (!request.lettering) {
+        Text result = engine.LetterText(lettering::DecodeUtf8(input), false);
+        if (request.margin > 0) result = TBldEngine::AddMargin(result, request.margin);
+        return WriteText(result) ? 0 : OutputFailed();
+    }
+
+    // The rows go out as they are made: the text is never held lettered.
+    StandardOutputRows rows;
+    lettering::TRunStatus status;
+    if (request.codes) {
+        lettering::TCodeArraySource source(*request.codes);
+        status = engine.StreamCodes(source, rows, request.margin);
+    } else {
+        lettering::TUtf8TextSource source(input, engine.FFontValues.Hardblank);
+        status = engine.StreamCodes(source, rows, request.margin);
+    }
+    if (status == lettering::TRunStatus::OutputFailed || !rows.Finish()) return OutputFailed();
+    if (status != lettering::TRunStatus::Done) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, lettering::RunStatusMessage(status));
+        return 1;
+    }
+    return 0;
 }
 
 int Run(std::span<char*> args) {

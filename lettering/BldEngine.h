@@ -160,6 +160,8 @@ public:
     static std::optional<uint32_t> HtmlToColor(const Text& text);
 
     // ---- Font file loading ----
+    // A font file larger than this is refused unread (64 MiB, the cap on a zip member too).
+    static constexpr uint64_t MaxFontFileSize = 64u * 1024u * 1024u;
     bool LoadFontFile(const std::string& fileName);
     bool ReadFont(const std::vector<Text>& lines);
     bool ReadFontHeader(const std::vector<Text>& lines);

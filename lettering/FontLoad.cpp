@@ -49,6 +49,10 @@ std::string FileExtension(const std::string& fileName) {
 bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fileName, ec)) return false;
+    // No font comes near this size; a larger file is refused before it is read, as a zip member
+    // is.
+    const auto size = std::filesystem::file_size(fileName, ec);
+    if (ec || size > TBldEngine::MaxFontFileSize) return false;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return false;
     // In blocks: byte by byte, reading took longer than making the characters of the font.

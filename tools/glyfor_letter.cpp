@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -560,5 +561,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
                      error.message.c_str(), kProgram);
         return 2;
+    } catch (const std::bad_alloc&) {
+        // Reading the input or loading the font may run out of memory too.
+        std::fprintf(stderr, "%s: %s\n", kProgram,
+                     lettering::RunStatusMessage(lettering::TRunStatus::OutOfMemory));
+        return 1;
     }
 }

@@ -52,10 +52,11 @@ public:
     size_t read = 0;
 };
 
-std::vector<fixtures::TestGlyph> RandomFont(std::mt19937& rng, int height, const std::u32string& extra) {
-    // Dashes, underscores and hardblanks make merged rows that show nothing, so that joins reach
-    // back over rows a stream would already have handed on.
-    const std::u32string alphabet = U"#$%_-[](){}<>/\\|" + extra;
+std::vector<fixtures::TestGlyph> RandomFont(std::mt19937& rng, int height, const std::u32string& extra,
+                                          bool showLittle) {
+    // Mostly dashes, underscores, hardblanks and opacity characters make merged rows that show
+    // nothing, so that joins reach back over rows a stream would already have handed on.
+    const std::u32string alphabet = (showLittle ? U"$$%__---a" : U"#$%_-[](){}<>/\\|") + extra;
     std::vector<fixtures::TestGlyph> font;
     for (int g = 0; g < 6; ++g) {
         std::vector<std::string> rows;
@@ -77,11 +78,12 @@ std::vector<fixtures::TestGlyph> RandomFont(std::mt19937& rng, int height, const
 TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
     // Cells of one byte (ASCII and not), and of four bytes.
     const std::vector<std::u32string> extras = {U"", U"\u00e9\u00a8", U"\u2588"};
-    for (unsigned seed = 0; seed < 60; ++seed) {
+    for (unsigned seed = 0; seed < 200; ++seed) {
         std::mt19937 rng(seed);
         const int height = 2 + static_cast<int>(rng() % 3);
         TBldEngine e;
-        fixtures::LoadTestFont(e, height, RandomFont(rng, height, extras[seed % extras.size()]));
+        fixtures::LoadTestFont(e, height,
+                               RandomFont(rng, height, extras[seed % extras.size()], seed % 2 == 1));
         for (int run = 0; run < 15; ++run) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " run " + std::to_string(run));
             const unsigned rules = rng();

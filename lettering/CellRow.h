@@ -75,6 +75,10 @@ public:
         for (size_t i = 0; i < count; ++i) FData[at + i] = cell;
         FSize += count;
     }
+    // Room for at least capacity cells, grown by half at least, as appending grows it.
+    void grow_to(size_t capacity) {
+        if (capacity > FCapacity) reserve(std::max(capacity, FCapacity + FCapacity / 2 + 64));
+    }
     // After writing up to size cells straight into data(), within the room reserve made.
     void set_size(size_t size) { FSize = size; }
     // Only ever shortens.
@@ -83,9 +87,7 @@ public:
     }
 
 private:
-    void Room(size_t adding) {
-        if (FSize + adding > FCapacity) reserve(std::max(FSize + adding, FCapacity + FCapacity / 2 + 64));
-    }
+    void Room(size_t adding) { grow_to(FSize + adding); }
 
     Cell* FData = nullptr;
     size_t FSize = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -17,6 +18,9 @@
 namespace lettering::layout {
 
 inline constexpr char32_t kBlank = U' ';
+// Glyph cells are followed by this many blank cells, and a row written directly keeps this much
+// room past its end, so that short runs of cells are copied in one fixed-size move.
+inline constexpr int kCellSlack = 16;
 
 // The settings a run reads, taken once when it starts.
 struct TRules {
@@ -186,6 +190,7 @@ struct TGlyph {
             }
             Rows.push_back(r);
         }
+        Cells.resize(Cells.size() + kCellSlack, static_cast<Cell>(kBlank));
     }
 };
 
@@ -241,45 +246,44 @@ int LastVisibleOf(const Row& row, int unchanged, int known) {
     return 0;
 }
 
+template <class Cell>
+inline void CopyCells(Cell* to, const Cell* from, int count) {
+    // A move of a fixed size is a couple of instructions; a library call costs more than it moves.
+    if (count <= kCellSlack)
+        std::memcpy(to, from, kCellSlack * sizeof(Cell));
+    else
+        std::memcpy(to, from, static_cast<size_t>(count) * sizeof(Cell));
+}
+
 // The direct case of PlaceGlyph: the row's cells up to the pair, the joined pair and the rest of
 // the glyph, each cell written once. The gap's blanks lie between the row's last visible cell and
 // the glyph's first, so deleting them is keeping fewer of them.
 template <class Cell, class Joiner>
 int WriteJoined(TCellRow<Cell>& row, const Cell* glyph, int glyphLength, int glyphLast,
-                const TJunction& j,
-                int gap, int previousWidth, const TRules& rules, int lastVisible,
-                const Joiner& joiner) {
+                const TJunction& j, int gap, int previousWidth, const TRules& rules,
+                int lastVisible, const Joiner& joiner) {
     const int oldLength = j.OldLength;
-    const int kept = j.First - gap - 1;           // cells before the right one of the pair
-    const int right = j.First - oldLength - 1;    // its index in the glyph
+    const int kept = j.First - gap - 1;         // cells before the right one of the pair
+    const int right = j.First - oldLength - 1;  // its index in the glyph
     const Cell left = kept <= oldLength ? row[kept - 1] : glyph[kept - oldLength - 1];
     const TJoinH join = joiner(left, glyph[right], previousWidth);
-    int keep = kept;
-    int spring = 0;
-    if (join.Kind == TJoinH::Replace)
-        --keep;
-    else if (join.Kind == TJoinH::Spring)
-        spring = rules.HorizontalSpring;
-    const int length = keep + (join.Kind == TJoinH::Replace ? 1 : 0) + spring + glyphLength - right -
-                       (join.Kind == TJoinH::Replace ? 1 : 0);
-    row.reserve(static_cast<size_t>(std::max(length, oldLength)));
+    const bool replace = join.Kind == TJoinH::Replace;
+    const int spring = join.Kind == TJoinH::Spring ? rules.HorizontalSpring : 0;
+    const int keep = replace ? kept - 1 : kept;  // cells kept as they are
+    const int from = replace ? right + 1 : right;
+    const int tailAt = keep + (replace ? 1 : 0) + spring;
+    const int length = tailAt + glyphLength - from;
+    // Room for every fixed-size move below.
+    row.grow_to(static_cast<size_t>(std::max(length, oldLength) + spring + 2 * kCellSlack));
     Cell* d = row.data();
-    for (int p = oldLength; p < keep; ++p) d[p] = glyph[p - oldLength];
-    int p = keep;
-    int from = right;
-    bool joinedVisible = false;
-    if (join.Kind == TJoinH::Replace) {
-        d[p++] = static_cast<Cell>(join.Char);
-        joinedVisible = join.Char != kBlank;
-        ++from;
-    }
-    for (int n = 0; n < spring; ++n) d[p++] = static_cast<Cell>(kBlank);
-    const int tailAt = p;
-    for (int i = from; i < glyphLength; ++i) d[p++] = glyph[i];
-    row.set_size(static_cast<size_t>(p));
+    if (keep > oldLength) CopyCells(d + oldLength, glyph, keep - oldLength);
+    if (replace) d[keep] = static_cast<Cell>(join.Char);
+    for (int n = 0; n < spring; ++n) d[keep + n] = static_cast<Cell>(kBlank);
+    CopyCells(d + tailAt, glyph + from, glyphLength - from);
+    row.set_size(static_cast<size_t>(length));
     // The last visible cell: in the glyph's rest, else the joined one, else left of the pair.
     if (glyphLast > from) return tailAt + glyphLast - from;
-    if (joinedVisible) return keep + 1;
+    if (replace && join.Char != kBlank) return keep + 1;
     return LastVisibleOf(row, std::min(keep, oldLength), lastVisible);
 }
 
@@ -296,8 +300,15 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
     if (rules.FullWidth) {
         for (size_t r = 0; r < height; ++r) {
             const auto& g = glyph.Rows[r];
-            const size_t old = rows[r].size();
-            rows[r].append(cells + g.Offset, g.Length);
+            Row& row = rows[r];
+            const size_t old = row.size();
+            if constexpr (kDirect) {
+                row.grow_to(old + g.Length + kCellSlack);
+                CopyCells(row.data() + old, cells + g.Offset, static_cast<int>(g.Length));
+                row.set_size(old + g.Length);
+            } else {
+                row.append(cells + g.Offset, g.Length);
+            }
             if (g.Last > 0) lastVisible[r] = static_cast<int>(old) + g.Last;
         }
         return;

@@ -48,25 +48,46 @@ public:
     virtual bool Put(const Cell* cells, size_t count, size_t padding) = 0;
 };
 
-// The rows end to end in one text, each ended by CR LF: the result of LetterCodes.
+// The rows end to end in one text, each ended by CR LF: the result of LetterCodes. The whole
+// result is known before the first row comes. With one-byte cells the rows are first laid out in
+// bytes, and the text is made from them in one go: made its size first, the text would be filled
+// twice, once with zeros.
 template <class Cell>
 class TTextSink : public TCellSink<Cell> {
 public:
     explicit TTextSink(Text& text) : FText(text) {}
-    void Reserve(size_t cells) override { FText.reserve(cells); }
+    void Reserve(size_t cells) override {
+        if constexpr (sizeof(Cell) == 1)
+            FBytes.reserve(cells);
+        else
+            FText.resize(cells);
+    }
     bool Put(const Cell* cells, size_t count, size_t padding) override {
-        const size_t at = FText.size();
-        FText.resize(at + count + padding + 2);
-        char32_t* out = FText.data() + at;
-        for (size_t i = 0; i < count; ++i) out[i] = static_cast<char32_t>(cells[i]);
-        std::fill_n(out + count, padding, kBlank);
-        out[count + padding] = U'\r';
-        out[count + padding + 1] = U'\n';
+        Cell* out;
+        if constexpr (sizeof(Cell) == 1) {
+            out = FBytes.data() + FBytes.size();
+            FBytes.set_size(FBytes.size() + count + padding + 2);
+        } else {
+            out = FText.data() + FAt;
+            FAt += count + padding + 2;
+        }
+        std::copy_n(cells, count, out);
+        std::fill_n(out + count, padding, static_cast<Cell>(kBlank));
+        out[count + padding] = static_cast<Cell>(U'\r');
+        out[count + padding + 1] = static_cast<Cell>(U'\n');
         return true;
+    }
+    void Finish() {
+        if constexpr (sizeof(Cell) == 1) {
+            Text text(FBytes.data(), FBytes.data() + FBytes.size());
+            FText.swap(text);
+        }
     }
 
 private:
     Text& FText;
+    TCellRow<Cell> FBytes;
+    size_t FAt = 0;
 };
 
 // The first pass of a streamed run keeps no row; it only learns where the leftmost visible column
@@ -632,7 +653,10 @@ TRunStatus LetterWhole(const TBldEngine& engine, const TRules& rules, TCodeSourc
     TRunner<Cell> runner(engine, rules);
     TTextSink<Cell> sink(result);
     // Holding every row till the end, the run never needs one it has handed on.
-    return runner.Run(source, sink, std::nullopt, false, true, progress, 0, source.Size());
+    const TRunStatus status =
+        runner.Run(source, sink, std::nullopt, false, true, progress, 0, source.Size());
+    if (status == TRunStatus::Done) sink.Finish();
+    return status;
 }
 
 template <class Cell>
@@ -719,9 +743,10 @@ TUtf8TextSource::TUtf8TextSource(std::string_view bytes, char32_t hardblank)
 
 bool TUtf8TextSource::LineIsVisible(size_t begin, size_t end) const {
     int hardblanks = 0;
+    const std::string_view line = FBytes.substr(0, end);
     for (size_t p = begin; p < end;) {
-        char32_t c;
-        p += DecodeUtf8At(FBytes.substr(0, end), p, c);
+        char32_t c = static_cast<unsigned char>(FBytes[p]);
+        p += c < 0x80 ? 1 : DecodeUtf8At(line, p, c);
         if (c == U' ') continue;
         if (c != FHardblank || ++hardblanks >= 3) return true;
     }
@@ -747,6 +772,12 @@ size_t TUtf8TextSource::Read(int32_t* codes, size_t max) {
         if (FInLine) {
             const std::string_view line = FBytes.substr(0, FLineEnd);
             while (count < max && FNext < FLineEnd) {
+                const auto byte = static_cast<unsigned char>(FBytes[FNext]);
+                if (byte < 0x80) {
+                    codes[count++] = byte;
+                    ++FNext;
+                    continue;
+                }
                 char32_t c;
                 FNext += DecodeUtf8At(line, FNext, c);
                 codes[count++] = static_cast<int32_t>(c);

@@ -284,6 +284,8 @@ int WriteJoined(TCellRow<Cell>& row, const Cell* glyph, int glyphLength, int gly
     // The last visible cell: in the glyph's rest, else the joined one, else left of the pair.
     if (glyphLast > from) return tailAt + glyphLast - from;
     if (replace && join.Char != kBlank) return keep + 1;
+    // Left of the pair every cell after the row's last visible one is blank.
+    if (lastVisible <= keep) return lastVisible;
     return LastVisibleOf(row, std::min(keep, oldLength), lastVisible);
 }
 
@@ -319,7 +321,7 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
     // before its last column.
     if (position == 1 && height > 1) column = static_cast<int>(glyph.Rows[1].Length) - 1;
 
-    junctions.resize(height);
+    if (junctions.size() < height) junctions.resize(height);
     int gap = INT_MAX;
     for (size_t r = 0; r < height; ++r) {
         Row& row = rows[r];

@@ -455,33 +455,37 @@ private:
 
 // ---- One run ----
 
-// The horizontal rule function of a run. The rules do not change during a run: with springs the
-// answer hardly depends on the pair, and in smushing each pair of ASCII characters is worked out
-// once and then looked up in a table small enough to stay in the processor's cache.
-template <class Cell>
-class TJoiner {
-public:
-    explicit TJoiner(const TRules& rules) : FRules(rules) {
-        if (rules.Kerning)
-            FMode = Mode::Leave;
-        else if (rules.HorizontalSpring >= 0 && rules.HorizontalSpring <= 20)
-            FMode = Mode::Spring;
-        else if (rules.HorizontalSpring == -1)
-            FMode = Mode::Smush;
-        else
-            FMode = Mode::Overlap;
+// The horizontal rule function of a run, one kind for each way the settings make it answer, so
+// that the layout is compiled for each: the rules do not change during a run.
+struct TLeaveJoiner {
+    layout::TJoinH operator()(char32_t, char32_t, int) const { return {layout::TJoinH::Leave, 0}; }
+};
+
+struct TSpringJoiner {
+    layout::TJoinH operator()(char32_t, char32_t, int previousWidth) const {
+        return {previousWidth < 2 ? layout::TJoinH::Leave : layout::TJoinH::Spring, 0};
     }
+};
+
+// A spring outside -1 to 20: a plain overlap showing the visible character.
+struct TOverlapJoiner {
     layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
         if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
-        switch (FMode) {
-            case Mode::Leave: return {layout::TJoinH::Leave, 0};
-            case Mode::Spring: return {layout::TJoinH::Spring, 0};
-            case Mode::Overlap: return {layout::TJoinH::Replace, left == kBlank ? right : left};
-            case Mode::Smush: break;
-        }
+        return {layout::TJoinH::Replace, left == kBlank ? right : left};
+    }
+};
+
+// Smushing: each pair of ASCII characters is worked out once and then looked up in a table small
+// enough to stay in the processor's cache.
+class TSmushJoiner {
+public:
+    explicit TSmushJoiner(const TRules& rules) : FRules(rules) {}
+    layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
+        if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
         if (left >= 128 || right >= 128) return layout::JoinH(FRules, left, right, previousWidth);
         uint8_t& entry = FTable[left * 128 + right];
-        if (entry == kUnknown) entry = Encode(layout::JoinH(FRules, left, right, previousWidth), left, right);
+        if (entry == kUnknown)
+            entry = Encode(layout::JoinH(FRules, left, right, previousWidth), left, right);
         switch (entry) {
             case kLeave: return {layout::TJoinH::Leave, 0};
             case kLeft: return {layout::TJoinH::Replace, left};
@@ -491,7 +495,6 @@ public:
     }
 
 private:
-    enum class Mode { Leave, Spring, Overlap, Smush };
     // Table entries: one of these, or the joined character itself when it is neither of the
     // pair (an ASCII character from the rules, or the hardblank when it is ASCII).
     static constexpr uint8_t kUnknown = 0, kLeave = 1, kLeft = 2, kRight = 3;
@@ -504,7 +507,6 @@ private:
     }
 
     const TRules& FRules;
-    Mode FMode;
     mutable std::vector<uint8_t> FTable = std::vector<uint8_t>(128 * 128, kUnknown);
 };
 
@@ -588,9 +590,22 @@ private:
 
     void Place(int32_t code) {
         const layout::TGlyph<Cell>& glyph = Glyph(code);
-        layout::PlaceGlyph(FRows, FLastVisible, glyph, ++FPosition, FPreviousWidth, FRules,
-                           FJunctions, FJoiner);
+        ++FPosition;
+        if (FRules.Kerning)
+            PlaceWith(glyph, TLeaveJoiner());
+        else if (FRules.HorizontalSpring >= 0 && FRules.HorizontalSpring <= 20)
+            PlaceWith(glyph, TSpringJoiner());
+        else if (FRules.HorizontalSpring == -1)
+            PlaceWith(glyph, FSmush);
+        else
+            PlaceWith(glyph, TOverlapJoiner());
         FPreviousWidth = glyph.Width;
+    }
+
+    template <class Joiner>
+    void PlaceWith(const layout::TGlyph<Cell>& glyph, const Joiner& joiner) {
+        layout::PlaceGlyph(FRows, FLastVisible, glyph, FPosition, FPreviousWidth, FRules,
+                           FJunctions, joiner);
     }
 
     const layout::TGlyph<Cell>& Glyph(int32_t code) {
@@ -628,7 +643,7 @@ private:
     std::vector<const layout::TGlyph<Cell>*> FGlyphOfLowCode =
         std::vector<const layout::TGlyph<Cell>*>(256, nullptr);
     std::deque<layout::TGlyph<Cell>> FGlyphs;  // never moved: references to them stay valid
-    TJoiner<Cell> FJoiner{FRules};
+    TSmushJoiner FSmush{FRules};
     std::vector<int32_t> FLineCodes;
     int FPosition = 0;
     int FPreviousWidth = 0;

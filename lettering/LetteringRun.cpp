@@ -483,31 +483,20 @@ public:
     layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
         if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
         if (left >= 128 || right >= 128) return layout::JoinH(FRules, left, right, previousWidth);
-        uint8_t& entry = FTable[left * 128 + right];
-        if (entry == kUnknown)
-            entry = Encode(layout::JoinH(FRules, left, right, previousWidth), left, right);
-        switch (entry) {
-            case kLeave: return {layout::TJoinH::Leave, 0};
-            case kLeft: return {layout::TJoinH::Replace, left};
-            case kRight: return {layout::TJoinH::Replace, right};
-            default: return {layout::TJoinH::Replace, static_cast<char32_t>(entry)};
+        uint16_t& entry = FTable[left * 128 + right];
+        if (entry == 0) {
+            // Every character a join gives here is one of the pair or an ASCII one of the rules.
+            const layout::TJoinH join = layout::JoinH(FRules, left, right, previousWidth);
+            entry = static_cast<uint16_t>((join.Kind + 1) << 8 | (join.Char & 0xFF));
         }
+        return {static_cast<layout::TJoinH::TKind>((entry >> 8) - 1),
+                static_cast<char32_t>(entry & 0xFF)};
     }
 
 private:
-    // Table entries: one of these, or the joined character itself when it is neither of the
-    // pair (an ASCII character from the rules, or the hardblank when it is ASCII).
-    static constexpr uint8_t kUnknown = 0, kLeave = 1, kLeft = 2, kRight = 3;
-
-    static uint8_t Encode(const layout::TJoinH& join, char32_t left, char32_t right) {
-        if (join.Kind == layout::TJoinH::Leave) return kLeave;
-        if (join.Char == left) return kLeft;
-        if (join.Char == right) return kRight;
-        return static_cast<uint8_t>(join.Char);
-    }
-
     const TRules& FRules;
-    mutable std::vector<uint8_t> FTable = std::vector<uint8_t>(128 * 128, kUnknown);
+    // 0: not worked out yet; else (kind + 1) * 256 + the joined character.
+    mutable std::vector<uint16_t> FTable = std::vector<uint16_t>(128 * 128, 0);
 };
 
 template <class Cell>

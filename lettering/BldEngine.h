@@ -215,7 +215,7 @@ public:
     // line by big line, so that memory does not grow with the length of the text: one input line
     // costs about its own lettered size. The rows are those of LetterCodes (then AddMargin when
     // margin is above 0), in order. The source is read twice. On a failure no row has been
-    // handed on, except for Cancelled and OutputFailed.
+    // handed on, except for Cancelled, OutputFailed and (rarely) OutOfMemory.
     TRunStatus StreamCodes(TCodeSource& source, TRowSink& sink, int margin = 0,
                            const TRunProgress& progress = {}) const;
     bool HasVisibleChar(const Text& text) const;

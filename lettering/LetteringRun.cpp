@@ -519,7 +519,7 @@ public:
         const auto feed = [&](int32_t code) {
             if (!inLine) {
                 if (code == kLineEnd && previousEnd) {
-                    stack.AddEmptyLine();
+                    if (!FWidthsOnly) stack.AddEmptyLine();
                     return !stack.SinkFailed();
                 }
                 BeginLine();
@@ -552,12 +552,15 @@ public:
         if (done == 0) return TRunStatus::Done;
         // A text whose last code is not a line end gets one.
         if (!previousEnd && !feed(kLineEnd)) return TRunStatus::OutputFailed;
+        if (FWidthsOnly) return TRunStatus::Done;
         if (!stack.Finish(pad)) return TRunStatus::OutputFailed;
         FWidest = stack.Widest();
         return TRunStatus::Done;
     }
 
     size_t Widest() const { return FWidest; }
+    // Only the widest row is wanted: the big lines are made but not stacked.
+    void MeasureWidthsOnly() { FWidthsOnly = true; }
 
 private:
     void BeginLine() {
@@ -572,6 +575,10 @@ private:
         // Right to left, the characters of each line are placed last first.
         if (FRules.RightToLeft)
             for (auto it = FLineCodes.rbegin(); it != FLineCodes.rend(); ++it) Place(*it);
+        if (FWidthsOnly) {
+            for (const auto& row : FRows) FWidest = std::max(FWidest, row.size());
+            return;
+        }
         if (FRules.TextReverse)
             for (auto& row : FRows) layout::MirrorCells(row.data(), row.size());
         stack.AddBigLine(FRows);
@@ -637,6 +644,7 @@ private:
     int FPosition = 0;
     int FPreviousWidth = 0;
     size_t FWidest = 0;
+    bool FWidthsOnly = false;
 };
 
 // The widest character code the font draws with; rows of one byte a cell serve when it is below
@@ -672,8 +680,14 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     bool holdAll = false;
     size_t widest = 0;
     size_t leftmost = 0;
+    // Without a margin and without rows of overlap, nothing but the widest row is to be learnt:
+    // stacking then never changes a visible row, so no row is needed again once final, and it
+    // cannot fail.
+    const int spring = rules.Fitting ? 0 : rules.VerticalSpring;
+    const bool widthsOnly = margin <= 0 && !(spring < 0 && spring >= -kMaxOverlap);
     for (;;) {
         TRunner<Cell> runner(engine, rules);
+        if (widthsOnly) runner.MeasureWidthsOnly();
         TMeasureSink<Cell> measure;
         try {
             source.Rewind();

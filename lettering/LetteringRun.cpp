@@ -648,7 +648,9 @@ private:
 };
 
 // The widest character code the font draws with; rows of one byte a cell serve when it is below
-// 256 (the marks and the rules' own characters are ASCII).
+// 256 (the marks and the rules' own characters are ASCII). Such cells are char8_t, not unsigned
+// char: a store through unsigned char may change any object, which would make the compiler
+// reload every value of the layout after each cell written.
 char32_t HighestCell(const TBldEngine& engine) {
     char32_t highest = 0;
     for (int slot = 0; slot < TBldEngine::SlotCount; ++slot) {
@@ -842,7 +844,7 @@ TRunStatus TBldEngine::LetterCodesTo(const TTextUnicode& codes, Text& result,
     TCodeArraySource source(codes);
     const TRunStatus status = Guarded([&] {
         if (HighestCell(*this) < 256)
-            return LetterWhole<uint8_t>(*this, rules, source, result, progress);
+            return LetterWhole<char8_t>(*this, rules, source, result, progress);
         return LetterWhole<char32_t>(*this, rules, source, result, progress);
     });
     if (status != TRunStatus::Done) Text().swap(result);
@@ -872,7 +874,7 @@ TRunStatus TBldEngine::StreamCodes(TCodeSource& source, TRowSink& sink, int marg
     return Guarded([&] {
         const char32_t highest = HighestCell(*this);
         if (highest < 256)
-            return Stream<uint8_t>(*this, rules, source, sink, margin, highest < 0x80, progress);
+            return Stream<char8_t>(*this, rules, source, sink, margin, highest < 0x80, progress);
         return Stream<char32_t>(*this, rules, source, sink, margin, false, progress);
     });
 }

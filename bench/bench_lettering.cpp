@@ -183,6 +183,8 @@ void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode)
         benchmark::RegisterBenchmark((name + "/" + label).c_str(), run, mode)
             ->RangeMultiplier(10)
             ->Range(10000, 1000000)
+            // Wall-clock time: a large text is lettered on two threads.
+            ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
 }
 

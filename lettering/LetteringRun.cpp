@@ -4,12 +4,14 @@
 #include "LetteringRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <deque>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "BldEngine.h"
 #include "CellRow.h"
@@ -499,6 +501,94 @@ private:
     mutable std::vector<uint16_t> FTable = std::vector<uint16_t>(128 * 128, 0);
 };
 
+// Codes from a part of an array.
+class TCodeSpanSource : public TCodeSource {
+public:
+    TCodeSpanSource(const int32_t* codes, size_t count) : FCodes(codes), FCount(count) {}
+    size_t Read(int32_t* codes, size_t max) override {
+        const size_t count = std::min(max, FCount - FNext);
+        std::copy_n(FCodes + FNext, count, codes);
+        FNext += count;
+        return count;
+    }
+    void Rewind() override { FNext = 0; }
+    size_t Size() const override { return FCount; }
+
+private:
+    const int32_t* FCodes;
+    size_t FCount;
+    size_t FNext = 0;
+};
+
+// Big lines and empty lines kept in order, to be stacked later.
+template <class Cell>
+class TLineBuffer {
+public:
+    void AddEmptyLine() { FLines.push_back({true, FStarts.size()}); }
+    void AddBigLine(const std::vector<TCellRow<Cell>>& rows) {
+        FLines.push_back({false, FStarts.size()});
+        for (const auto& row : rows) {
+            FStarts.push_back(FCells.size());
+            FCells.append(row.data(), row.size());
+        }
+        FStarts.push_back(FCells.size());
+        FLastRows = rows.size();
+    }
+    bool SinkFailed() const { return false; }
+
+    void StackInto(TRowStack<Cell>& stack) {
+        std::vector<TCellRow<Cell>> rows(FLastRows);
+        for (const Line& line : FLines) {
+            if (line.Empty) {
+                stack.AddEmptyLine();
+            } else {
+                for (size_t r = 0; r < rows.size(); ++r) {
+                    rows[r].clear();
+                    const size_t start = FStarts[line.FirstRow + r];
+                    rows[r].append(FCells.data() + start, FStarts[line.FirstRow + r + 1] - start);
+                }
+                stack.AddBigLine(rows);
+            }
+            if (stack.SinkFailed()) return;
+        }
+    }
+
+private:
+    struct Line {
+        bool Empty;
+        size_t FirstRow;
+    };
+    std::vector<Line> FLines;
+    TCellRow<Cell> FCells;
+    std::vector<size_t> FStarts;  // where each row begins; a big line's rows end where the next begins
+    size_t FLastRows = 0;
+};
+
+template <class Cell>
+class TRunner;
+
+// The big lines of the rest of a text, made on a thread of their own while the caller's thread
+// letters the first part. Stopped and waited for whatever way the run ends.
+template <class Cell>
+class TLaterLines {
+public:
+    TLaterLines(const TBldEngine& engine, const TRules& rules, const int32_t* codes, size_t count);
+    ~TLaterLines() {
+        FStop = true;
+        if (FThread.joinable()) FThread.join();
+    }
+    TRunStatus Wait() {
+        if (FThread.joinable()) FThread.join();
+        return FStatus;
+    }
+    TLineBuffer<Cell> Lines;
+
+private:
+    std::atomic<bool> FStop{false};
+    TRunStatus FStatus = TRunStatus::Done;
+    std::thread FThread;
+};
+
 template <class Cell>
 class TRunner {
 public:
@@ -506,30 +596,54 @@ public:
         : FEngine(engine), FRules(rules), FHeight(engine.FFontValues.Height) {}
 
     // Letters the whole source into the sink. widest: the widest row, when known beforehand;
-    // handEarly: hand rows on as soon as they are final; pad: pad the rows.
+    // handEarly: hand rows on as soon as they are final; pad: pad the rows. later: lines made
+    // meanwhile by another runner from the rest of the text, stacked after the source's own.
     TRunStatus Run(TCodeSource& source, TCellSink<Cell>& sink, std::optional<size_t> widest,
                    bool handEarly, bool pad, const TRunProgress& progress, size_t progressBase,
-                   size_t progressTotal) {
+                   size_t progressTotal, TLaterLines<Cell>* later = nullptr) {
         TRowStack<Cell> stack(FRules, sink, widest, handEarly);
+        const TRunStatus status =
+            Feed(source, stack, false, progress, progressBase, progressTotal, nullptr);
+        if (status != TRunStatus::Done) return status;
+        if (later) {
+            const TRunStatus laterStatus = later->Wait();
+            later->Lines.StackInto(stack);
+            if (stack.SinkFailed()) return TRunStatus::OutputFailed;
+            if (laterStatus != TRunStatus::Done) return laterStatus;
+        } else if (!FAnyCode) {
+            return TRunStatus::Done;
+        }
+        if (FWidthsOnly) return TRunStatus::Done;
+        if (!stack.Finish(pad)) return TRunStatus::OutputFailed;
+        FWidest = stack.Widest();
+        return TRunStatus::Done;
+    }
+
+    // Makes the big lines of a source into a target (a stack or a line buffer): afterLineEnd
+    // when the code before the source was a line end; stop, when given, is checked now and then.
+    template <class Target>
+    TRunStatus Feed(TCodeSource& source, Target& target, bool afterLineEnd,
+                    const TRunProgress& progress, size_t progressBase, size_t progressTotal,
+                    const std::atomic<bool>* stop) {
         FRows.resize(FHeight);
         FLastVisible.assign(FHeight, 0);
         bool inLine = false;
-        bool previousEnd = false;  // the code before was a line end
+        bool previousEnd = afterLineEnd;  // the code before was a line end
         // One code; false when the sink failed.
         const auto feed = [&](int32_t code) {
             if (!inLine) {
                 if (code == kLineEnd && previousEnd) {
-                    if (!FWidthsOnly) stack.AddEmptyLine();
-                    return !stack.SinkFailed();
+                    if (!FWidthsOnly) target.AddEmptyLine();
+                    return !target.SinkFailed();
                 }
                 BeginLine();
                 inLine = true;
             }
             previousEnd = code == kLineEnd;
             if (code == kLineEnd) {
-                EndLine(stack);
+                EndLine(target);
                 inLine = false;
-                return !stack.SinkFailed();
+                return !target.SinkFailed();
             }
             if (FRules.RightToLeft)
                 FLineCodes.push_back(code);
@@ -544,17 +658,15 @@ public:
             for (size_t i = 0; i < count; ++i)
                 if (!feed(buffer[i])) return TRunStatus::OutputFailed;
             done += count;
+            if (stop && stop->load(std::memory_order_relaxed)) return TRunStatus::Cancelled;
             if (progress && done >= nextReport) {
                 nextReport = done + kProgressEvery;
                 if (!progress(progressBase + done, progressTotal)) return TRunStatus::Cancelled;
             }
         }
-        if (done == 0) return TRunStatus::Done;
+        FAnyCode = done > 0;
         // A text whose last code is not a line end gets one.
-        if (!previousEnd && !feed(kLineEnd)) return TRunStatus::OutputFailed;
-        if (FWidthsOnly) return TRunStatus::Done;
-        if (!stack.Finish(pad)) return TRunStatus::OutputFailed;
-        FWidest = stack.Widest();
+        if (FAnyCode && !previousEnd && !feed(kLineEnd)) return TRunStatus::OutputFailed;
         return TRunStatus::Done;
     }
 
@@ -571,7 +683,8 @@ private:
         FLineCodes.clear();
     }
 
-    void EndLine(TRowStack<Cell>& stack) {
+    template <class Target>
+    void EndLine(Target& target) {
         // Right to left, the characters of each line are placed last first.
         if (FRules.RightToLeft)
             for (auto it = FLineCodes.rbegin(); it != FLineCodes.rend(); ++it) Place(*it);
@@ -581,7 +694,7 @@ private:
         }
         if (FRules.TextReverse)
             for (auto& row : FRows) layout::MirrorCells(row.data(), row.size());
-        stack.AddBigLine(FRows);
+        target.AddBigLine(FRows);
     }
 
     void Place(int32_t code) {
@@ -645,7 +758,24 @@ private:
     int FPreviousWidth = 0;
     size_t FWidest = 0;
     bool FWidthsOnly = false;
+    bool FAnyCode = false;
 };
+
+template <class Cell>
+TLaterLines<Cell>::TLaterLines(const TBldEngine& engine, const TRules& rules, const int32_t* codes,
+                               size_t count)
+    : FThread([this, &engine, &rules, codes, count] {
+          try {
+              TRunner<Cell> runner(engine, rules);
+              TCodeSpanSource source(codes, count);
+              // The part begins after a line end.
+              FStatus = runner.Feed(source, Lines, true, TRunProgress(), 0, 0, &FStop);
+          } catch (const TRunFailure& failure) {
+              FStatus = failure.Status;
+          } catch (const std::bad_alloc&) {
+              FStatus = TRunStatus::OutOfMemory;
+          }
+      }) {}
 
 // The widest character code the font draws with; rows of one byte a cell serve when it is below
 // 256 (the marks and the rules' own characters are ASCII). Such cells are char8_t, not unsigned
@@ -661,14 +791,28 @@ char32_t HighestCell(const TBldEngine& engine) {
     return highest;
 }
 
+// Texts from this many codes on are lettered on two threads when the machine has two cores: the
+// big lines of the second half are made meanwhile and stacked after the first half's.
+constexpr size_t kTwoThreadsFrom = 65536;
+
 template <class Cell>
-TRunStatus LetterWhole(const TBldEngine& engine, const TRules& rules, TCodeSource& source,
+TRunStatus LetterWhole(const TBldEngine& engine, const TRules& rules, const TTextUnicode& codes,
                        Text& result, const TRunProgress& progress) {
+    size_t split = codes.size();
+    if (codes.size() >= kTwoThreadsFrom && std::thread::hardware_concurrency() >= 2) {
+        const auto end = std::find(codes.begin() + static_cast<std::ptrdiff_t>(codes.size() / 2),
+                                   codes.end(), kLineEnd);
+        if (end != codes.end() && end + 1 != codes.end())
+            split = static_cast<size_t>(end - codes.begin()) + 1;
+    }
+    std::optional<TLaterLines<Cell>> later;
+    if (split < codes.size()) later.emplace(engine, rules, codes.data() + split, codes.size() - split);
     TRunner<Cell> runner(engine, rules);
     TTextSink<Cell> sink(result);
+    TCodeSpanSource source(codes.data(), split);
     // Holding every row till the end, the run never needs one it has handed on.
-    const TRunStatus status =
-        runner.Run(source, sink, std::nullopt, false, true, progress, 0, source.Size());
+    const TRunStatus status = runner.Run(source, sink, std::nullopt, false, true, progress, 0,
+                                         codes.size(), later ? &*later : nullptr);
     if (status == TRunStatus::Done) sink.Finish();
     return status;
 }
@@ -841,11 +985,10 @@ TRunStatus TBldEngine::LetterCodesTo(const TTextUnicode& codes, Text& result,
     if (codes.empty()) return TRunStatus::Done;
     if (!FFontLoaded) return TRunStatus::NoFont;
     const TRules rules = TRules::Of(*this);
-    TCodeArraySource source(codes);
     const TRunStatus status = Guarded([&] {
         if (HighestCell(*this) < 256)
-            return LetterWhole<char8_t>(*this, rules, source, result, progress);
-        return LetterWhole<char32_t>(*this, rules, source, result, progress);
+            return LetterWhole<char8_t>(*this, rules, codes, result, progress);
+        return LetterWhole<char32_t>(*this, rules, codes, result, progress);
     });
     if (status != TRunStatus::Done) Text().swap(result);
     return status;

@@ -2,6 +2,7 @@
 // streamed rows that are exactly the rows of the whole result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
@@ -238,4 +239,43 @@ TEST(LetteringRun, WorkerThreadsShareOneEngine) {
         workers.emplace_back([&shared, &text, &result] { shared.LetterTextTo(text, result); });
     for (std::thread& worker : workers) worker.join();
     for (const Text& result : results) EXPECT_EQ(result, expected);
+}
+
+// A long text is lettered on two threads, the second half's big lines made meanwhile: the same
+// result as one thread gives, with progress, and failures reported.
+TEST(LetteringRun, LongTextsOnTwoThreads) {
+    TBldEngine e;
+    fixtures::LoadTestFont(e, 3,
+                           {{'a', {"/a", "|_", "  "}}, {'b', {"bb", "b ", " b"}}, {'t', {"t", " ", " "}}});
+    e.HorizontalSpring = -1;
+    e.UniversalSmushH = true;
+    e.VerticalSpring = -1;
+    // The first line shows in its top row only.
+    TTextUnicode codes = {'t', 13};
+    for (int line = 0; line < 20000; ++line) {
+        codes.insert(codes.end(), {'a', 'b', line % 7 == 0 ? 'x' : 'a', 13});
+        if (line % 1000 == 0) codes.push_back(13);
+    }
+    Text whole;
+    size_t reports = 0;
+    ASSERT_EQ(e.LetterCodesTo(codes, whole,
+                              [&](size_t done, size_t total) {
+                                  EXPECT_LE(done, total);
+                                  ++reports;
+                                  return true;
+                              }),
+              TRunStatus::Done);
+    EXPECT_GT(reports, 0u);
+    CollectRows rows;
+    lettering::TCodeArraySource source(codes);
+    ASSERT_EQ(e.StreamCodes(source, rows), TRunStatus::Done);
+    EXPECT_EQ(U8(whole), rows.text);
+
+    // A run that fails in its first half stops the second: the first failure is reported.
+    e.VerticalSpring = -3;
+    EXPECT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::OverlapAboveFirstRow);
+    EXPECT_EQ(whole, Text());
+    const int count = e.CharCount();
+    for (int i = 0; i < count; ++i) e.RemoveCharacterAt(0);
+    EXPECT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::NoFallbackCharacter);
 }

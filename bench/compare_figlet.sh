@@ -22,6 +22,7 @@ for need in "$tool" "$font"; do
   [ -e "$need" ] || { echo "not found: $need" >&2; exit 1; }
 done
 command -v figlet >/dev/null || { echo "figlet is not installed (apt-get install figlet)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is not installed (apt-get install time)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,7 +48,7 @@ awk -v n="$long_line" 'BEGIN { srand(1); for (i = 0; i < n; i++) printf "%c", 33
   >"$work/line.txt"
 
 python3 - "$tool" "$font" "$runs" "$work" <<'PY'
-import os, statistics, sys, time
+import os, statistics, subprocess, sys, time
 
 tool, font, runs, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 MODES = [  # name, glyfor-letter options, figlet options
@@ -57,16 +58,23 @@ MODES = [  # name, glyfor-letter options, figlet options
 ]
 
 def run(command, path, out=os.devnull):
-    """Wall seconds, processor seconds and peak resident KiB of one run reading path."""
+    """Wall seconds of one run reading path."""
     with open(path, "rb") as stdin, open(out, "wb") as stdout:
         actions = [(os.POSIX_SPAWN_DUP2, stdin.fileno(), 0), (os.POSIX_SPAWN_DUP2, stdout.fileno(), 1)]
         start = time.perf_counter()
         pid = os.posix_spawnp(command[0], command, os.environ, file_actions=actions)
-        _, status, usage = os.wait4(pid, 0)
+        _, status, _ = os.wait4(pid, 0)
         wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("failed: " + " ".join(command))
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    return wall
+
+def peak_mib(command, path, out=os.devnull):
+    """Peak resident memory of one run, as /usr/bin/time reports it: the resource usage that
+    wait4 gives here would count this script's own memory, which the child shares until exec."""
+    result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdin=open(path, "rb"),
+                            stdout=open(out, "wb"), stderr=subprocess.PIPE, check=True)
+    return int(result.stderr.decode().strip().splitlines()[-1]) / 1024
 
 def glyfor(options):
     return [tool, "-f", font] + options
@@ -81,7 +89,7 @@ def median_runs(commands, path):
     walls = [[] for _ in commands]
     for _ in range(runs):
         for i, command in enumerate(commands):
-            walls[i].append(run(command, path)[0])
+            walls[i].append(run(command, path))
     return [statistics.median(w) for w in walls]
 
 print(f"font {os.path.basename(font)}; median of {runs} runs; whole processes, output to /dev/null")
@@ -103,9 +111,9 @@ print()
 print("Peak resident memory of glyfor-letter (MiB):")
 print(f"  {'mode':<11} {'1 MB':>7} {'10 MB':>7} {'one line':>9} {'its output':>11} {'over it':>8}")
 for name, g, _ in MODES:
-    peaks = [run(glyfor(g), f"{work}/{size}.txt")[2] / 1024 for size in ("1m", "10m")]
+    peaks = [peak_mib(glyfor(g), f"{work}/{size}.txt") for size in ("1m", "10m")]
     out = f"{work}/line.out"
-    line_peak = run(glyfor(g), f"{work}/line.txt", out)[2] / 1024
+    line_peak = peak_mib(glyfor(g), f"{work}/line.txt", out)
     output = os.path.getsize(out) / 2**20
     os.remove(out)
     print(f"  {name:<11} {peaks[0]:7.1f} {peaks[1]:7.1f} {line_peak:9.1f} {output:11.1f} {line_peak - output:8.1f}")

@@ -1,10 +1,12 @@
-// A growable row of cells for the layout: the few operations it needs on memory it owns. Grown by
-// realloc, so that a long row grows in place (the system remaps large blocks instead of copying
-// them) and its unused room is never touched: a big line as long as the whole text costs its own
-// size and not twice that.
+// A growable row of cells for the layout: the few operations it needs on memory it owns. A row of
+// a mebibyte or more lives in memory mapped for it alone and grows by remapping, never by copying:
+// its unused room is never touched and goes back to the system when the row goes, so that a big
+// line as long as the whole text costs its own size and not twice or three times that.
 #pragma once
 
 #include <algorithm>
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,7 +21,7 @@ class TCellRow {
 
 public:
     TCellRow() = default;
-    ~TCellRow() { std::free(FData); }
+    ~TCellRow() { Release(); }
     TCellRow(const TCellRow& other) { append(other.FData, other.FSize); }
     TCellRow& operator=(const TCellRow& other) {
         if (this != &other) {
@@ -50,9 +52,21 @@ public:
 
     void reserve(size_t capacity) {
         if (capacity <= FCapacity) return;
-        Cell* grown = static_cast<Cell*>(std::realloc(FData, capacity * sizeof(Cell)));
-        if (grown == nullptr) throw std::bad_alloc();
-        FData = grown;
+        const size_t bytes = capacity * sizeof(Cell);
+        void* grown;
+        if (bytes < kMappedFrom) {
+            grown = std::realloc(FData, bytes);
+            if (grown == nullptr) throw std::bad_alloc();
+        } else if (Mapped()) {
+            grown = mremap(FData, FCapacity * sizeof(Cell), bytes, MREMAP_MAYMOVE);
+            if (grown == MAP_FAILED) throw std::bad_alloc();
+        } else {
+            grown = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (grown == MAP_FAILED) throw std::bad_alloc();
+            if (FSize > 0) std::memcpy(grown, FData, FSize * sizeof(Cell));
+            std::free(FData);
+        }
+        FData = static_cast<Cell*>(grown);
         FCapacity = capacity;
     }
     void append(const Cell* cells, size_t count) {
@@ -87,6 +101,15 @@ public:
     }
 
 private:
+    static constexpr size_t kMappedFrom = size_t{1} << 20;
+
+    bool Mapped() const { return FCapacity * sizeof(Cell) >= kMappedFrom; }
+    void Release() {
+        if (Mapped())
+            munmap(FData, FCapacity * sizeof(Cell));
+        else
+            std::free(FData);
+    }
     void Room(size_t adding) { grow_to(FSize + adding); }
 
     Cell* FData = nullptr;

@@ -236,12 +236,13 @@ public:
         HandOn();
     }
 
-    void AddBigLine(const std::vector<TCellRow<Cell>>& lower) {
+    // Takes the rows over, leaving empty rows with room in their place.
+    void AddBigLine(std::vector<TCellRow<Cell>>& lower) {
         for (const auto& row : lower) FWidest = std::max(FWidest, row.size());
         if (FSeparatorPending && RowCount() > 0)
             Join(lower);
         else
-            for (const auto& row : lower) Append(row.data(), row.size());
+            for (auto& row : lower) AppendMoved(row);
         FSeparatorPending = true;
         HandOn();
     }
@@ -255,7 +256,7 @@ public:
         const size_t widest = FKnownWidest.value_or(FWidest);
         size_t cells = 0;
         for (size_t r = FHanded; r < kept; ++r) {
-            const size_t size = RowEnd(r) - RowStart(r);
+            const size_t size = Row(r).size();
             cells += size + (pad ? Padding(size, widest) : 0) + 2;
         }
         FSink.Reserve(cells);
@@ -265,14 +266,10 @@ public:
     bool SinkFailed() const { return FSinkFailed; }
 
 private:
-    size_t RowCount() const { return FBase + FStarts.size(); }
-    size_t RowStart(size_t r) const { return FStarts[r - FBase]; }
-    size_t RowEnd(size_t r) const {
-        return r + 1 < RowCount() ? FStarts[r + 1 - FBase] : FCells.size();
-    }
-    const Cell* RowData(size_t r) {
+    size_t RowCount() const { return FHanded + FRows.size(); }
+    TCellRow<Cell>& Row(size_t r) {
         if (r < FHanded) throw TReachBack();
-        return FCells.data() + RowStart(r);
+        return FRows[r - FHanded];
     }
 
     static size_t Padding(size_t size, size_t widest) {
@@ -299,18 +296,43 @@ private:
     }
 
     void Append(const Cell* cells, size_t count) {
-        const size_t row = RowCount();
-        FStarts.push_back(FCells.size());
-        FCells.append(cells, count);
-        if (HasVisibleChar(cells, count)) FVisible.Push(row);
-        if (ShowsCharacter(cells, count)) FReallyVisible.Push(row);
+        TCellRow<Cell> row = Spare();
+        row.append(cells, count);
+        Append(std::move(row));
+    }
+    // Takes the row over; the big lines' rows are moved in, never copied.
+    void Append(TCellRow<Cell>&& row) {
+        const size_t number = RowCount();
+        if (HasVisibleChar(row.data(), row.size())) FVisible.Push(number);
+        if (ShowsCharacter(row.data(), row.size())) FReallyVisible.Push(number);
+        FRows.push_back(std::move(row));
+    }
+    // An empty row, with room from a row gone before when there is one.
+    TCellRow<Cell> Spare() {
+        if (FSpare.empty()) return TCellRow<Cell>();
+        TCellRow<Cell> row = std::move(FSpare.back());
+        FSpare.pop_back();
+        row.clear();
+        return row;
+    }
+    void Recycle(TCellRow<Cell>&& row) {
+        // Small rows are kept for the next big lines; a long one gives its memory back.
+        if (FSpare.size() < kSpareRows && row.size() < kSpareCells) FSpare.push_back(std::move(row));
+    }
+    // Moves a row of a big line in, leaving a spare one in its place.
+    void AppendMoved(TCellRow<Cell>& row) {
+        TCellRow<Cell> taken = Spare();
+        std::swap(taken, row);
+        Append(std::move(taken));
     }
 
     void Truncate(size_t count) {
         if (count >= RowCount()) return;
         if (count < FHanded) throw TReachBack();
-        FCells.truncate(RowStart(count));
-        FStarts.resize(count - FBase);
+        while (RowCount() > count) {
+            Recycle(std::move(FRows.back()));
+            FRows.pop_back();
+        }
         FVisible.Truncate(count);
         FReallyVisible.Truncate(count);
     }
@@ -322,7 +344,7 @@ private:
         return std::min<size_t>(1, RowCount() - 1);
     }
 
-    void Join(const std::vector<TCellRow<Cell>>& lower) {
+    void Join(std::vector<TCellRow<Cell>>& lower) {
         const size_t upperEnd = LastVisibleRow();
         const int spring = FRules.Fitting ? 0 : FRules.VerticalSpring;
         const bool mark = FRules.MarkInsertedLines;
@@ -333,14 +355,15 @@ private:
             const size_t firstUpper = upperEnd + 1 - overlap;
             FMerged.resize(overlap);
             for (size_t i = 0; i < overlap; ++i) {
-                const size_t up = firstUpper + i;
-                const Cell* upper = RowData(up);
-                const size_t upperSize = RowEnd(up) - RowStart(up);
+                const TCellRow<Cell>& upperRow = Row(firstUpper + i);
+                const Cell* upper = upperRow.data();
+                const size_t upperSize = upperRow.size();
                 const Cell* above;
                 size_t aboveSize;
                 if (i == 0) {
-                    above = RowData(RowCount() - 1);
-                    aboveSize = RowEnd(RowCount() - 1) - RowStart(RowCount() - 1);
+                    const TCellRow<Cell>& last = Row(RowCount() - 1);
+                    above = last.data();
+                    aboveSize = last.size();
                 } else {
                     above = lower[i - 1].data();
                     aboveSize = lower[i - 1].size();
@@ -350,9 +373,8 @@ private:
                 if (mark) AppendMark(FMerged[i], static_cast<int>(i + 1));
             }
             Truncate(firstUpper);
-            for (size_t i = 0; i < overlap; ++i) Append(FMerged[i].data(), FMerged[i].size());
-            for (size_t i = overlap; i < lower.size(); ++i)
-                Append(lower[i].data(), lower[i].size());
+            for (size_t i = 0; i < overlap; ++i) AppendMoved(FMerged[i]);
+            for (size_t i = overlap; i < lower.size(); ++i) AppendMoved(lower[i]);
         } else {
             Truncate(upperEnd + 1);
             for (int n = std::max(spring, 0); n >= 1; --n) {
@@ -360,7 +382,7 @@ private:
                 if (mark) AppendMark(FMark, n);
                 Append(FMark.data(), FMark.size());
             }
-            for (const auto& row : lower) Append(row.data(), row.size());
+            for (auto& row : lower) AppendMoved(row);
         }
     }
 
@@ -395,29 +417,22 @@ private:
         HandRows(until, FKnownWidest);
         FVisible.DropBelow(FHanded);
         FReallyVisible.DropBelow(FHanded);
-        // The rows handed on leave the front of the cells now and then.
-        const size_t handedCells = FHanded < RowCount() ? RowStart(FHanded) : FCells.size();
-        if (handedCells > 65536 && handedCells * 2 > FCells.size()) {
-            FCells.erase(0, handedCells);
-            const size_t drop = FHanded - FBase;
-            FStarts.erase(FStarts.begin(), FStarts.begin() + static_cast<std::ptrdiff_t>(drop));
-            for (size_t& start : FStarts) start -= handedCells;
-            FBase = FHanded;
-        }
     }
 
+    // Hands the rows before until to the sink; they leave the stack.
     bool HandRows(size_t until, std::optional<size_t> padTo) {
-        for (size_t r = FHanded; r < until; ++r) {
-            Cell* cells = FCells.data() + RowStart(r);
-            const size_t size = RowEnd(r) - RowStart(r);
-            HideCells(cells, size);
-            if (!FSink.Put(cells, size, padTo ? Padding(size, *padTo) : 0)) {
+        while (FHanded < until) {
+            TCellRow<Cell>& row = FRows.front();
+            HideCells(row.data(), row.size());
+            const bool put = FSink.Put(row.data(), row.size(), padTo ? Padding(row.size(), *padTo) : 0);
+            Recycle(std::move(row));
+            FRows.pop_front();
+            ++FHanded;
+            if (!put) {
                 FSinkFailed = true;
-                FHanded = until;
                 return false;
             }
         }
-        FHanded = std::max(FHanded, until);
         return true;
     }
 
@@ -442,10 +457,12 @@ private:
     bool FHandEarly;
     size_t FReach = 0;  // how many rows above the last visible one a join may change
 
-    TCellRow<Cell> FCells;        // the rows from FBase end to end
-    std::vector<size_t> FStarts;  // where each row from FBase begins in FCells
-    size_t FBase = 0;
-    size_t FHanded = 0;           // the rows before this one are with the sink
+    static constexpr size_t kSpareRows = 256;
+    static constexpr size_t kSpareCells = 65536;
+
+    std::deque<TCellRow<Cell>> FRows;  // the rows from FHanded on
+    std::vector<TCellRow<Cell>> FSpare;
+    size_t FHanded = 0;                // the rows before this one are with the sink
     TRowList FVisible;            // rows with a visible character (hardblanks counting)
     TRowList FReallyVisible;      // rows that show a character once finished
     size_t FWidest = 0;
@@ -538,6 +555,7 @@ public:
 
     void StackInto(TRowStack<Cell>& stack) {
         std::vector<TCellRow<Cell>> rows(FLastRows);
+        // The stack takes the rows over, leaving empty ones.
         for (const Line& line : FLines) {
             if (line.Empty) {
                 stack.AddEmptyLine();

@@ -58,16 +58,17 @@ MODES = [  # name, glyfor-letter options, figlet options
 ]
 
 def run(command, path, out=os.devnull):
-    """Wall seconds of one run reading path."""
+    """Wall seconds and processor seconds (user and system, the steadier figure on a shared
+    machine) of one run reading path."""
     with open(path, "rb") as stdin, open(out, "wb") as stdout:
         actions = [(os.POSIX_SPAWN_DUP2, stdin.fileno(), 0), (os.POSIX_SPAWN_DUP2, stdout.fileno(), 1)]
         start = time.perf_counter()
         pid = os.posix_spawnp(command[0], command, os.environ, file_actions=actions)
-        _, status, _ = os.wait4(pid, 0)
+        _, status, usage = os.wait4(pid, 0)
         wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("failed: " + " ".join(command))
-    return wall
+    return wall, usage.ru_utime + usage.ru_stime
 
 def peak_mib(command, path, out=os.devnull):
     """Peak resident memory of one run, as /usr/bin/time reports it: the resource usage that
@@ -83,28 +84,28 @@ def figlet(options):
     return ["figlet", "-w", "100000", "-f", font] + options
 
 def median_runs(commands, path):
-    """Median wall time of each command, the runs of all of them interleaved."""
+    """Median wall and processor seconds of each command, the runs of all of them interleaved."""
     for command in commands:
         run(command, path)  # warm-up: the files in the cache
-    walls = [[] for _ in commands]
+    times = [[] for _ in commands]
     for _ in range(runs):
         for i, command in enumerate(commands):
-            walls[i].append(run(command, path))
-    return [statistics.median(w) for w in walls]
+            times[i].append(run(command, path))
+    return [(statistics.median(w for w, _ in t), statistics.median(c for _, c in t)) for t in times]
 
 print(f"font {os.path.basename(font)}; median of {runs} runs; whole processes, output to /dev/null")
 print()
-print("Speed, 1 MB of 60-character lines:")
-print(f"  {'mode':<11} {'figlet':>9} {'glyfor-letter':>14} {'faster':>8}")
+print("Speed, 1 MB of 60-character lines (seconds as wall / processor):")
+print(f"  {'mode':<11} {'figlet':>15} {'glyfor-letter':>15} {'faster':>13}")
 for name, g, f in MODES:
-    t_figlet, t_glyfor = median_runs([figlet(f), glyfor(g)], f"{work}/1m.txt")
-    print(f"  {name:<11} {t_figlet:8.3f}s {t_glyfor:13.3f}s {t_figlet / t_glyfor:7.1f}x")
+    (wf, cf), (wg, cg) = median_runs([figlet(f), glyfor(g)], f"{work}/1m.txt")
+    print(f"  {name:<11} {wf:7.3f} / {cf:5.3f} {wg:7.3f} / {cg:5.3f} {wf / wg:5.1f}x / {cf / cg:4.1f}x")
 
 print()
-print("Growth of glyfor-letter's time per tenfold input (60-character lines):")
+print("Growth of glyfor-letter's processor time per tenfold input (60-character lines):")
 print(f"  {'mode':<11} {'100 KB':>8} {'1 MB':>8} {'10 MB':>8} {'x10':>6} {'x10':>6}")
 for name, g, _ in MODES:
-    t = [median_runs([glyfor(g)], f"{work}/{size}.txt")[0] for size in ("100k", "1m", "10m")]
+    t = [median_runs([glyfor(g)], f"{work}/{size}.txt")[0][1] for size in ("100k", "1m", "10m")]
     print(f"  {name:<11} {t[0]:7.3f}s {t[1]:7.3f}s {t[2]:7.3f}s {t[1] / t[0]:6.1f} {t[2] / t[1]:6.1f}")
 
 print()

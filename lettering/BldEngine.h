@@ -196,7 +196,9 @@ public:
     // NoFont; a text without a visible character gives Done and an empty result; with Letterize
     // off the result is the text itself.
     TRunStatus LetterTextTo(const Text& text, Text& result, const TRunProgress& progress = {}) const;
-    // The lettered text of a code array: LetterCodes(codes, false), with its status.
+    // The lettered text of a code array: LetterCodes(codes, false), with its status. A text of
+    // 65,536 codes or more is lettered on two threads when the machine has two cores: the big
+    // lines of its second half are made on a thread of the run's own, which ends with the run.
     TRunStatus LetterCodesTo(const TTextUnicode& codes, Text& result,
                              const TRunProgress& progress = {}) const;
     // Letters the codes of a source and hands the rows to the sink as soon as they are final, big

@@ -41,6 +41,7 @@ make_input() {
     printf "\n"
   }'
 }
+: >"$work/empty.txt"
 make_input 100000 >"$work/100k.txt"
 make_input 1000000 >"$work/1m.txt"
 make_input 10000000 >"$work/10m.txt"
@@ -102,11 +103,16 @@ for name, g, f in MODES:
     print(f"  {name:<11} {wf:7.3f} / {cf:5.3f} {wg:7.3f} / {cg:5.3f} {wf / wg:5.1f}x / {cf / cg:4.1f}x")
 
 print()
-print("Growth of glyfor-letter's processor time per tenfold input (60-character lines):")
-print(f"  {'mode':<11} {'100 KB':>8} {'1 MB':>8} {'10 MB':>8} {'x10':>6} {'x10':>6}")
+print("Growth of glyfor-letter's processor time per tenfold input (60-character lines); 'net':")
+print("the ratios less the run on an empty input (process start-up and font loading):")
+print(f"  {'mode':<11} {'empty':>7} {'100 KB':>8} {'1 MB':>8} {'10 MB':>8} {'x10':>6} {'x10':>6}"
+      f" {'net x10':>8} {'net x10':>8}")
 for name, g, _ in MODES:
-    t = [median_runs([glyfor(g)], f"{work}/{size}.txt")[0][1] for size in ("100k", "1m", "10m")]
-    print(f"  {name:<11} {t[0]:7.3f}s {t[1]:7.3f}s {t[2]:7.3f}s {t[1] / t[0]:6.1f} {t[2] / t[1]:6.1f}")
+    t = [median_runs([glyfor(g)], f"{work}/{size}.txt")[0][1]
+         for size in ("empty", "100k", "1m", "10m")]
+    net = [x - t[0] for x in t]
+    print(f"  {name:<11} {t[0]:6.4f}s {t[1]:7.3f}s {t[2]:7.3f}s {t[3]:7.3f}s {t[2] / t[1]:6.1f}"
+          f" {t[3] / t[2]:6.1f} {net[2] / net[1]:8.1f} {net[3] / net[2]:8.1f}")
 
 print()
 print("Peak resident memory of glyfor-letter (MiB):")

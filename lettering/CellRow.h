@@ -91,7 +91,8 @@ public:
     }
     // Room for at least capacity cells, grown by half at least, as appending grows it.
     void grow_to(size_t capacity) {
-        if (capacity > FCapacity) reserve(std::max(capacity, FCapacity + FCapacity / 2 + 64));
+        if (capacity > FCapacity) [[unlikely]]
+            Grow(capacity);
     }
     // After writing up to size cells straight into data(), within the room reserve made.
     void set_size(size_t size) { FSize = size; }
@@ -103,6 +104,10 @@ public:
 private:
     static constexpr size_t kMappedFrom = size_t{1} << 20;
 
+    // Out of line, so that the check before it is inlined wherever a row grows.
+    [[gnu::noinline]] void Grow(size_t capacity) {
+        reserve(std::max(capacity, FCapacity + FCapacity / 2 + 64));
+    }
     bool Mapped() const { return FCapacity * sizeof(Cell) >= kMappedFrom; }
     void Release() {
         if (Mapped())

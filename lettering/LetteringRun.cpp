@@ -690,7 +690,7 @@ public:
 
     size_t Widest() const { return FWidest; }
     // Only the widest row is wanted: the big lines are made but not stacked.
-    void MeasureWidthsOnly() { FWidthsOnly = true; }
+    void MeasureWidthsOnly(bool only) { FWidthsOnly = only; }
 
 private:
     void BeginLine() {
@@ -849,9 +849,10 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     // cannot fail.
     const int spring = rules.Fitting ? 0 : rules.VerticalSpring;
     const bool widthsOnly = margin <= 0 && !(spring < 0 && spring >= -kMaxOverlap);
+    // One runner for both passes: the glyphs and the rule answers it has worked out serve twice.
+    TRunner<Cell> runner(engine, rules);
     for (;;) {
-        TRunner<Cell> runner(engine, rules);
-        if (widthsOnly) runner.MeasureWidthsOnly();
+        runner.MeasureWidthsOnly(widthsOnly);
         TMeasureSink<Cell> measure;
         try {
             source.Rewind();
@@ -870,7 +871,7 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     const size_t cut = margin > 0 && leftmost > 1 ? leftmost - 1 : 0;
     const size_t indent = margin > 0 ? static_cast<size_t>(std::min(margin, 255)) : 0;
     TStreamSink<Cell> sink(rowSink, asciiCells, cut, indent);
-    TRunner<Cell> runner(engine, rules);
+    runner.MeasureWidthsOnly(false);
     source.Rewind();
     // It hands rows on exactly when the first pass dropped them, so it never needs one either.
     return runner.Run(source, sink, widest, !holdAll, true, progress, total / 2, total);

@@ -190,7 +190,6 @@ void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode)
 
 }  // namespace
 
-
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
     // The result of 1,000,000 characters is a text of about 150 MB. glibc serves blocks that

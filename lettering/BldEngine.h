@@ -195,7 +195,8 @@ public:
     // The lettered text of a plain text: LetterText(text, false), with its status. No font gives
     // NoFont; a text without a visible character gives Done and an empty result; with Letterize
     // off the result is the text itself.
-    TRunStatus LetterTextTo(const Text& text, Text& result, const TRunProgress& progress = {}) const;
+    TRunStatus LetterTextTo(const Text& text, Text& result,
+                            const TRunProgress& progress = {}) const;
     // The lettered text of a code array: LetterCodes(codes, false), with its status. A text of
     // 65,536 codes or more is lettered on two threads when the machine has two cores: the big
     // lines of its second half are made on a thread of the run's own, which ends with the run.

@@ -4,9 +4,9 @@
 // line as long as the whole text costs its own size and not twice or three times that.
 #pragma once
 
-#include <algorithm>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -61,7 +61,8 @@ public:
             grown = mremap(FData, FCapacity * sizeof(Cell), bytes, MREMAP_MAYMOVE);
             if (grown == MAP_FAILED) throw std::bad_alloc();
         } else {
-            grown = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            grown =
+                mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (grown == MAP_FAILED) throw std::bad_alloc();
             if (FSize > 0) std::memcpy(grown, FData, FSize * sizeof(Cell));
             std::free(FData);

@@ -66,16 +66,19 @@ void TBldEngine::DeleteGap(Text& row, int count, int position) const {
 }
 
 std::optional<Text> TBldEngine::JoinPairH(char32_t left, char32_t right, int previousWidth) const {
-    const layout::TJoinH join = layout::JoinH(layout::TRules::Of(*this), left, right, previousWidth);
+    const layout::TJoinH join =
+        layout::JoinH(layout::TRules::Of(*this), left, right, previousWidth);
     switch (join.Kind) {
-        case layout::TJoinH::Leave: return std::nullopt;
+        case layout::TJoinH::Leave:
+            return std::nullopt;
         case layout::TJoinH::Spring: {
             Text sprung(HorizontalSpring + 2, kBlank);
             sprung.front() = left;
             sprung.back() = right;
             return sprung;
         }
-        case layout::TJoinH::Replace: break;
+        case layout::TJoinH::Replace:
+            break;
     }
     return Text(1, join.Char);
 }

@@ -196,8 +196,8 @@ struct TGlyph {
 
 // The start and the end of the gap of one row while a character is placed.
 struct TJunction {
-    int Last;    // last visible position left of the junction (1 when none)
-    int First;   // first visible position right of it (the row's length when none)
+    int Last;   // last visible position left of the junction (1 when none)
+    int First;  // first visible position right of it (the row's length when none)
     int OldLength;
     bool Direct;  // the glyph row is not appended yet: the row is written in one go
 };
@@ -387,10 +387,9 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
         const TJunction j = junctions[r];
         if constexpr (kDirect) {
             if (j.Direct) {
-                lastVisible[r] = WriteJoined(row, cells + glyph.Rows[r].Offset,
-                                             static_cast<int>(glyph.Rows[r].Length),
-                                             glyph.Rows[r].Last, j, gap,
-                                             previousWidth, rules, lastVisible[r], joiner);
+                lastVisible[r] = WriteJoined(
+                    row, cells + glyph.Rows[r].Offset, static_cast<int>(glyph.Rows[r].Length),
+                    glyph.Rows[r].Last, j, gap, previousWidth, rules, lastVisible[r], joiner);
                 continue;
             }
         }
@@ -432,17 +431,38 @@ void MirrorCells(Cell* cells, size_t count) {
     std::reverse(cells, cells + count);
     for (size_t i = 0; i < count; ++i) {
         switch (cells[i]) {
-            case '/': cells[i] = '\\'; break;
-            case '\\': cells[i] = '/'; break;
-            case '[': cells[i] = ']'; break;
-            case ']': cells[i] = '['; break;
-            case '{': cells[i] = '}'; break;
-            case '}': cells[i] = '{'; break;
-            case '(': cells[i] = ')'; break;
-            case ')': cells[i] = '('; break;
-            case '<': cells[i] = '>'; break;
-            case '>': cells[i] = '<'; break;
-            default: break;
+            case '/':
+                cells[i] = '\\';
+                break;
+            case '\\':
+                cells[i] = '/';
+                break;
+            case '[':
+                cells[i] = ']';
+                break;
+            case ']':
+                cells[i] = '[';
+                break;
+            case '{':
+                cells[i] = '}';
+                break;
+            case '}':
+                cells[i] = '{';
+                break;
+            case '(':
+                cells[i] = ')';
+                break;
+            case ')':
+                cells[i] = '(';
+                break;
+            case '<':
+                cells[i] = '>';
+                break;
+            case '>':
+                cells[i] = '<';
+                break;
+            default:
+                break;
         }
     }
 }

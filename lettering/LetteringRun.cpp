@@ -113,9 +113,10 @@ public:
     size_t Leftmost(size_t widest) const {
         size_t leftmost = FFirstVisible;
         if (FShortestBlank != SIZE_MAX) {
-            const size_t padded = FShortestBlank < widest
-                                      ? FShortestBlank + std::min(widest - FShortestBlank, kMaxPadding)
-                                      : FShortestBlank;
+            const size_t padded =
+                FShortestBlank < widest
+                    ? FShortestBlank + std::min(widest - FShortestBlank, kMaxPadding)
+                    : FShortestBlank;
             if (padded > 0) leftmost = std::min(leftmost, padded);
         }
         return leftmost == SIZE_MAX ? 0 : leftmost;
@@ -317,7 +318,8 @@ private:
     }
     void Recycle(TCellRow<Cell>&& row) {
         // Small rows are kept for the next big lines; a long one gives its memory back.
-        if (FSpare.size() < kSpareRows && row.size() < kSpareCells) FSpare.push_back(std::move(row));
+        if (FSpare.size() < kSpareRows && row.size() < kSpareCells)
+            FSpare.push_back(std::move(row));
     }
     // Moves a row of a big line in, leaving a spare one in its place.
     void AppendMoved(TCellRow<Cell>& row) {
@@ -424,7 +426,8 @@ private:
         while (FHanded < until) {
             TCellRow<Cell>& row = FRows.front();
             HideCells(row.data(), row.size());
-            const bool put = FSink.Put(row.data(), row.size(), padTo ? Padding(row.size(), *padTo) : 0);
+            const bool put =
+                FSink.Put(row.data(), row.size(), padTo ? Padding(row.size(), *padTo) : 0);
             Recycle(std::move(row));
             FRows.pop_front();
             ++FHanded;
@@ -462,9 +465,9 @@ private:
 
     std::deque<TCellRow<Cell>> FRows;  // the rows from FHanded on
     std::vector<TCellRow<Cell>> FSpare;
-    size_t FHanded = 0;                // the rows before this one are with the sink
-    TRowList FVisible;            // rows with a visible character (hardblanks counting)
-    TRowList FReallyVisible;      // rows that show a character once finished
+    size_t FHanded = 0;       // the rows before this one are with the sink
+    TRowList FVisible;        // rows with a visible character (hardblanks counting)
+    TRowList FReallyVisible;  // rows that show a character once finished
     size_t FWidest = 0;
     bool FSeparatorPending = false;
     bool FSinkFailed = false;
@@ -578,7 +581,8 @@ private:
     };
     std::vector<Line> FLines;
     TCellRow<Cell> FCells;
-    std::vector<size_t> FStarts;  // where each row begins; a big line's rows end where the next begins
+    std::vector<size_t>
+        FStarts;  // where each row begins; a big line's rows end where the next begins
     size_t FLastRows = 0;
 };
 
@@ -824,7 +828,8 @@ TRunStatus LetterWhole(const TBldEngine& engine, const TRules& rules, const TTex
             split = static_cast<size_t>(end - codes.begin()) + 1;
     }
     std::optional<TLaterLines<Cell>> later;
-    if (split < codes.size()) later.emplace(engine, rules, codes.data() + split, codes.size() - split);
+    if (split < codes.size())
+        later.emplace(engine, rules, codes.data() + split, codes.size() - split);
     TRunner<Cell> runner(engine, rules);
     TTextSink<Cell> sink(result);
     TCodeSpanSource source(codes.data(), split);
@@ -896,15 +901,20 @@ TRunStatus Guarded(Body&& body) {
 
 const char* RunStatusMessage(TRunStatus status) {
     switch (status) {
-        case TRunStatus::Done: return "";
-        case TRunStatus::Cancelled: return "The lettering was cancelled.";
-        case TRunStatus::NoFont: return "No font is loaded.";
+        case TRunStatus::Done:
+            return "";
+        case TRunStatus::Cancelled:
+            return "The lettering was cancelled.";
+        case TRunStatus::NoFont:
+            return "No font is loaded.";
         case TRunStatus::NoFallbackCharacter:
             return "The font has no character for a code of the text and no fallback character.";
         case TRunStatus::OverlapAboveFirstRow:
             return "The vertical overlap reaches above the first row of the text.";
-        case TRunStatus::OutOfMemory: return "There is not enough memory to letter the text.";
-        case TRunStatus::OutputFailed: return "The lettered text could not be written.";
+        case TRunStatus::OutOfMemory:
+            return "There is not enough memory to letter the text.";
+        case TRunStatus::OutputFailed:
+            return "The lettered text could not be written.";
     }
     return "";
 }
@@ -980,9 +990,9 @@ size_t TUtf8TextSource::Read(int32_t* codes, size_t max) {
             end = FBytes.size();
             after = end;
         } else {
-            after = end + (FBytes[end] == '\r' && end + 1 < FBytes.size() && FBytes[end + 1] == '\n'
-                               ? 2
-                               : 1);
+            after =
+                end +
+                (FBytes[end] == '\r' && end + 1 < FBytes.size() && FBytes[end + 1] == '\n' ? 2 : 1);
         }
         if (LineIsVisible(FNext, end)) {
             FInLine = true;

@@ -90,13 +90,13 @@ private:
 
     std::string_view FBytes;
     char32_t FHardblank;
-    bool FAnything = false;    // false: the text letters to nothing
-    size_t FNext = 0;          // the next byte to read
-    size_t FLineEnd = 0;       // the end of the line being read, when FInLine
-    size_t FAfterLine = 0;     // where the line after it begins
+    bool FAnything = false;  // false: the text letters to nothing
+    size_t FNext = 0;        // the next byte to read
+    size_t FLineEnd = 0;     // the end of the line being read, when FInLine
+    size_t FAfterLine = 0;   // where the line after it begins
     bool FInLine = false;
     bool FVisibleSeen = false;
-    int FPendingEnds = 0;      // line ends (13) still to give
+    int FPendingEnds = 0;  // line ends (13) still to give
 };
 
 }  // namespace lettering

@@ -22,13 +22,25 @@ inline constexpr uint8_t kBorders = kBar | kSlash | kBrackets;
 
 inline uint8_t ClassOf(char32_t c) {
     switch (c) {
-        case U'|': return kBar;
-        case U'/': case U'\\': return kSlash;
-        case U'[': case U']': return kSquare;
-        case U'{': case U'}': return kCurly;
-        case U'(': case U')': return kRound;
-        case U'<': case U'>': return kAngle;
-        default: return 0;
+        case U'|':
+            return kBar;
+        case U'/':
+        case U'\\':
+            return kSlash;
+        case U'[':
+        case U']':
+            return kSquare;
+        case U'{':
+        case U'}':
+            return kCurly;
+        case U'(':
+        case U')':
+            return kRound;
+        case U'<':
+        case U'>':
+            return kAngle;
+        default:
+            return 0;
     }
 }
 

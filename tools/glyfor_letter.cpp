@@ -1,10 +1,10 @@
 // glyfor-letter: the lettering engine on the command line. Prints a font's header values,
 // converts a font to an XML font or a FIGfont, or letters text from the arguments or the standard
 // input.
-#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>

@@ -630,11 +630,13 @@ TEST_F(GlyforLetterTest, ColourUsageErrors) {
 TEST_F(GlyforLetterTest, TextThatCannotBeLetteredExitsWithCode1) {
     // "!" shows in its top row only: an overlap of three rows reaches above the first row.
     const std::string font = dir_.File("top.flf");
-    WriteBytes(font, Figfont("flf2a$ 3 1 2 0 0", {}, {Glyph({"$", "$", "$"}), Glyph({"!", " ", " "})}));
+    WriteBytes(font,
+               Figfont("flf2a$ 3 1 2 0 0", {}, {Glyph({"$", "$", "$"}), Glyph({"!", " ", " "})}));
     const RunResult r = Run({"-f", font, "--vspring", "-3", "--no-fitting"}, "!\n!\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "glyfor-letter: The vertical overlap reaches above the first row of the text.\n");
+    EXPECT_EQ(r.err,
+              "glyfor-letter: The vertical overlap reaches above the first row of the text.\n");
     // One row less fits, and an input without a visible character still prints nothing.
     EXPECT_EQ(Run({"-f", font, "--vspring", "-1", "--no-fitting"}, "!\n!\n").exitCode, 0);
     const RunResult blank = Run({"-f", font, "--vspring", "-3", "--no-fitting"}, "  \n");

@@ -53,8 +53,8 @@ public:
     size_t read = 0;
 };
 
-std::vector<fixtures::TestGlyph> RandomFont(std::mt19937& rng, int height, const std::u32string& extra,
-                                          bool showLittle) {
+std::vector<fixtures::TestGlyph> RandomFont(std::mt19937& rng, int height,
+                                            const std::u32string& extra, bool showLittle) {
     // Mostly dashes, underscores, hardblanks and opacity characters make merged rows that show
     // nothing, so that joins reach back over rows a stream would already have handed on.
     const std::u32string alphabet = (showLittle ? U"$$%__---a" : U"#$%_-[](){}<>/\\|") + extra;
@@ -66,7 +66,8 @@ std::vector<fixtures::TestGlyph> RandomFont(std::mt19937& rng, int height, const
             Text row(width, U' ');
             const bool blank = rng() % 3 == 0 || (r == height - 1 && rng() % 2 == 0);
             if (g > 0 && !blank)
-                for (char32_t& ch : row) ch = rng() % 3 == 0 ? U' ' : alphabet[rng() % alphabet.size()];
+                for (char32_t& ch : row)
+                    ch = rng() % 3 == 0 ? U' ' : alphabet[rng() % alphabet.size()];
             rows.push_back(U8(row));
         }
         font.push_back({'A' + g, rows});
@@ -83,8 +84,8 @@ TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
         std::mt19937 rng(seed);
         const int height = 2 + static_cast<int>(rng() % 3);
         TBldEngine e;
-        fixtures::LoadTestFont(e, height,
-                               RandomFont(rng, height, extras[seed % extras.size()], seed % 2 == 1));
+        fixtures::LoadTestFont(
+            e, height, RandomFont(rng, height, extras[seed % extras.size()], seed % 2 == 1));
         for (int run = 0; run < 15; ++run) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " run " + std::to_string(run));
             const unsigned rules = rng();
@@ -97,7 +98,8 @@ TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
             e.Kerning = (rules & 192u) == 192u;
             e.FullWidth = (rules & 768u) == 768u;
             e.HorizontalSpring = static_cast<int8_t>(static_cast<int>(rules >> 10) % 4 - 1);
-            e.VerticalSpring = static_cast<int8_t>(static_cast<int>(rules >> 12) % (height + 4) - height);
+            e.VerticalSpring =
+                static_cast<int8_t>(static_cast<int>(rules >> 12) % (height + 4) - height);
             e.MarkInsertedLines = rules & (1u << 16);
             e.SetTextReverse(rules & (1u << 17));
             e.FFontValues.PrintDirection = (rules >> 18) & 1;
@@ -245,8 +247,8 @@ TEST(LetteringRun, WorkerThreadsShareOneEngine) {
 // result as one thread gives, with progress, and failures reported.
 TEST(LetteringRun, LongTextsOnTwoThreads) {
     TBldEngine e;
-    fixtures::LoadTestFont(e, 3,
-                           {{'a', {"/a", "|_", "  "}}, {'b', {"bb", "b ", " b"}}, {'t', {"t", " ", " "}}});
+    fixtures::LoadTestFont(
+        e, 3, {{'a', {"/a", "|_", "  "}}, {'b', {"bb", "b ", " b"}}, {'t', {"t", " ", " "}}});
     e.HorizontalSpring = -1;
     e.UniversalSmushH = true;
     e.VerticalSpring = -1;

@@ -206,8 +206,8 @@ public:
     // line by big line, so that memory does not grow with the length of the text: one input line
     // costs about its own lettered size. The rows are those of LetterCodes (then AddMargin when
     // margin is above 0), in order. The source is read twice, and progress counts both readings
-    // (in all: twice the source's size). On a failure no row has been
-    // handed on, except for Cancelled, OutputFailed and (rarely) OutOfMemory.
+    // (in all: twice the source's size). On a failure no row has been handed on, except for
+    // Cancelled, OutputFailed and (rarely) OutOfMemory.
     TRunStatus StreamCodes(TCodeSource& source, TRowSink& sink, int margin = 0,
                            const TRunProgress& progress = {}) const;
     bool HasVisibleChar(const Text& text) const;

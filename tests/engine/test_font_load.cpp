@@ -539,4 +539,5 @@ TEST(FontLoad, FilesOverTheSizeCapAreRefusedUnread) {
     std::filesystem::resize_file(path, TBldEngine::MaxFontFileSize + 1);
     EXPECT_FALSE(engine.LoadFontFile(path));
     EXPECT_FALSE(engine.FontLoaded());
+    EXPECT_EQ(engine.LoadFailure(), "it is larger than 64 MiB");
 }

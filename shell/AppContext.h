@@ -50,15 +50,15 @@ struct TMessageTexts {
 
     // Texts of the main window and its boxes and dialogs that later language files translate; a
     // file without them leaves these built-in texts.
-    QString FCaptionFont;        // caption: program, " - ", this, " ", font name
-    QString FStatusSave;         // status bar: this, " ", file name
-    QString FKindAll;            // the font kinds "All (n)" and "New (n)"
+    QString FCaptionFont;  // caption: program, " - ", this, " ", font name
+    QString FStatusSave;   // status bar: this, " ", file name
+    QString FKindAll;      // the font kinds "All (n)" and "New (n)"
     QString FKindNew;
-    QString FTitleInformation;   // titles of the four kinds of message box
+    QString FTitleInformation;  // titles of the four kinds of message box
     QString FTitleConfirmation;
     QString FTitleError;
     QString FTitleWarning;
-    QString FButtonOk;           // the message boxes' buttons
+    QString FButtonOk;  // the message boxes' buttons
     QString FButtonYes;
     QString FButtonNo;
     QString FButtonCancel;
@@ -71,9 +71,9 @@ struct TMessageTexts {
     QString FFilterRtf;
     QString FFilterAllFiles;
     QString FFilterText;
-    QString FNoPrinter;          // printing with no printer, and how to print to a PDF file then
+    QString FNoPrinter;  // printing with no printer, and how to print to a PDF file then
     QString FPrintToPdf;
-    QString FHelpBack;           // the help window's buttons
+    QString FHelpBack;  // the help window's buttons
     QString FHelpHome;
     // Names the font list shows for the kinds of the index file: FontKind-<kind>=<name shown>.
     QMap<QString, QString> FontKindNames;

@@ -24,16 +24,16 @@ std::unique_ptr<QFileDialog> NewDialog(QWidget* owner, const char* name, const Q
 }  // namespace
 
 QString TFileDialogs::OpenDialogFilter(const TMessageTexts& texts) {
-    return texts.FFilterFonts + QStringLiteral(" (*.xml, *.flf)|*.xml;*.flf|") + texts.FFilterXmlFonts +
-           QStringLiteral(" (*.xml)|*.xml|") + texts.FFilterFigFonts + QStringLiteral(" (*.flf)|*.flf|") +
-           texts.FFilterLanguages + QStringLiteral(" (*.lng)|*.lng|") + texts.FFilterAnyFile +
-           QStringLiteral(" (*.*)|*.*");
+    return texts.FFilterFonts + QStringLiteral(" (*.xml, *.flf)|*.xml;*.flf|") +
+           texts.FFilterXmlFonts + QStringLiteral(" (*.xml)|*.xml|") + texts.FFilterFigFonts +
+           QStringLiteral(" (*.flf)|*.flf|") + texts.FFilterLanguages +
+           QStringLiteral(" (*.lng)|*.lng|") + texts.FFilterAnyFile + QStringLiteral(" (*.*)|*.*");
 }
 
 QString TFileDialogs::SaveDialogFilter(const TMessageTexts& texts) {
     return texts.FFilterRtf + QStringLiteral(" (*.rtf)|*.rtf|") + texts.FFilterAllFiles +
-           QStringLiteral(" (*.*)|*.*|") + texts.FFilterXmlFonts + QStringLiteral(" (*.xml)|*.xml|") +
-           texts.FFilterText + QStringLiteral(" (*.txt)|*.txt");
+           QStringLiteral(" (*.*)|*.*|") + texts.FFilterXmlFonts +
+           QStringLiteral(" (*.xml)|*.xml|") + texts.FFilterText + QStringLiteral(" (*.txt)|*.txt");
 }
 
 TFileDialogs::TFileDialogs(TAppContext& context, QWidget* owner)
@@ -77,9 +77,9 @@ void TFileDialogs::SaveSession(TSession& session) const {
 }
 
 void TFileDialogs::RestoreSession(const TSession& session) {
-    for (const QString& purpose : {SessionKey::FolderOpenFont, SessionKey::FolderSaveOutput,
-                                   SessionKey::FolderConvertFont, SessionKey::FolderLanguage,
-                                   SessionKey::FolderWallpaper}) {
+    for (const QString& purpose :
+         {SessionKey::FolderOpenFont, SessionKey::FolderSaveOutput, SessionKey::FolderConvertFont,
+          SessionKey::FolderLanguage, SessionKey::FolderWallpaper}) {
         if (const auto folder = session.Text(purpose); folder && !folder->isEmpty()) {
             FLastFolders.insert(purpose, *folder);
         }

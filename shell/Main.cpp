@@ -24,7 +24,9 @@
 #include "About.h"
 #include "BldEdit.h"
 #include "CataloguePanel.h"
+#include "CharactersTable.h"
 #include "Common.h"
+#include "FontEditor.h"
 #include "FontSeeding.h"
 #include "HelpViewer.h"
 #include "OptionsPanel.h"
@@ -302,10 +304,10 @@ void TMain::ConnectControls() {
     connect(MenuHelpMain, &QAction::triggered, this, &TMain::HelpSummaryClick);
     connect(MenuAbout, &QAction::triggered, this, &TMain::MenuAboutClick);
     connect(MenuLetterAsYouType, &QAction::toggled, this, &TMain::MenuLetterAsYouTypeClick);
-    connect(MenuBarKey, &QAction::triggered, this, [this] {
-        MainMenu1->setActiveAction(MenuFile->menuAction());
-    });
-    connect(FCatalogue, &TCataloguePanel::InputChanged, &FLetterAsYouType, &TLetterAsYouType::Request);
+    connect(MenuBarKey, &QAction::triggered, this,
+            [this] { MainMenu1->setActiveAction(MenuFile->menuAction()); });
+    connect(FCatalogue, &TCataloguePanel::InputChanged, &FLetterAsYouType,
+            &TLetterAsYouType::Request);
     FLetterAsYouType.Prepare = [this] { return PrepareTypingLettering(); };
     FLetterAsYouType.Deliver = [this](const lettering::Text& result) { ShowLettering(result); };
 
@@ -342,6 +344,19 @@ void TMain::ConnectControls() {
     // The menu shortcuts are the window's: they reach the output whichever control has the focus,
     // but for the editing keys a text field keeps.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+    // The characters table, a window of its own, starts from the input text at each opening and
+    // opens from "Tools" only while a font is loaded.
+    FCharactersTable = new TCharactersTable(FContext, FDocument, this);
+    FCharactersTable->InputText = [this] { return FCatalogue->InputText(); };
+    // The font editor likewise lives for the run, hidden until "Tools" shows it.
+    FFontEditor = new TFontEditor(FContext, FDocument, this);
+    MenuCharactersTable->setEnabled(false);
+    MenuFontEditor->setEnabled(false);
+    connect(&FDocument, &TFontDocument::FontReplaced, this, [this] {
+        MenuCharactersTable->setEnabled(Engine().FontLoaded());
+        MenuFontEditor->setEnabled(Engine().FontLoaded());
+    });
 }
 
 // ---- Creation and start-up ----
@@ -521,7 +536,8 @@ void TMain::SaveSession() {
     FOptions->SaveSession(session);
     FTextSettings->SaveSession(session);
     const QRect place = normalGeometry();
-    session.SetNumbers(SessionKey::WindowPlace, {place.x(), place.y(), place.width(), place.height()});
+    session.SetNumbers(SessionKey::WindowPlace,
+                       {place.x(), place.y(), place.width(), place.height()});
     session.SetFlag(SessionKey::WindowMaximized, isMaximized());
     FDialogs.SaveSession(session);
 }
@@ -617,8 +633,8 @@ void TMain::OpenLanguageFile(const QString& fileName) {
         const QString kindPrefix = QStringLiteral("FontKind-");
         const qsizetype equals = line.indexOf(u'=');
         if (line.startsWith(kindPrefix) && equals > kindPrefix.size()) {
-            FContext.Texts.FontKindNames.insert(line.mid(kindPrefix.size(), equals - kindPrefix.size()),
-                                                GetLineValue(line));
+            FContext.Texts.FontKindNames.insert(
+                line.mid(kindPrefix.size(), equals - kindPrefix.size()), GetLineValue(line));
             continue;
         }
         // Every key is tested: MenuFile applies to two windows, and a key given twice is applied
@@ -650,7 +666,8 @@ void TMain::RetranslateShownTexts() {
     if (Engine().FontLoaded()) ShowFontCaption();
     FCatalogue->RetranslateKinds();
     FOutput->RetranslateSaveNote();
-    if (FHelpViewer) FHelpViewer->SetButtonTexts(FContext.Texts.FHelpBack, FContext.Texts.FHelpHome);
+    if (FHelpViewer)
+        FHelpViewer->SetButtonTexts(FContext.Texts.FHelpBack, FContext.Texts.FHelpHome);
 }
 
 void TMain::ShowFontCaption() {
@@ -751,14 +768,17 @@ bool TMain::LoadFontFromFile(const QString& fileName) {
 }
 
 void TMain::OpenCatalogueFont(const QString& fileName) {
-    DoBeforeOpenFile();
+    if (!DoBeforeOpenFile()) {
+        FCatalogue->SetFontFileName(QFileInfo(FDocument.FontFileName()).fileName());
+        return;
+    }
     if (!QFileInfo(fileName).isFile()) return;
     LoadFontFromFile(fileName);
     DoAfterOpenFile();
 }
 
 void TMain::MenuOpenFontClick() {
-    DoBeforeOpenFile();
+    if (!DoBeforeOpenFile()) return;
     if (!FDialogs.RunOpenDialog(SessionKey::FolderOpenFont, FContext.FontsFolder, 1)) {
         FOptions->SetFontReady(true);
         return;
@@ -770,13 +790,18 @@ void TMain::MenuOpenFontClick() {
 }
 
 void TMain::OpenFontDirect(const QString& fileName) {
-    DoBeforeOpenFile();
+    if (!DoBeforeOpenFile()) return;
     if (LoadFontFromFile(fileName)) FCatalogue->SetFontFileName(QFileInfo(fileName).fileName());
     DoAfterOpenFile();
 }
 
-void TMain::DoBeforeOpenFile() {
+bool TMain::DoBeforeOpenFile() {
+    if (!FFontEditor->MaybeSave()) return false;
+    FFontEditor->close();
     FOptions->SetFontReady(false);
+    if (FCharactersTable->isVisible()) FCharactersTable->close();
+    FCharactersTable->Reset();
+    return true;
 }
 
 void TMain::DoAfterOpenFile() {
@@ -794,7 +819,9 @@ void TMain::ConvertFigFonttoBigFontClick() {
         FContext.ShowNotice(mkInformation, FContext.Texts.FFontAlreadyXml);
         return;
     }
-    if (!FDialogs.RunSaveDialog(SessionKey::FolderConvertFont, FContext.FontsFolder, 3, QStringLiteral("xml"))) return;
+    if (!FDialogs.RunSaveDialog(SessionKey::FolderConvertFont, FContext.FontsFolder, 3,
+                                QStringLiteral("xml")))
+        return;
     const QString fileName = FDialogs.Answer().FileName;
     if (!FContext.ConfirmOverwrite(fileName)) return;
     RunGuarded(
@@ -813,20 +840,37 @@ void TMain::OptionsChanged() {
 
 void TMain::ConvertToBigText() {
     lettering::TBldEngine& engine = Engine();
-    if (!engine.FontLoaded() || !FOptions->FontReady() || !FOptions->OptionsSettled()) return;
+    if (!engine.FontLoaded() || !FOptions->FontReady()) return;
+    // While the characters table is open its current text is lettered, and always lettered;
+    // otherwise, while the font editor is open, the output shows the picture it transferred.
+    const bool table = FCharactersTable->isVisible();
+    const bool transferred = !table && FFontEditor->isVisible();
+    if ((table || transferred) && !engine.Letterize()) {
+        engine.SetLetterize(true);
+        FDocument.NotifySettingsChanged();
+    }
+    if (!FOptions->OptionsSettled()) return;
     // What this letters is newer than what letter-as-you-type is waiting for.
     FLetterAsYouType.Cancel();
     TBldEdit& output = FOutput->Output();
     output.ClearText();
     const int margin = FTextSettings->Margin();
     const lettering::Text result =
-        engine.LetterText(FCatalogue->InputText().toStdU32String(), margin <= 0);
+        table         ? engine.LetterCodes(FCharactersTable->TextCodes(), margin <= 0)
+        : transferred ? FFontEditor->TransferText()
+                      : engine.LetterText(FCatalogue->InputText().toStdU32String(), margin <= 0);
+    if (transferred && margin <= 0) output.ReplaceText(result);
     if (margin > 0) output.ReplaceText(lettering::TBldEngine::AddMargin(result, margin));
 }
 
 TLetterAsYouType::TJob TMain::PrepareTypingLettering() {
     const lettering::TBldEngine& engine = Engine();
     if (!engine.FontLoaded() || !FOptions->FontReady() || !FOptions->OptionsSettled()) return {};
+    // With a tool window open, the output shows what that window gives, as the command does.
+    if (FCharactersTable->isVisible() || FFontEditor->isVisible()) {
+        ConvertToBigText();
+        return {};
+    }
     // The run letters a copy of the font and settings, so that the window goes on meanwhile.
     auto copy = std::make_shared<lettering::TBldEngine>(engine);
     copy->SetOutput(nullptr);
@@ -943,6 +987,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
 // ---- Close ----
 
 void TMain::closeEvent(QCloseEvent* event) {
+    if (!FFontEditor->MaybeSave()) {
+        event->ignore();
+        return;
+    }
+    FFontEditor->close();
     FormClose();
     event->accept();
 }

@@ -11,8 +11,8 @@
 #include "FileDialogs.h"
 #include "FontDocument.h"
 #include "LetterAsYouType.h"
-#include "Session.h"
 #include "QtTranslation.h"
+#include "Session.h"
 
 class QAction;
 class QLabel;
@@ -23,6 +23,8 @@ class QMimeData;
 class QTabWidget;
 class TAbout;
 class TCataloguePanel;
+class TCharactersTable;
+class TFontEditor;
 class THelpViewer;
 class TOptionsPanel;
 class TOutputPanel;
@@ -92,7 +94,8 @@ public slots:
     // ---- Opening fonts ----
     void MenuOpenFontClick();
     void OpenFontDirect(const QString& fileName);
-    void DoBeforeOpenFile();
+    // False when the font editor's question about unsaved edits was cancelled: the font stays.
+    bool DoBeforeOpenFile();
     void ConvertFigFonttoBigFontClick();
 
     // ---- Lettering command and menus of the output ----
@@ -213,6 +216,8 @@ private:
     QStatusBar* StatusBar1;
     QLabel* StatusPanels[4];
     TAbout* AboutWindow;
+    TCharactersTable* FCharactersTable;
+    TFontEditor* FFontEditor;
     THelpViewer* FHelpViewer = nullptr;
 
     // ---- State ----

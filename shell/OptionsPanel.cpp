@@ -5,8 +5,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 #include "FontDocument.h"
 #include "PanelParts.h"
@@ -184,12 +184,24 @@ TOptionsPanel::TOptionsPanel(TFontDocument& document, QWidget* parent)
 void TOptionsPanel::SaveSession(TSession& session) const {
     using namespace SessionKey;
     const std::pair<const QString&, QCheckBox*> boxes[] = {
-        {Kerning, CBKerning},           {Fitting, CBFitting},       {UniversalSmushH, CBUniversalSmushH},
-        {LowlineH, CBLowLineH},         {EqualH, CBEqualH},         {HierarchyH, CBHierarchyH},
-        {PairH, CBPairH},               {HardblankH, CBHardblankH}, {BigXH, CBBigXH},
-        {UniversalSmushV, CBUniversalSmushV}, {LowlineV, CBLowlineV}, {EqualV, CBEqualV},
-        {HierarchyV, CBHierarchyV},     {MiddleLowV, CBMiddleLowV}, {SupersmushV, CBSupersmushV},
-        {RightToLeft, CBPrintDirection}, {Inverse, CBTextReverse},  {ShowLineSpring, CBMarkInsertedLines},
+        {Kerning, CBKerning},
+        {Fitting, CBFitting},
+        {UniversalSmushH, CBUniversalSmushH},
+        {LowlineH, CBLowLineH},
+        {EqualH, CBEqualH},
+        {HierarchyH, CBHierarchyH},
+        {PairH, CBPairH},
+        {HardblankH, CBHardblankH},
+        {BigXH, CBBigXH},
+        {UniversalSmushV, CBUniversalSmushV},
+        {LowlineV, CBLowlineV},
+        {EqualV, CBEqualV},
+        {HierarchyV, CBHierarchyV},
+        {MiddleLowV, CBMiddleLowV},
+        {SupersmushV, CBSupersmushV},
+        {RightToLeft, CBPrintDirection},
+        {Inverse, CBTextReverse},
+        {ShowLineSpring, CBMarkInsertedLines},
         {SessionKey::EnableLettering, CBLettering}};
     for (const auto& [key, box] : boxes) session.SetFlag(key, box->isChecked());
     session.SetNumber(HorizontalSpring, SEHorizontalSpring->Value());
@@ -204,12 +216,19 @@ void TOptionsPanel::RestoreSession(const TSession& session) {
     const auto restore = [&session](const QString& key, QCheckBox* box) {
         if (const auto ticked = session.Flag(key)) box->setChecked(*ticked);
     };
-    const std::pair<const QString&, QCheckBox*> rules[] = {
-        {UniversalSmushH, CBUniversalSmushH}, {LowlineH, CBLowLineH},     {EqualH, CBEqualH},
-        {HierarchyH, CBHierarchyH},           {PairH, CBPairH},           {HardblankH, CBHardblankH},
-        {BigXH, CBBigXH},                     {UniversalSmushV, CBUniversalSmushV},
-        {LowlineV, CBLowlineV},               {EqualV, CBEqualV},         {HierarchyV, CBHierarchyV},
-        {MiddleLowV, CBMiddleLowV},           {SupersmushV, CBSupersmushV}};
+    const std::pair<const QString&, QCheckBox*> rules[] = {{UniversalSmushH, CBUniversalSmushH},
+                                                           {LowlineH, CBLowLineH},
+                                                           {EqualH, CBEqualH},
+                                                           {HierarchyH, CBHierarchyH},
+                                                           {PairH, CBPairH},
+                                                           {HardblankH, CBHardblankH},
+                                                           {BigXH, CBBigXH},
+                                                           {UniversalSmushV, CBUniversalSmushV},
+                                                           {LowlineV, CBLowlineV},
+                                                           {EqualV, CBEqualV},
+                                                           {HierarchyV, CBHierarchyV},
+                                                           {MiddleLowV, CBMiddleLowV},
+                                                           {SupersmushV, CBSupersmushV}};
     for (const auto& [key, box] : rules) restore(key, box);
     restore(Kerning, CBKerning);
     if (const auto spring = session.Number(HorizontalSpring); spring && !CBKerning->isChecked()) {

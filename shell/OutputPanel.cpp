@@ -17,8 +17,8 @@
 #include "FontDocument.h"
 #include "OutputFiles.h"
 #include "PanelParts.h"
-#include "Session.h"
 #include "Pictures.h"
+#include "Session.h"
 
 namespace {
 
@@ -86,7 +86,9 @@ void TOutputPanel::MenuSaveAsClick() {
 }
 
 void TOutputPanel::SaveAsTextOutput() {
-    if (!FDialogs.RunSaveDialog(SessionKey::FolderSaveOutput, FContext.DataFolder, 1, QStringLiteral("rtf"))) return;
+    if (!FDialogs.RunSaveDialog(SessionKey::FolderSaveOutput, FContext.DataFolder, 1,
+                                QStringLiteral("rtf")))
+        return;
     const TFileDialogAnswer answer = FDialogs.Answer();
     if (!FContext.ConfirmOverwrite(answer.FileName)) return;
     RunGuarded([this, &answer] {
@@ -128,7 +130,8 @@ void TOutputPanel::Imprimer1Click() {
         const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
         if (printers.isEmpty()) {
             // What the system says when there is no printer to print on, and what to do then.
-            FContext.ShowNotice(mkError, FContext.Texts.FNoPrinter + u'\n' + FContext.Texts.FPrintToPdf);
+            FContext.ShowNotice(mkError,
+                                FContext.Texts.FNoPrinter + u'\n' + FContext.Texts.FPrintToPdf);
             return;
         }
         const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();

@@ -6,15 +6,42 @@ const QString TSession::SectionHeader = QStringLiteral("[Session]");
 
 const QStringList& TSession::Keys() {
     using namespace SessionKey;
-    static const QStringList keys = {
-        LastFont,         FontKind,       InputText,      LetterAsYouType,  Kerning,
-        HorizontalSpring, Fitting,        VerticalSpring, UniversalSmushH,  LowlineH,
-        EqualH,           HierarchyH,     PairH,          HardblankH,       BigXH,
-        UniversalSmushV,  LowlineV,       EqualV,         HierarchyV,       MiddleLowV,
-        SupersmushV,      RightToLeft,    Inverse,        ShowLineSpring,   EnableLettering,
-        OutputFont,       OutputFontSize, OutputBold,     OutputMargin,     WindowPlace,
-        WindowMaximized, FolderOpenFont, FolderSaveOutput, FolderConvertFont,
-        FolderLanguage,   FolderWallpaper};
+    static const QStringList keys = {LastFont,
+                                     FontKind,
+                                     InputText,
+                                     LetterAsYouType,
+                                     Kerning,
+                                     HorizontalSpring,
+                                     Fitting,
+                                     VerticalSpring,
+                                     UniversalSmushH,
+                                     LowlineH,
+                                     EqualH,
+                                     HierarchyH,
+                                     PairH,
+                                     HardblankH,
+                                     BigXH,
+                                     UniversalSmushV,
+                                     LowlineV,
+                                     EqualV,
+                                     HierarchyV,
+                                     MiddleLowV,
+                                     SupersmushV,
+                                     RightToLeft,
+                                     Inverse,
+                                     ShowLineSpring,
+                                     EnableLettering,
+                                     OutputFont,
+                                     OutputFontSize,
+                                     OutputBold,
+                                     OutputMargin,
+                                     WindowPlace,
+                                     WindowMaximized,
+                                     FolderOpenFont,
+                                     FolderSaveOutput,
+                                     FolderConvertFont,
+                                     FolderLanguage,
+                                     FolderWallpaper};
     return keys;
 }
 

@@ -11,8 +11,8 @@
 
 #include "BldEdit.h"
 #include "OutputFonts.h"
-#include "Session.h"
 #include "PanelParts.h"
+#include "Session.h"
 #include "SpinEdit.h"
 
 TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
@@ -86,8 +86,8 @@ void TTextSettingsPanel::InitCBFontFiles() {
     ComboTextFont->clear();
     const QStringList families = FixedPitchFamilies();
     ComboTextFont->addItems(families);
-    const QString best =
-        BestFixedPitchFamily(families, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    const QString best = BestFixedPitchFamily(
+        families, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     SetComboText(ComboTextFont, best);
     // Without the output's own font installed, the output starts in the best one that is.
     bool installed = false;
@@ -111,7 +111,8 @@ void TTextSettingsPanel::RestoreSession(const TSession& session) {
         SetComboText(ComboTextFont, *font);
         ComboTextFontChange();
     }
-    if (const auto size = session.Number(SessionKey::OutputFontSize)) SpinTextFontSize->SetValue(*size);
+    if (const auto size = session.Number(SessionKey::OutputFontSize))
+        SpinTextFontSize->SetValue(*size);
     if (const auto bold = session.Flag(SessionKey::OutputBold)) CBTextBold->setChecked(*bold);
     if (const auto margin = session.Number(SessionKey::OutputMargin)) {
         SpinTextFrameWidth->SetValue(*margin);

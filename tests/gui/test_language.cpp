@@ -665,7 +665,7 @@ private slots:
         QCOMPARE(Kept(*window, CharactersTableWindowName, "ButtonAddChar-Hint"),
                  QString::fromUtf8("Ajouter le caractère"));
         QCOMPARE(window->StatusPanel(0), "Lettrage actif");
-        Control<QAction>(window.get(), "MenuCharactersTable")->trigger();
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(boxes.Texts(), QStringList{"Chargez d'abord une police."});
 
         QTest::keyClick(window.get(), Qt::Key_F1);

@@ -223,11 +223,13 @@ private slots:
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Load a font first.")});
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
-        Control<QAction>(window.get(), "MenuCharactersTable")->trigger();
-        Control<QAction>(window.get(), "MenuFontEditor")->trigger();
-        QCOMPARE(boxes.Texts().size(), 3);
-        QCOMPARE(boxes.Boxes[2].Title, QStringLiteral("Information"));
-        QCOMPARE(boxes.Boxes[2].Text, QStringLiteral("Load a font first."));
+        // The characters table and the font editor open only while a font is loaded.
+        QVERIFY(!Control<QAction>(window.get(), "MenuCharactersTable")->isEnabled());
+        QVERIFY(!Control<QAction>(window.get(), "MenuFontEditor")->isEnabled());
+        window->FontEditorForm();
+        QCOMPARE(boxes.Texts().size(), 2);
+        QCOMPARE(boxes.Boxes[1].Title, QStringLiteral("Information"));
+        QCOMPARE(boxes.Boxes[1].Text, QStringLiteral("Load a font first."));
     }
 
     void WallpaperFillsTheTabs() {

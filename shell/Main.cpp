@@ -572,6 +572,10 @@ bool TMain::OpenLastFont() {
 void TMain::RestoreSession() {
     if (const auto text = FSession.Text(SessionKey::InputText)) FCatalogue->SetInputText(*text);
     FOptions->RestoreSession(FSession);
+    // The menus and the status bar follow the lettering switch, as after any option.
+    const bool lettering = FOptions->LetteringEnabled();
+    SetLetteringChecks(lettering);
+    SetStatusPanel(0, lettering ? FContext.Texts.FLetteringOn : QString());
     FTextSettings->FollowLettering(Engine().Letterize());
     FTextSettings->RestoreSession(FSession);
     FDialogs.RestoreSession(FSession);

@@ -14,6 +14,7 @@ private slots:
     void BadValuesGiveNothing();
     void RestartBringsBackTheSession();
     void FontOfTheFontsFolderComesBackInItsKind();
+    void LetteringSwitchedOffStaysOff();
     void SettingsWithoutASessionStartAsBefore();
     void LetterAsYouType();
 };
@@ -201,6 +202,24 @@ void TestSession::FontOfTheFontsFolderComesBackInItsKind() {
     QVERIFY(third);
     QCOMPARE(third->Document().FontFileName(), home.FontsFolder() + "flx_standard.xml");
     QVERIFY(boxes.Boxes.isEmpty());
+}
+
+// Lettering switched off in the last session: the whole window starts that way, and unlettered
+// text may be shown as big as before.
+void TestSession::LetteringSwitchedOffStaysOff() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    WriteFile(home.IniFile(), "[Files]\r\nLanguage=en\r\nRns=3\r\n\r\n[Session]\r\n"
+                              "EnableLettering=0\r\nOutputFontSize=40\r\n");
+    auto window = StartMain(home);
+    QVERIFY(window);
+    QVERIFY(!Control<QCheckBox>(window.get(), "CBLettering")->isChecked());
+    QVERIFY(!window->Engine().Letterize());
+    QVERIFY(!Action(window.get(), "MenuEnableLettering")->isChecked());
+    QVERIFY(!Action(window.get(), "PopEnableLettering")->isChecked());
+    QCOMPARE(window->StatusPanel(0), "");
+    QVERIFY(!Control<QCheckBox>(window.get(), "CBKerning")->isEnabled());
+    QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->Value(), 40);
 }
 
 // A settings file of the five lines alone starts as the program always did.

@@ -64,7 +64,7 @@ QStringList TBldEdit::Lines() const {
     return lines;
 }
 
-void TBldEdit::ShowDocument(std::unique_ptr<QTextDocument> document) {
+void TBldEdit::ShowOutputDocument(std::unique_ptr<QTextDocument> document) {
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setDefaultFont(font());
     const QPointer<QTextDocument> previous = QPlainTextEdit::document();

@@ -31,7 +31,7 @@ public:
 
     // Shows a document made by BuildOutputDocument in place of the text; the undo history starts
     // anew. The document must live in the control's thread.
-    void ShowDocument(std::unique_ptr<QTextDocument> document);
+    void ShowOutputDocument(std::unique_ptr<QTextDocument> document);
     // The colour the character at column (from 0) of line (from 0) is drawn in; invalid when the
     // line has no colour there.
     QColor TextColorAt(int line, int column) const;

@@ -22,14 +22,15 @@ TLetteringRun::~TLetteringRun() {
     if (FCurrent) FCurrent->Control.Cancel = true;
 }
 
-void TLetteringRun::Start(TWork work, bool onThread) {
+void TLetteringRun::Start(TWork work, bool onThread, TShow show) {
     Cancel();
     if (!onThread) {
         TRunControl control;
-        Deliver(work(control));
+        Deliver(work(control), show);
         return;
     }
     auto job = std::make_shared<TJob>();
+    job->Show = std::move(show);
     FCurrent = job;
     FShownProgress = -1;
     Starter([job, work = std::move(work), home = thread()] {
@@ -75,15 +76,16 @@ void TLetteringRun::Poll() {
         if (!FCurrent->Done) return;
         outcome = std::move(FCurrent->Outcome);
     }
+    const TShow show = std::move(FCurrent->Show);
     FCurrent.reset();
     FPoll.stop();
-    Deliver(std::move(outcome));
+    Deliver(std::move(outcome), show);
     emit Ended();
 }
 
-void TLetteringRun::Deliver(TRunOutcome outcome) {
+void TLetteringRun::Deliver(TRunOutcome outcome, const TShow& show) {
     if (outcome.Document) {
-        if (ShowDocument) ShowDocument(std::move(outcome.Document));
+        if (show) show(std::move(outcome.Document));
     } else if (!outcome.Failure.isEmpty()) {
         emit Failed(outcome.Failure);
     } else {

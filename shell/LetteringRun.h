@@ -37,17 +37,17 @@ public:
     using TWork = std::function<TRunOutcome(TRunControl& control)>;
     // Starts a job on a worker thread; window tests replace it to hold the job until they let it go.
     using TStarter = std::function<void(std::function<void()> job)>;
+    // Takes the document of a run that has finished, to show it.
+    using TShow = std::function<void(std::unique_ptr<QTextDocument> document)>;
 
     explicit TLetteringRun(QObject* parent = nullptr);
     ~TLetteringRun() override;
 
     TStarter Starter;
-    // Takes the document of a run that has finished, to show it.
-    std::function<void(std::unique_ptr<QTextDocument> document)> ShowDocument;
 
     // Cancels a run still going, then runs the work: at once when inThread is false, otherwise on a
     // worker thread (Running() then stays true until the document is shown, Failed or Cancelled).
-    void Start(TWork work, bool onThread);
+    void Start(TWork work, bool onThread, TShow show);
     // The run going stops; the output stays as it was. Nothing happens when no run is going.
     void Cancel();
     bool Running() const { return static_cast<bool>(FCurrent); }
@@ -66,10 +66,11 @@ private:
         std::mutex Lock;
         bool Done = false;
         TRunOutcome Outcome;
+        TShow Show;
     };
 
     void Poll();
-    void Deliver(TRunOutcome outcome);
+    void Deliver(TRunOutcome outcome, const TShow& show);
 
     std::shared_ptr<TJob> FCurrent;
     QTimer FPoll;

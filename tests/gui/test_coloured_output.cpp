@@ -54,7 +54,7 @@ private slots:
             {},
             {{1, 1, blue}},
         };
-        edit.ShowDocument(
+        edit.ShowOutputDocument(
             BuildOnThread(QStringLiteral("#####\n#####\n###"), colours, edit.thread()));
 
         QCOMPARE(edit.PlainText(), QStringLiteral("#####\n#####\n###"));
@@ -92,7 +92,7 @@ private slots:
             lines << QStringLiteral("##########");
             colours.push_back(i < 1990 ? TLineColours() : TLineColours{{0, 10, green}});
         }
-        edit.ShowDocument(BuildOutputDocument(lines.join(u'\n'), colours));
+        edit.ShowOutputDocument(BuildOutputDocument(lines.join(u'\n'), colours));
         QTest::qWait(20);
         QCOMPARE(PixelsOf(edit, green), 0);
         edit.moveCursor(QTextCursor::End);

@@ -31,9 +31,12 @@ TBldEngine::TBldEngine() {
 }
 
 void TBldEngine::SetColorHtmlBegin(const Text& value) {
+    // A text that is no colour would only fail later, in the middle of a coloured run.
+    HtmlToRGB(value);
     Store(FColorHtmlBegin, value);
 }
 void TBldEngine::SetColorHtmlEnd(const Text& value) {
+    HtmlToRGB(value);
     Store(FColorHtmlEnd, value);
 }
 void TBldEngine::SetColorizeHtml(bool value) {

@@ -11,30 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "EngineError.h"
+#include "Gradient.h"
+#include "HtmlPage.h"
 #include "Text.h"
 
 namespace lettering {
 
 // Character codes of one text, 13 ending each input line.
 using TTextUnicode = std::vector<int32_t>;
-
-enum class TGradientDirection { gdHorizontal = 0, gdVertical = 1 };
-
-enum class TGradientStyle {
-    gsNone = 0,
-    gsGradientRegular,
-    gsGradientMirror,
-    gsRainbow1,
-    gsRainbow2,
-    gsRasta1,
-    gsRasta2,
-    gsMetal1,
-    gsMetal2,
-    gsElected1,
-    gsElected2,
-    gsKaki1,
-    gsKaki2,
-};
 
 // Header values of the loaded font, in declared order.
 struct TFontValues {
@@ -66,12 +51,6 @@ public:
     virtual ~TLetteringOutput() = default;
     virtual void ReplaceText(const Text& text) = 0;
     virtual void ClearText() = 0;
-};
-
-// Raised by operations that stop on an error the user must see (a file that cannot be written).
-class TEngineError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 class TBldEngine {
@@ -172,6 +151,15 @@ public:
     // are as before the call.
     void SaveFontAsXml(const std::string& fileName);
 
+    // ---- FIGfont writer ----
+    // Writes the store as a FIGfont that figlet and our reader read back: the required characters
+    // in their fixed order (one the font lacks drawn as slot 0, the fallback the lettering uses),
+    // then the others with code tags. UTF-8 when the
+    // font was read as UTF-8, has the signature "tlf2a" or holds a character Windows-1252 lacks;
+    // Windows-1252 otherwise. Raises TEngineError when the file cannot be written or a value would
+    // not read back; on failure any existing file is as before. Sets FileExt to ".flf".
+    void SaveFontAsFlf(const std::string& fileName);
+
     // Lets the window system run during long operations (once per character or line).
     std::function<void()> ProcessMessages;
 
@@ -194,6 +182,16 @@ public:
 
     // ---- The control's own operations ----
     static Text AddMargin(const Text& text, int margin);
+
+    // ---- Colour gradients and the HTML page ----
+    // The gradient table and its random generator, refilled by every colouring.
+    TGradient Gradient;
+    THtmlPage FHtmlPage;
+    TColourSettings ColourSettings() const;
+    // The colours the output takes when ColorizeText is on, as lines with their runs of colour.
+    TColouredText ColouredLines(const Text& text);
+    // The page fragment of a text by FHtmlPage, coloured when ColorizeHtml is on.
+    Text MakeHtmlPage(const Text& text);
     void SetOutput(TLetteringOutput* output) { FOutput = output; }
 
 private:
@@ -233,6 +231,8 @@ private:
     int32_t FHighestCode = 0;
     uint16_t FMaxRowLength = 0;
     bool FFontLoaded = false;
+    // Whether the loaded font's file was read as UTF-8; the FIGfont writer keeps that encoding.
+    bool FReadAsUtf8 = false;
     int FReadIndex = 0;
     int FReadCodeZeroIndex = 0;
     int FReadRowCount = 0;

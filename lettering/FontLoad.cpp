@@ -61,6 +61,21 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
 
 }  // namespace
 
+TFigCodeTag FigCodeTag(const Text& line, char32_t mark) {
+    const Text word = FirstWord(line);
+    const bool hasMark = line.find(mark) != Text::npos;
+    if (IsDigits(word) && !hasMark) return {true, ToInt32(DecToInt(word))};
+    // A negative decimal code, as FIGfonts give translation tables; -1 is no character's code and
+    // the final pack drops the character.
+    if (word.size() > 1 && word[0] == U'-' && IsDigits(word.substr(1)) && !hasMark)
+        return {true, ToInt32(DecToInt(word))};
+    if (word.find(U"-0x") != Text::npos)
+        return {true, ToInt32(OctToInt(RemoveFirstNoCase(word, U"-0x")))};
+    if (word.find(U"0x") != Text::npos)
+        return {true, ToInt32(HexToInt(RemoveFirstNoCase(word, U"0x")))};
+    return {};
+}
+
 void TBldEngine::YieldToWindow() const {
     if (ProcessMessages) ProcessMessages();
 }
@@ -81,8 +96,8 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
             FFontValues.FileExt = DecodeUtf8(FileExtension(fileName));
             // Each form of the font goes as soon as the next is made, so that the characters
             // read into memory the others have left.
-            Text decoded =
-                FFontValues.FileExt == U".xml" ? DecodeXmlFontBytes(bytes) : DecodeFontBytes(bytes);
+            Text decoded = FFontValues.FileExt == U".xml" ? DecodeXmlFontBytes(bytes, &FReadAsUtf8)
+                                                          : DecodeFontBytes(bytes, &FReadAsUtf8);
             std::string().swap(bytes);
             const std::vector<Text> lines = SplitLines(decoded);
             Text().swap(decoded);
@@ -198,20 +213,10 @@ bool TBldEngine::ReadFontCharactersFig(const std::vector<Text>& lines) {
             ++i;
             continue;
         }
-        const Text word = FirstWord(line);
         int32_t code;
-        if (IsDigits(word) && line.find(mark) == Text::npos) {
-            const auto value = ToInt32(DecToInt(word));
-            if (!value) return false;
-            code = *value;
-            ++i;
-        } else if (word.find(U"-0x") != Text::npos) {
-            code = static_cast<int32_t>(OctToInt(RemoveFirstNoCase(word, U"-0x")));
-            ++i;
-        } else if (word.find(U"0x") != Text::npos) {
-            const auto value = ToInt32(HexToInt(RemoveFirstNoCase(word, U"0x")));
-            if (!value) return false;
-            code = *value;
+        if (const TFigCodeTag tag = FigCodeTag(line, mark); tag.IsTag) {
+            if (!tag.Code) return false;
+            code = *tag.Code;
             ++i;
         } else {
             code = UntaggedCode(untagged++);

@@ -135,13 +135,13 @@ std::string EncodeUtf8(const Text& text) {
     return out;
 }
 
-Text DecodeFontBytes(std::string_view bytes) {
+Text DecodeFontBytes(std::string_view bytes, bool* utf8) {
     const size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
     bool multi = false;
-    if (bytes.substr(0, 5) == "tlf2a" || (IsValidUtf8(bytes, &multi) && multi))
-        return DecodeUtf8(bytes);
-    return DecodeCp1252(bytes);
+    const bool isUtf8 = bytes.substr(0, 5) == "tlf2a" || (IsValidUtf8(bytes, &multi) && multi);
+    if (utf8) *utf8 = isUtf8;
+    return isUtf8 ? DecodeUtf8(bytes) : DecodeCp1252(bytes);
 }
 
 std::vector<Text> SplitLines(const Text& text) {

@@ -25,8 +25,9 @@ std::string EncodeUtf8(const Text& text);
 bool IsValidUtf8(std::string_view bytes, bool* hasMultiByte = nullptr);
 
 // How a font file's bytes are read: UTF-8 for the "tlf2a" signature or for valid UTF-8 that holds
-// multi-byte characters, Windows-1252 otherwise. A NUL byte ends the text.
-Text DecodeFontBytes(std::string_view bytes);
+// multi-byte characters, Windows-1252 otherwise. A NUL byte ends the text. utf8, when given, tells
+// which of the two it was.
+Text DecodeFontBytes(std::string_view bytes, bool* utf8 = nullptr);
 
 // Splits at CR LF, CR or LF; a CR LF pair is one break. A final break adds no empty line.
 std::vector<Text> SplitLines(const Text& text);

@@ -27,6 +27,14 @@ int64_t OctToInt(const Text& text);
 Text TrimRowRight(const Text& row);
 // The file name without its folder, up to its first ".".
 std::string FileBaseName(const std::string& fileName);
+// How the FIGfont reader takes a line where a character may start, the font's end mark being
+// mark: a code tag (IsTag) with its code (nothing when the number cannot be read), or else the
+// character's first row.
+struct TFigCodeTag {
+    bool IsTag = false;
+    std::optional<int32_t> Code;
+};
+TFigCodeTag FigCodeTag(const Text& line, char32_t mark);
 
 // ---- XML font format ----
 // The text between the first opening tag and the first closing tag, both searched from the start;
@@ -39,7 +47,13 @@ Text IndentLine(int level, const Text& text);
 Text TodayShortDate();
 // An XML font file's bytes as its declaration names them: UTF-8, or ISO-8859-1 / Windows-1252
 // read as Windows-1252; as DecodeFontBytes when the first line declares neither. NUL ends the text.
-Text DecodeXmlFontBytes(std::string_view bytes);
+// utf8, when given, tells which of the two it was.
+Text DecodeXmlFontBytes(std::string_view bytes, bool* utf8 = nullptr);
+
+// ---- Font files written ----
+// Writes the bytes to a new file beside the target and renames it over the target, so a failure
+// at any point leaves the target as it was. Raises TEngineError naming the file and the reason.
+void ReplaceFile(const std::string& fileName, const std::string& bytes);
 
 // ---- Layout (blank is the only empty character) ----
 int LastNonBlank(const Text& row, int from);

@@ -240,8 +240,8 @@ fs::path TemporaryBeside(const fs::path& target) {
     throw TEngineError("Cannot write the font file \"" + fileName + "\": " + reason + ".");
 }
 
-// Writes the bytes to a new file beside the target and renames it over the target, so a failure
-// at any point leaves the target as it was.
+}  // namespace
+
 void ReplaceFile(const std::string& fileName, const std::string& bytes) {
     const fs::path target(fileName);
     std::error_code ec;
@@ -270,8 +270,6 @@ void ReplaceFile(const std::string& fileName, const std::string& bytes) {
     }
 }
 
-}  // namespace
-
 Text TagValue(const Text& text, const Text& openingTag, const Text& closingTag) {
     const size_t open = text.find(openingTag);
     const size_t close = text.find(closingTag);
@@ -295,7 +293,7 @@ Text TodayShortDate() {
     return DecodeUtf8(out.str());
 }
 
-Text DecodeXmlFontBytes(std::string_view bytes) {
+Text DecodeXmlFontBytes(std::string_view bytes, bool* utf8) {
     const size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
     std::string firstLine(bytes.substr(0, bytes.find_first_of("\r\n")));
@@ -307,11 +305,17 @@ Text DecodeXmlFontBytes(std::string_view bytes) {
             const size_t start = at + 10;
             const std::string name =
                 firstLine.substr(start, firstLine.find(quote[9], start) - start);
-            if (name == "utf-8") return DecodeUtf8(bytes);
-            if (name == "iso-8859-1" || name == "windows-1252") return DecodeCp1252(bytes);
+            if (name == "utf-8") {
+                if (utf8) *utf8 = true;
+                return DecodeUtf8(bytes);
+            }
+            if (name == "iso-8859-1" || name == "windows-1252") {
+                if (utf8) *utf8 = false;
+                return DecodeCp1252(bytes);
+            }
         }
     }
-    return DecodeFontBytes(bytes);
+    return DecodeFontBytes(bytes, utf8);
 }
 
 bool TBldEngine::ReadFontHeaderXml(const std::vector<Text>& lines) {

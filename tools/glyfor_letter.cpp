@@ -1,5 +1,6 @@
 // glyfor-letter: the lettering engine on the command line. Prints a font's header values,
-// converts a font to an XML font, or letters text from the arguments or the standard input.
+// converts a font to an XML font or a FIGfont, or letters text from the arguments or the standard
+// input.
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -113,6 +114,14 @@ struct LetteringRequest {
     int margin = 0;
     std::optional<lettering::TTextUnicode> codes;
     bool lettering = true;
+    // Colours, set after every other change so that their order on the command line does not
+    // matter (the reverse exchanges the colours as they are then).
+    std::optional<lettering::TGradientStyle> colorStyle;
+    std::optional<Text> colorBegin;
+    std::optional<Text> colorEnd;
+    bool verticalGradient = false;
+    bool colorReverse = false;
+    bool html = false;
 };
 
 using OptionAction =
@@ -192,6 +201,70 @@ void NoLettering(std::string_view, std::string_view, LetteringRequest& request) 
     request.changes.push_back([](TBldEngine& engine) { engine.SetLetterize(false); });
 }
 
+// ---- Colours ----
+
+struct ColorStyle {
+    const char* word;
+    lettering::TGradientStyle style;
+};
+
+constexpr ColorStyle kColorStyles[] = {
+    {"none", lettering::TGradientStyle::gsNone},
+    {"regular", lettering::TGradientStyle::gsGradientRegular},
+    {"mirror", lettering::TGradientStyle::gsGradientMirror},
+    {"rainbow1", lettering::TGradientStyle::gsRainbow1},
+    {"rainbow2", lettering::TGradientStyle::gsRainbow2},
+    {"rasta1", lettering::TGradientStyle::gsRasta1},
+    {"rasta2", lettering::TGradientStyle::gsRasta2},
+    {"metal1", lettering::TGradientStyle::gsMetal1},
+    {"metal2", lettering::TGradientStyle::gsMetal2},
+    {"elected1", lettering::TGradientStyle::gsElected1},
+    {"elected2", lettering::TGradientStyle::gsElected2},
+    {"kaki1", lettering::TGradientStyle::gsKaki1},
+    {"kaki2", lettering::TGradientStyle::gsKaki2},
+};
+
+void SetColorStyle(std::string_view option, std::string_view value, LetteringRequest& request) {
+    std::string words;
+    for (const ColorStyle& style : kColorStyles) {
+        if (Trim(value) == style.word) {
+            request.colorStyle = style.style;
+            return;
+        }
+        words += std::string(words.empty() ? "" : ",") + style.word;
+    }
+    throw UsageError{std::string(option) + ": unknown colour style '" + std::string(value) +
+                     "' (choose from " + words + ")"};
+}
+
+OptionAction SetColor(std::optional<Text> LetteringRequest::*field) {
+    return [field](std::string_view option, std::string_view value, LetteringRequest& request) {
+        const Text color = lettering::DecodeUtf8(Trim(value));
+        if (!lettering::IsHtmlColor(color)) {
+            throw UsageError{std::string(option) + ": '" + std::string(value) +
+                             "' is not a colour of the form #RRGGBB"};
+        }
+        request.*field = color;
+    };
+}
+
+OptionAction SetRequestFlag(bool LetteringRequest::*field) {
+    return [field](std::string_view, std::string_view, LetteringRequest& request) {
+        request.*field = true;
+    };
+}
+
+void ApplyColors(TBldEngine& engine, const LetteringRequest& request) {
+    if (request.colorBegin) engine.SetColorHtmlBegin(*request.colorBegin);
+    if (request.colorEnd) engine.SetColorHtmlEnd(*request.colorEnd);
+    if (request.colorStyle) engine.SetGradientStyle(*request.colorStyle);
+    engine.SetGradientDirection(request.verticalGradient
+                                    ? lettering::TGradientDirection::gdVertical
+                                    : lettering::TGradientDirection::gdHorizontal);
+    engine.SetColorReverse(request.colorReverse);
+    engine.SetColorizeHtml(request.colorStyle.has_value());
+}
+
 const std::vector<Option>& Options() {
     static const std::vector<Option> options = {
         {"--hspring", "N", "horizontal spring: -1 smushing, 0 fitting, above 0 blank columns",
@@ -225,6 +298,22 @@ const std::vector<Option>& Options() {
         {"--codes", "LIST",
          "letter these comma-separated character codes instead of a text;\n13 ends a line",
          SetCodes},
+        {"--color", "STYLE",
+         "colour the lettering in 24-bit terminal colours: none (the begin colour),\n"
+         "regular, mirror, rainbow1, rainbow2, rasta1, rasta2, metal1, metal2,\n"
+         "elected1, elected2, kaki1, kaki2 (1: palette in order, 2: at random)",
+         SetColorStyle},
+        {"--color-begin", "#RRGGBB", "begin colour of the gradient (default #00FFFF)",
+         SetColor(&LetteringRequest::colorBegin)},
+        {"--color-end", "#RRGGBB", "end colour of the gradient (default #0000FF)",
+         SetColor(&LetteringRequest::colorEnd)},
+        {"--vertical-gradient", nullptr, "run the colours down the lines instead of across",
+         SetRequestFlag(&LetteringRequest::verticalGradient)},
+        {"--color-reverse", nullptr, "reverse the order of the colours",
+         SetRequestFlag(&LetteringRequest::colorReverse)},
+        {"--html", nullptr,
+         "write a complete HTML page (UTF-8) instead of text, coloured\nwhen --color is given",
+         SetRequestFlag(&LetteringRequest::html)},
     };
     return options;
 }
@@ -278,12 +367,34 @@ bool WriteText(const Text& text) {
     return std::fflush(stdout) == 0;
 }
 
+// Prints coloured lines with 24-bit terminal colours: a colour escape before every run, the
+// colours reset at the end of every line that has any, LF line ends.
+bool WriteColored(const lettering::TColouredText& lines) {
+    constexpr size_t kPiece = 1 << 16;
+    std::string bytes;
+    bytes.reserve(kPiece + 256);
+    for (const lettering::TColouredLine& line : lines) {
+        for (const lettering::TColourRun& run : line.Runs) {
+            bytes += "\x1b[38;2;" + std::to_string(run.Color.Red) + ';' +
+                     std::to_string(run.Color.Green) + ';' + std::to_string(run.Color.Blue) + 'm';
+            bytes += lettering::EncodeUtf8(line.Line.substr(run.Start, run.Length));
+        }
+        bytes += line.Runs.empty() ? "\n" : "\x1b[0m\n";
+        if (bytes.size() >= kPiece) {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
+            bytes.clear();
+        }
+    }
+    return WriteOut(bytes);
+}
+
 void PrintHelp() {
     std::string help =
         "Usage:\n"
         "  glyfor-letter -f FONT [OPTION ...] [TEXT ...]\n"
         "  glyfor-letter --info FONT\n"
         "  glyfor-letter --to-xml FONT OUT\n"
+        "  glyfor-letter --to-flf FONT OUT\n"
         "  glyfor-letter --help | -h\n"
         "\n"
         "Sets TEXT (the words joined by one blank) in big letters with FONT, a FIGfont (.flf,\n"
@@ -293,6 +404,7 @@ void PrintHelp() {
         "\n"
         "  --info FONT         print the font's header values, character count and rule flags\n"
         "  --to-xml FONT OUT   convert FONT to an XML font written to OUT\n"
+        "  --to-flf FONT OUT   convert FONT to a FIGfont written to OUT\n"
         "  -f, --font FONT     the font to letter with\n"
         "  --                  end of options: every later argument is text\n"
         "\n"
@@ -300,7 +412,12 @@ void PrintHelp() {
     for (const Option& option : Options()) {
         std::string head = std::string("  ") + option.name;
         if (option.valueName != nullptr) head += std::string(" ") + option.valueName;
-        head.resize(std::max<size_t>(head.size() + 1, 22), ' ');
+        // A head too long for its column stands on a line of its own.
+        if (head.size() >= 22) {
+            help += head + "\n";
+            head.clear();
+        }
+        head.resize(22, ' ');
         std::string_view text = option.help;
         for (size_t nl; (nl = text.find('\n')) != std::string_view::npos;) {
             help += head + std::string(text.substr(0, nl)) + "\n";
@@ -364,11 +481,12 @@ int ShowInfo(const std::string& fontFile) {
     return WriteOut(out) ? 0 : OutputFailed();
 }
 
-int ConvertToXml(const std::string& fontFile, const std::string& outFile) {
+int Convert(const std::string& fontFile, const std::string& outFile,
+            void (TBldEngine::*save)(const std::string&)) {
     TBldEngine engine;
     if (!LoadFont(engine, fontFile)) return 1;
     try {
-        engine.SaveFontAsXml(outFile);
+        (engine.*save)(outFile);
     } catch (const lettering::TEngineError& error) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
         return 1;
@@ -391,6 +509,7 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
     if (!LoadFont(engine, fontFile)) return 1;
     engine.SetColorizeText(false);
     for (const EngineChange& change : request.changes) change(engine);
+    ApplyColors(engine, request);
 
     Text result;
     if (request.codes) {
@@ -414,7 +533,22 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
         result = engine.LetterText(lettering::DecodeUtf8(input), false);
     }
     if (request.margin > 0) result = TBldEngine::AddMargin(result, request.margin);
-    return WriteText(result) ? 0 : OutputFailed();
+    bool written = false;
+    if (request.html) {
+        lettering::THtmlPage& page = engine.FHtmlPage;
+        page.Width = U"100";
+        page.FontFamily = U"monospace";
+        page.FontSize = U"10";
+        page.PaddingTop = U"0";
+        page.PaddingBottom = U"0";
+        written =
+            WriteText(lettering::HtmlDocument(engine.MakeHtmlPage(result), U"Glyfor Classic"));
+    } else if (request.colorStyle) {
+        written = WriteColored(engine.ColouredLines(result));
+    } else {
+        written = WriteText(result);
+    }
+    return written ? 0 : OutputFailed();
 }
 
 int Run(std::span<char*> args) {
@@ -433,7 +567,11 @@ int Run(std::span<char*> args) {
     }
     if (first == "--to-xml") {
         if (args.size() != 3) throw UsageError{"--to-xml takes a font file and an output file"};
-        return ConvertToXml(args[1], args[2]);
+        return Convert(args[1], args[2], &TBldEngine::SaveFontAsXml);
+    }
+    if (first == "--to-flf") {
+        if (args.size() != 3) throw UsageError{"--to-flf takes a font file and an output file"};
+        return Convert(args[1], args[2], &TBldEngine::SaveFontAsFlf);
     }
 
     std::optional<std::string> fontFile;
@@ -450,7 +588,7 @@ int Run(std::span<char*> args) {
             optionsEnded = true;
             continue;
         }
-        if (arg == "--info" || arg == "--to-xml")
+        if (arg == "--info" || arg == "--to-xml" || arg == "--to-flf")
             throw UsageError{std::string(arg) + " must come first"};
         // Both "--name value" and "--name=value" are taken.
         const size_t equals = arg.find('=');
@@ -481,6 +619,9 @@ int Run(std::span<char*> args) {
         throw UsageError{"--codes and a text cannot be given together"};
     if (request.codes && !request.lettering)
         throw UsageError{"--no-lettering has no effect on --codes"};
+    if (!request.colorStyle && (request.colorBegin || request.colorEnd ||
+                                request.verticalGradient || request.colorReverse))
+        throw UsageError{"the colour options need --color STYLE"};
     return Letter(*fontFile, request, words);
 }
 

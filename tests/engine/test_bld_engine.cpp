@@ -82,12 +82,26 @@ TEST(BldEngine, ColorReverseExchangesTheColours) {
         EXPECT_EQ(U8(e.ColorHtmlBegin()), s.begin);
         EXPECT_EQ(U8(e.ColorHtmlEnd()), s.end);
     }
-    // The colour that moves to the end keeps its first seven characters only.
-    e.SetColorHtmlBegin(T("#112233 and more"));
-    e.SetColorHtmlEnd(T("#445566 too"));
-    e.SetColorReverse(true);
-    EXPECT_EQ(U8(e.ColorHtmlBegin()), "#445566 too");
-    EXPECT_EQ(U8(e.ColorHtmlEnd()), "#112233");
+}
+
+TEST(BldEngine, ColourTextsThatAreNotColoursAreRefused) {
+    TBldEngine e;
+    e.SetColorHtmlBegin(T("#a0b0c0"));  // lower-case digits are colours too
+    EXPECT_EQ(U8(e.ColorHtmlBegin()), "#a0b0c0");
+    for (const char* bad : {"#112233 and more", "red", "", "#12345", "#GG0000", "112233"}) {
+        SCOPED_TRACE(bad);
+        try {
+            e.SetColorHtmlBegin(T(bad));
+            ADD_FAILURE() << "the begin colour took '" << bad << "'";
+        } catch (const lettering::TEngineError& error) {
+            EXPECT_NE(std::string(error.what()).find("#RRGGBB"), std::string::npos) << error.what();
+        }
+        EXPECT_THROW(e.SetColorHtmlEnd(T(bad)), lettering::TEngineError);
+        EXPECT_EQ(U8(e.ColorHtmlBegin()), "#a0b0c0");
+        EXPECT_EQ(U8(e.ColorHtmlEnd()), "#0000FF");
+    }
+    // A coloured run after a refusal still has both colours.
+    EXPECT_EQ(e.ColouredLines(T("ab")).at(0).Runs.size(), 2u);
 }
 
 TEST(BldEngine, AddMargin) {

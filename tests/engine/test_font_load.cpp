@@ -119,6 +119,9 @@ TEST(FontLoad, CodeTagLines) {
         {"\t  500\tTAB BEFORE", "x@@", 500},
         {"-0x17  OCTAL", "x@@", 15},
         {"-0x19  NOT OCTAL", "x@@", -1},
+        // Negative decimal codes, as FIGfonts give translation tables; -1 is no character.
+        {"-65  TABLE", "x@@", -65},
+        {"-1", "x@@", -1},
         // Not code tags: these lines are the first row of the 96th untagged character, Ä.
         {"", "0X0100@@", 196},
         {"", "12  @@", 196},

@@ -12,6 +12,7 @@
 
 #include "BldEngine.h"
 #include "Fixtures.h"
+#include "HtmlCheck.h"
 
 extern char** environ;
 
@@ -189,6 +190,41 @@ TEST_F(GlyforLetterTest, ToXmlReportsAFileThatCannotBeWritten) {
     EXPECT_NE(r.err, "");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(xml));
+}
+
+TEST_F(GlyforLetterTest, ToFlfWritesAFigfontThatLettersAsTheOriginal) {
+    // From a FIGfont and from an XML font; the UTF-8 font stays UTF-8.
+    const std::string xml = dir_.File("block.xml");
+    ASSERT_EQ(Run({"--to-xml", blockFont_, xml}).exitCode, 0);
+    for (const std::string& font : {boxFont_, blockFont_, xml}) {
+        SCOPED_TRACE(font);
+        const std::string flf = dir_.File("converted.flf");
+        const RunResult r = Run({"--to-flf", font, flf});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadBytes(flf).rfind("flf2a$ ", 0), 0u);
+        EXPECT_EQ(Lines(Run({"--info", flf}).out)[18], "file-ext: .flf");
+        for (const char* text : {"Hi /\\", "A€é A"})
+            EXPECT_EQ(Run({"-f", flf, text}).out, Run({"-f", font, text}).out) << text;
+    }
+    EXPECT_NE(ReadBytes(dir_.File("converted.flf")).find("\n8364  U+20AC\n▄█▄@\n"),
+              std::string::npos);
+}
+
+TEST_F(GlyforLetterTest, ToFlfReportsAFontThatCannotBeSaved) {
+    // A hardblank that is a blank cannot be declared in a FIGfont header.
+    const std::string xml = dir_.File("blank-hardblank.xml");
+    ASSERT_EQ(Run({"--to-xml", boxFont_, xml}).exitCode, 0);
+    std::string bytes = ReadBytes(xml);
+    const std::string tag = "<hardblank>$</hardblank>";
+    bytes.replace(bytes.find(tag), tag.size(), "<hardblank> </hardblank>");
+    WriteBytes(xml, bytes);
+    const std::string flf = dir_.File("out.flf");
+    const RunResult r = Run({"--to-flf", xml, flf});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("hardblank is a blank"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(flf));
 }
 
 TEST_F(GlyforLetterTest, LettersArgumentsJoinedByOneBlank) {
@@ -418,6 +454,7 @@ TEST_F(GlyforLetterTest, FontThatDoesNotLoadFailsWithExitCode1) {
         {"-f", notAFont, "Hi"},
         {"--info", missing},
         {"--to-xml", notAFont, dir_.File("out.xml")},
+        {"--to-flf", notAFont, dir_.File("out.flf")},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + " " + args[1]);
@@ -428,6 +465,7 @@ TEST_F(GlyforLetterTest, FontThatDoesNotLoadFailsWithExitCode1) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir_.File("out.xml")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("out.flf")));
 }
 
 TEST_F(GlyforLetterTest, UsageErrorsExitWithCode2) {
@@ -453,6 +491,8 @@ TEST_F(GlyforLetterTest, UsageErrorsExitWithCode2) {
         {"--info"},
         {"--info", boxFont_, "extra"},
         {"--to-xml", boxFont_},
+        {"--to-flf", boxFont_},
+        {"-f", boxFont_, "--to-flf", boxFont_, "out.flf"},
         {"-f", dir_.File("missing.flf"), "--hspring", "9999", "Hi"},  // checked before loading
     };
     for (const auto& args : cases) {
@@ -475,10 +515,112 @@ TEST_F(GlyforLetterTest, HelpDescribesEveryOption) {
           "--kerning",       "--no-kerning",  "--fitting",      "--no-fitting", "--full-width",
           "--no-full-width", "--hrules LIST", "--vrules LIST",  "--rtl",        "--ltr",
           "--reverse",       "--mark-lines",  "--no-lettering", "--margin N",   "--codes LIST",
-          "middlelow",       "bigx"}) {
+          "middlelow",       "bigx",          "--to-flf"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(Run({"-f", boxFont_, "Hi", "--help"}).out, r.out);
+}
+
+TEST_F(GlyforLetterTest, ColorsTheLetteringInTerminalColours) {
+    // "ab" full width is "aa bb " over " aa bb"; the regular gradient over its six columns runs
+    // 255, 204, 153, 102, 51, 0 in green. A blank keeps the colour before it, also from the line
+    // above.
+    const auto esc = [](const std::string& rgb) { return "\x1b[38;2;" + rgb + "m"; };
+    const std::string reset = "\x1b[0m\n";
+    RunResult r = Run({"-f", boxFont_, "--full-width", "--color", "regular", "ab"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, esc("0;255;255") + "a" + esc("0;204;255") + "a " + esc("0;102;255") + "b" +
+                         esc("0;51;255") + "b " + reset + esc("0;51;255") + " " + esc("0;204;255") +
+                         "a" + esc("0;153;255") + "a " + esc("0;51;255") + "b" + esc("0;0;255") +
+                         "b" + reset);
+
+    // Down the lines, the colours exchanged: the order of the options does not matter.
+    r = Run({"-f", boxFont_, "--full-width", "--color-reverse", "--vertical-gradient",
+             "--color=regular", "--color-begin", "#FF0000", "--color-end=#00ff00", "ab"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, esc("0;255;0") + "aa bb " + reset + esc("0;255;0") + " " + esc("255;0;0") +
+                         "aa bb" + reset);
+
+    // A palette style; nothing for an input without a visible character.
+    r = Run({"-f", boxFont_, "--full-width", "--color", "rainbow1", "ab"});
+    // Six columns over seven colours: one column each.
+    EXPECT_EQ(Lines(r.out)[0], esc("240;0;10") + "a" + esc("255;140;0") + "a " + esc("0;255;0") +
+                                   "b" + esc("0;191;255") + "b \x1b[0m");
+    EXPECT_EQ(Run({"-f", boxFont_, "--color", "rainbow2"}, "  \n").out, "");
+}
+
+TEST_F(GlyforLetterTest, WritesACompleteHtmlPage) {
+    const auto font = [](const std::string& color, const std::string& c) {
+        return "<font color=\"" + color + "\">" + c + "</font>";
+    };
+    RunResult r = Run({"-f", boxFont_, "--full-width", "--html", "--color", "regular", "ab"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(fixtures::HtmlProblem(r.out), "") << r.out;
+    EXPECT_EQ(Lines(r.out),
+              (std::vector<std::string>{
+                  "<!DOCTYPE html>", "<html>", "<head>", "<meta charset=\"utf-8\">",
+                  "<title>Glyfor Classic</title>", "</head>", "<body>",
+                  "<div border=\"0\" align=\"\" width=\"100%\">", "<div style=\"width: 100%;\">",
+                  "<pre style=\"padding-top: 0px; padding-bottom: 0px; font-family: monospace; "
+                  "font-size: 10pt;\">",
+                  font("#00FFFF", "a") + font("#00CCFF", "a") + " " + font("#0066FF", "b") +
+                      font("#0033FF", "b") + " ",
+                  " " + font("#00CCFF", "a") + font("#0099FF", "a") + " " + font("#0033FF", "b") +
+                      font("#0000FF", "b") + "</pre>",
+                  "</div></div>", "</body>", "</html>"}));
+
+    // Without --color the page is plain; the text is escaped in every case.
+    r = Run({"-f", boxFont_, "--html", "--no-lettering", "--", "x<y & z>"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(fixtures::HtmlProblem(r.out), "") << r.out;
+    EXPECT_NE(r.out.find("\nx&lt;y &amp; z&gt;</pre>\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("<font"), std::string::npos);
+
+    // Unlettered lines with colours: padded, and a break element before every line after the first.
+    r = Run(
+        {"-f", boxFont_, "--html", "--no-lettering", "--color", "none", "--color-begin", "#123456"},
+        "ab\n<\n");
+    EXPECT_EQ(fixtures::HtmlProblem(r.out), "") << r.out;
+    EXPECT_NE(r.out.find("font-size: 10pt; color: #123456;\">\nab\n&lt; </pre>\n"),
+              std::string::npos)
+        << r.out;
+    r = Run({"-f", boxFont_, "--html", "--no-lettering", "--color", "rasta1"}, "ab\n<\n");
+    EXPECT_EQ(fixtures::HtmlProblem(r.out), "") << r.out;
+    EXPECT_NE(r.out.find("\n<br>" + font("#FF0000", "&lt;") + " </pre>\n"), std::string::npos)
+        << r.out;
+}
+
+TEST_F(GlyforLetterTest, ColourUsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-f", boxFont_, "--color", "blue", "Hi"},
+        {"-f", boxFont_, "--color", "", "Hi"},
+        {"-f", boxFont_, "--color", "regular", "--color-begin", "red", "Hi"},
+        {"-f", boxFont_, "--color", "regular", "--color-end=#12345", "Hi"},
+        {"-f", boxFont_, "--color", "regular", "--color-end", "#1234567", "Hi"},
+        {"-f", boxFont_, "--color-begin", "#FF0000", "Hi"},
+        {"-f", boxFont_, "--vertical-gradient", "Hi"},
+        {"-f", boxFont_, "--color-reverse", "Hi"},
+        {"-f", boxFont_, "--html=yes", "Hi"},
+    };
+    for (const auto& args : cases) {
+        std::string label;
+        for (const std::string& arg : args) label += arg + " ";
+        SCOPED_TRACE(label);
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err, "");
+    }
+    EXPECT_NE(Run({"-f", boxFont_, "--color", "regular", "--color-begin", "red", "Hi"})
+                  .err.find("#RRGGBB"),
+              std::string::npos);
+    EXPECT_NE(Run({"-f", boxFont_, "--color", "blue", "Hi"}).err.find("rainbow1"),
+              std::string::npos);
+
+    const std::string help = Run({"--help"}).out;
+    for (const char* option : {"--color STYLE", "--color-begin #RRGGBB", "--color-end #RRGGBB",
+                               "--vertical-gradient", "--color-reverse", "--html", "kaki2"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 }  // namespace

@@ -1,0 +1,236 @@
+// The FIGfont writer: the font store as a FIGfont file that figlet and every FIGfont program read,
+// and that our own reader reads back as the same font. A FIGfont reader strips the closing run of
+// end marks from every row, so each character gets an end mark that none of its rows ends with.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BldEngine.h"
+#include "TextUtil.h"
+
+namespace lettering {
+
+namespace {
+
+// The German characters that follow 32..126, in the order a FIGfont gives them untagged.
+constexpr int32_t kGermanOrder[] = {196, 214, 220, 228, 246, 252, 223};
+
+// End marks tried after the font's own, in this order.
+constexpr std::u32string_view kEndMarks = U"@#%&*!|~^=:;<>?/\\_.,'`\"()[]{}$";
+
+constexpr int kMaxLineLength = 255;
+
+[[noreturn]] void Refuse(const std::string& what, const std::string& problem) {
+    throw TEngineError("The font cannot be saved as FIGfont: " + what + " " + problem + ".");
+}
+
+std::string Shown(char32_t c) {
+    return "\"" + ToUtf8(Text(1, c)) + "\" (code " + std::to_string(c) + ")";
+}
+
+std::string CharacterName(int32_t code) {
+    return "the character with code " + std::to_string(code);
+}
+
+// Printable ASCII that no code-tag line holds (they are made of digits, a minus sign, blanks and
+// "U+" with hexadecimal digits), so that our reader never takes a code tag for a row.
+bool CanEndRows(char32_t c, char32_t hardblank) {
+    const bool alphanumeric =
+        (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+    return c > U' ' && c < 0x7F && !alphanumeric && c != U'+' && c != U'-' && c != hardblank;
+}
+
+bool IsControl(char32_t c) {
+    return c < U' ' || (c >= 0x80 && c <= 0x9F);
+}
+
+// "9731  U+2603": the code in decimal as figlet and our reader take it, and the code point as the
+// character's name.
+Text CodeTagLine(int32_t code) {
+    std::string line = std::to_string(code);
+    if (code >= 0 && code <= 0x10FFFF) {
+        char name[16];
+        std::snprintf(name, sizeof name, "  U+%04X", static_cast<unsigned>(code));
+        line += name;
+    }
+    return FromAscii(line);
+}
+
+struct TWrittenCharacter {
+    int32_t Code = 0;
+    bool Tagged = false;
+    std::vector<Text> Rows;  // without end marks, one per row of the font's height
+    char32_t Mark = 0;
+
+    bool EndsARow(char32_t c) const {
+        return std::any_of(Rows.begin(), Rows.end(),
+                           [c](const Text& row) { return !row.empty() && row.back() == c; });
+    }
+    // The row as written, with its end mark, twice on the last row.
+    Text Line(size_t row) const { return Rows[row] + Text(row + 1 == Rows.size() ? 2 : 1, Mark); }
+};
+
+// A problem with the end marks given, or nothing. Our reader takes the first row's end mark as the
+// font's, and an untagged character whose first row would read as a code tag shifts every
+// character after it.
+std::optional<std::string> CheckMarks(const std::vector<TWrittenCharacter>& characters) {
+    const char32_t fontMark = characters.front().Mark;
+    for (const auto& c : characters) {
+        if (c.Tagged) continue;
+        if (FigCodeTag(c.Line(0), fontMark).IsTag)
+            return "the first row of " + CharacterName(c.Code) + " reads as a code tag";
+    }
+    return std::nullopt;
+}
+
+// Gives every character an end mark that none of its rows ends with: the first fitting candidate
+// of each character, or else one candidate that fits every character. On failure the reason.
+std::optional<std::string> ChooseMarks(std::vector<TWrittenCharacter>& characters,
+                                       const Text& candidates) {
+    std::optional<std::string> problem;
+    for (auto& c : characters) {
+        const auto fits = std::find_if(candidates.begin(), candidates.end(),
+                                       [&c](char32_t mark) { return !c.EndsARow(mark); });
+        if (fits == candidates.end()) {
+            problem = CharacterName(c.Code) + " has rows ending in every possible end mark";
+            break;
+        }
+        c.Mark = *fits;
+    }
+    if (!problem) {
+        problem = CheckMarks(characters);
+        if (!problem) return std::nullopt;
+    }
+
+    // One mark for the whole font: every row then holds the font's end mark, and no first row
+    // that starts with a number reads as a code tag.
+    for (char32_t mark : candidates) {
+        if (std::any_of(characters.begin(), characters.end(),
+                        [mark](const TWrittenCharacter& c) { return c.EndsARow(mark); }))
+            continue;
+        for (auto& c : characters) c.Mark = mark;
+        return CheckMarks(characters);
+    }
+    return problem;
+}
+
+}  // namespace
+
+void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
+    const TFontValues& v = FFontValues;
+    const size_t height = v.Height;
+    if (height == 0) Refuse("the font", "has a height of 0");
+    if (v.Hardblank == U' ') Refuse("the hardblank", "is a blank");
+    if (IsControl(v.Hardblank))
+        Refuse("the hardblank",
+               "is a control character (code " + std::to_string(v.Hardblank) + ")");
+    if (FComments.size() > 65535) Refuse("the font", "has more than 65535 comment lines");
+    for (size_t i = 0; i < FComments.size(); ++i) {
+        if (FComments[i].find_first_of(U"\r\n") != Text::npos)
+            Refuse("comment line " + std::to_string(i + 1), "contains a line break");
+        if (FComments[i].find(U'\0') != Text::npos)
+            Refuse("comment line " + std::to_string(i + 1), "contains a NUL character");
+    }
+    if (FCharCount == 0) Refuse("the font", "has no characters");
+
+    // The characters as the lettering draws them: the rows without end marks, the rows a
+    // character lacks blank rows of its width.
+    auto character = [&](int slot, int32_t code, bool tagged) {
+        TWrittenCharacter c;
+        c.Code = code;
+        c.Tagged = tagged;
+        c.Rows = SplitCharacterRows(CharTextAt(slot));
+        if (c.Rows.size() > height)
+            Refuse(CharacterName(code),
+                   "has more rows than the font height " + std::to_string(height));
+        for (size_t r = 0; r < c.Rows.size(); ++r)
+            if (c.Rows[r].find(U'\0') != Text::npos)
+                Refuse("row " + std::to_string(r + 1) + " of " + CharacterName(code),
+                       "contains a NUL character");
+        const size_t width = c.Rows.empty() ? 0 : c.Rows.front().size();
+        c.Rows.resize(height, Text(width, U' '));
+        return c;
+    };
+    // A required code's first slot stands in its fixed place; a required character the font
+    // lacks is drawn with slot 0, as the lettering draws it. Every other slot follows in slot
+    // order with its code tag, a later slot of a code too (FIGfonts often give the German
+    // characters both ways).
+    std::vector<TWrittenCharacter> characters;
+    auto required = [&](int32_t code) {
+        const int slot = IndexOfCode(code);
+        const bool drawn = slot >= 0 && !CharTextAt(slot).empty();
+        characters.push_back(character(drawn ? slot : 0, code, false));
+    };
+    for (int32_t code = 32; code <= 126; ++code) required(code);
+    for (int32_t code : kGermanOrder) required(code);
+    for (int slot = 0; slot < FCharCount; ++slot) {
+        YieldToWindow();
+        const int32_t code = CharCodeAt(slot);
+        if (code == -1 || CharTextAt(slot).empty() ||
+            (IsRequiredCharacter(code) && IndexOfCode(code) == slot))
+            continue;
+        characters.push_back(character(slot, code, true));
+    }
+
+    Text candidates;
+    if (v.CharDelimiter.size() == 1 && CanEndRows(v.CharDelimiter.front(), v.Hardblank))
+        candidates += v.CharDelimiter;
+    for (char32_t mark : kEndMarks)
+        if (CanEndRows(mark, v.Hardblank) && candidates.find(mark) == Text::npos)
+            candidates += mark;
+    if (const auto problem = ChooseMarks(characters, candidates)) Refuse("the font", *problem);
+
+    size_t maxLength = v.MaxLength;
+    for (const auto& c : characters) {
+        for (size_t r = 0; r < height; ++r) {
+            const size_t length = c.Line(r).size();
+            if (length > kMaxLineLength)
+                Refuse("row " + std::to_string(r + 1) + " of " + CharacterName(c.Code),
+                       "is " + std::to_string(length) + " characters long with its end marks, " +
+                           "more than the " + std::to_string(kMaxLineLength) +
+                           " a FIGfont header can declare");
+            maxLength = std::max(maxLength, length);
+        }
+    }
+
+    const bool toilet = v.Signature == U"tlf2a";
+    const auto tagged = std::count_if(characters.begin(), characters.end(),
+                                      [](const TWrittenCharacter& c) { return c.Tagged; });
+    auto number = [](int64_t value) { return U" " + FromAscii(std::to_string(value)); };
+    Text content = (toilet ? U"tlf2a" : U"flf2a") + Text(1, v.Hardblank) + number(v.Height) +
+                   number(v.Baseline) + number(static_cast<int64_t>(maxLength)) +
+                   number(v.OldLayout) + number(static_cast<int64_t>(FComments.size())) +
+                   number(v.PrintDirection);
+    // A font without a full layout says so by leaving it out (and the code-tag count after it):
+    // written, -1 would ask FIGfont programs for every rule at once.
+    if (v.FullLayout != -1) content += number(v.FullLayout) + number(tagged);
+    content += U'\n';
+    for (const auto& line : FComments) content += line + U'\n';
+    for (const auto& c : characters) {
+        if (c.Tagged) content += CodeTagLine(c.Code) + U'\n';
+        for (size_t r = 0; r < height; ++r) content += c.Line(r) + U'\n';
+    }
+
+    // An 8-bit font stays 8-bit unless it now holds a character Windows-1252 lacks, or its bytes
+    // would read back as UTF-8.
+    std::string bytes;
+    bool multiByte = false;
+    const bool utf8 = toilet || FReadAsUtf8 || !EncodeCp1252(content, bytes) ||
+                      (IsValidUtf8(bytes, &multiByte) && multiByte);
+    if (utf8) {
+        // FIGfont programs read the header line byte by byte.
+        if (v.Hardblank >= 0x80)
+            Refuse("the hardblank", Shown(v.Hardblank) +
+                                        " is not an ASCII character, which a FIGfont in UTF-8 "
+                                        "cannot declare");
+        bytes = EncodeUtf8(content);
+        if (!IsValidUtf8(bytes)) Refuse("the font", "holds a character that is not Unicode text");
+    }
+    ReplaceFile(fileName, bytes);
+    FFontValues.FileExt = U".flf";
+}
+
+}  // namespace lettering

@@ -1,0 +1,257 @@
+// Colour gradients and the colours of a lettered text.
+#include "Gradient.h"
+
+#include <algorithm>
+#include <span>
+
+#include "EngineError.h"
+#include "TextUtil.h"
+
+namespace lettering {
+
+namespace {
+
+struct TPalette {
+    std::span<const uint32_t> Colors;
+    int RunLength;
+};
+
+constexpr uint32_t kRainbow[] = {0xF0000A, 0xFF8C00, 0xFFD700, 0x00FF00,
+                                 0x00BFFF, 0x4169E1, 0x9400D3};
+constexpr uint32_t kRasta[] = {0xFF0000, 0xFFD700, 0x00FF00};
+constexpr uint32_t kMetal[] = {0x0000FF, 0x00BFFF, 0x959595, 0xD7D7D7};
+constexpr uint32_t kElected[] = {0x0000FF, 0xD3D3D3, 0xFF0000};
+constexpr uint32_t kKaki[] = {0x006400, 0x556B2F, 0x228B22, 0x3CB371};
+
+// The palette of a named style; empty for the others.
+TPalette PaletteOf(TGradientStyle style) {
+    switch (style) {
+        case TGradientStyle::gsRainbow1:
+        case TGradientStyle::gsRainbow2:
+            return {kRainbow, 5};
+        case TGradientStyle::gsRasta1:
+        case TGradientStyle::gsRasta2:
+            return {kRasta, 5};
+        case TGradientStyle::gsMetal1:
+        case TGradientStyle::gsMetal2:
+            return {kMetal, 10};
+        case TGradientStyle::gsElected1:
+        case TGradientStyle::gsElected2:
+            return {kElected, 5};
+        case TGradientStyle::gsKaki1:
+        case TGradientStyle::gsKaki2:
+            return {kKaki, 5};
+        default:
+            return {{}, 0};
+    }
+}
+
+TRGB Channels(uint32_t rgb) {
+    return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+            static_cast<uint8_t>(rgb)};
+}
+
+// begin + trunc((end - begin) / steps * i) per channel, in floating point as the steps are stated.
+TRGB Step(TRGB begin, TRGB end, int steps, int i) {
+    const auto channel = [steps, i](uint8_t b, uint8_t e) {
+        const double delta = static_cast<double>(e - b) / steps * i;
+        return static_cast<uint8_t>(b + static_cast<int>(delta));
+    };
+    return {channel(begin.Red, end.Red), channel(begin.Green, end.Green),
+            channel(begin.Blue, end.Blue)};
+}
+
+uint32_t Packed(TRGB rgb) {
+    return static_cast<uint32_t>(rgb.Red) << 16 | static_cast<uint32_t>(rgb.Green) << 8 | rgb.Blue;
+}
+
+// Overwrites the text in place: the table is rebuilt for every line of some styles.
+void WriteHtmlColor(Text& text, uint32_t rgb) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    text.resize(7);
+    text[0] = U'#';
+    for (size_t i = 1; i < 7; ++i)
+        text[i] = static_cast<char32_t>(kDigits[(rgb >> (4 * (6 - i))) & 0xF]);
+}
+
+}  // namespace
+
+bool IsHtmlColor(const Text& text) {
+    return text.size() == 7 && text[0] == U'#' &&
+           std::all_of(text.begin() + 1, text.end(), [](char32_t c) {
+               return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F') ||
+                      (c >= U'a' && c <= U'f');
+           });
+}
+
+TRGB HtmlToRGB(const Text& text) {
+    if (!IsHtmlColor(text))
+        throw TEngineError("The colour \"" + EncodeUtf8(text) +
+                           "\" is not of the form #RRGGBB (six hexadecimal digits).");
+    const auto channel = [&text](size_t at) {
+        return static_cast<uint8_t>(*HexToInt(text.substr(at, 2)));
+    };
+    return {channel(1), channel(3), channel(5)};
+}
+
+Text RGBToHtml(uint32_t rgb) {
+    Text text;
+    WriteHtmlColor(text, rgb);
+    return text;
+}
+
+Text RGBToHtml(TRGB rgb) {
+    return RGBToHtml(Packed(rgb));
+}
+
+// ---- The table ----
+
+void TGradient::SetEntry(int index, TRGB color) {
+    if (index < 0 || index >= TableSize) return;
+    WriteHtmlColor(FColors[static_cast<size_t>(index)], Packed(color));
+    FChannels[static_cast<size_t>(index)] = color;
+}
+
+uint32_t TGradient::Random(uint32_t size) {
+    FRandomSeed = FRandomSeed * 134775813u + 1u;
+    return static_cast<uint32_t>((static_cast<uint64_t>(FRandomSeed) * size) >> 32);
+}
+
+bool TGradient::RebuildsEveryLine(TGradientStyle style) {
+    return style != TGradientStyle::gsGradientRegular && style != TGradientStyle::gsGradientMirror;
+}
+
+void TGradient::BuildGradient(const TColourSettings& settings, int count) {
+    switch (settings.GradientStyle) {
+        case TGradientStyle::gsNone:
+            GradientRegular(settings.ColorHtmlBegin, settings.ColorHtmlBegin, count);
+            break;
+        case TGradientStyle::gsGradientRegular:
+            GradientRegular(settings.ColorHtmlBegin, settings.ColorHtmlEnd, count);
+            break;
+        case TGradientStyle::gsGradientMirror:
+            GradientMirror(settings.ColorHtmlBegin, settings.ColorHtmlEnd, count);
+            break;
+        case TGradientStyle::gsRainbow1:
+        case TGradientStyle::gsRasta1:
+        case TGradientStyle::gsMetal1:
+        case TGradientStyle::gsElected1:
+        case TGradientStyle::gsKaki1:
+            GradientPalette(settings, true, count);
+            break;
+        case TGradientStyle::gsRainbow2:
+        case TGradientStyle::gsRasta2:
+        case TGradientStyle::gsMetal2:
+        case TGradientStyle::gsElected2:
+        case TGradientStyle::gsKaki2:
+            GradientPalette(settings, false, count);
+            break;
+    }
+}
+
+void TGradient::GradientRegular(const Text& begin, const Text& end, int count) {
+    const TRGB b = HtmlToRGB(begin), e = HtmlToRGB(end);
+    int steps = count - 1;
+    if (steps == 0) steps = 1;
+    for (int i = 0; i <= std::max(steps, 0) && i < TableSize; ++i)
+        SetEntry(i, Step(b, e, steps, i));
+}
+
+void TGradient::GradientMirror(const Text& begin, const Text& end, int count) {
+    const TRGB b = HtmlToRGB(begin), e = HtmlToRGB(end);
+    const int last = count - 1;
+    int half = last / 2;
+    if (half == 0) half = 1;
+    for (int i = 0; i <= half && i < TableSize; ++i) {
+        const TRGB color = Step(b, e, half, i);
+        SetEntry(i, color);
+        SetEntry(last - i, color);
+    }
+}
+
+void TGradient::GradientPalette(const TColourSettings& settings, bool sequential, int count) {
+    const TPalette palette = PaletteOf(settings.GradientStyle);
+    const int size = static_cast<int>(palette.Colors.size());
+    if (size == 0) return;
+    // Entry 1 of a reversed palette is its last colour.
+    const auto colorAt = [&](int entry) {
+        return Channels(
+            palette.Colors[static_cast<size_t>(settings.ColorReverse ? size - 1 - entry : entry)]);
+    };
+    count = std::min(count, MaxCount);
+    int runLength = settings.Letterize ? palette.RunLength : 1;
+    int current = 0;
+    if (sequential)
+        runLength = count / size;
+    else
+        current = static_cast<int>(Random(static_cast<uint32_t>(size)));
+    int k = 0;
+    for (int i = 0; i <= count; ++i) {
+        if (sequential) {
+            if (k > runLength) {
+                current = std::min(current + 1, size - 1);
+                k = 0;
+            }
+        } else if (k == runLength) {
+            current = static_cast<int>(Random(static_cast<uint32_t>(size)));
+            k = 0;
+        }
+        SetEntry(i, colorAt(current));
+        ++k;
+    }
+}
+
+// ---- The colour of each character ----
+
+TColourIndex::TColourIndex(TGradientDirection direction, const std::vector<Text>& lines)
+    : FDirection(direction) {
+    FSpan = direction == TGradientDirection::gdHorizontal ? (lines.empty() ? 0 : lines[0].size())
+                                                          : lines.size();
+    FCount = static_cast<int>(std::min<uint64_t>(FSpan, TGradient::MaxCount));
+}
+
+int TColourIndex::At(size_t line, size_t column) const {
+    if (FSpan == 0) return 0;
+    const uint64_t position = FDirection == TGradientDirection::gdHorizontal ? column : line;
+    // trunc(position * count / span), exact in whole numbers.
+    const uint64_t index = position * static_cast<uint64_t>(FCount) / FSpan;
+    return static_cast<int>(
+        std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
+}
+
+std::vector<Text> ColouringLines(const Text& text, bool letterize) {
+    std::vector<Text> lines = SplitLines(text);
+    if (!letterize) {
+        size_t longest = 0;
+        for (const Text& line : lines) longest = std::max(longest, line.size());
+        for (Text& line : lines) line.resize(longest, U' ');
+    }
+    return lines;
+}
+
+TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text) {
+    TColouredText coloured;
+    if (text.empty()) return coloured;
+    std::vector<Text> lines = ColouringLines(text, settings.Letterize);
+    const TColourIndex rule(settings.GradientDirection, lines);
+    const bool rebuild = TGradient::RebuildsEveryLine(settings.GradientStyle);
+    gradient.BuildGradient(settings, rule.Count());
+    coloured.resize(lines.size());
+    int index = 0;
+    for (size_t r = 0; r < lines.size(); ++r) {
+        if (rebuild) gradient.BuildGradient(settings, rule.Count());
+        TColouredLine& out = coloured[r];
+        out.Line = std::move(lines[r]);
+        for (size_t c = 0; c < out.Line.size(); ++c) {
+            if (out.Line[c] != U' ') index = rule.At(r, c);
+            const TRGB color = gradient.Color(index);
+            if (!out.Runs.empty() && out.Runs.back().Color == color)
+                ++out.Runs.back().Length;
+            else
+                out.Runs.push_back({c, 1, color});
+        }
+    }
+    return coloured;
+}
+
+}  // namespace lettering

@@ -12,11 +12,14 @@
 #include <memory>
 
 #include "BldEngine.h"
+#include "ColorButton.h"
 #include "LanguageTexts.h"
+#include "OutputSettings.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -25,12 +28,16 @@ class QMenuBar;
 class QMimeData;
 class QPlainTextEdit;
 class QPrinter;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class QTextDocument;
 class TAbout;
 class TBldEdit;
+class TColorGroup;
 class THelpViewer;
+class TLetteringRun;
 class TSpinEdit;
 
 // What the main window needs of the characters table window: it letters the table's codes instead
@@ -96,6 +103,7 @@ public:
     QMenu* MenuPreferences;
     QAction* MenuLanguage;
     QAction* MenuWallpaper;
+    QAction* MenuHtmlPage;
     QMenu* MenuHelp;
     QAction* MenuHelpMain;
     QAction* MenuAbout;
@@ -188,6 +196,7 @@ public:
     TSpinEdit* SpinTextFrameWidth;
     QCheckBox* CBTextBold;
     QLabel* LabelTextSettingsBold;
+    TColorGroup* GBColors;
 
     // ---- Lower tab set, output, status bar, dialogs ----
     QTabWidget* PCMemos;
@@ -195,6 +204,11 @@ public:
     TBldEdit* BldEdit1;
     QStatusBar* StatusBar1;
     QLabel* StatusPanels[4];
+    // Shown while a lettering runs on its thread: its progress and the button that cancels it
+    // (Escape does too, through MenuCancelLettering).
+    QProgressBar* ProgressLettering;
+    QPushButton* ButtonCancelLettering;
+    QAction* MenuCancelLettering;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     TAbout* AboutWindow;
@@ -205,7 +219,17 @@ public:
         "Fig font files (*.flf)|*.flf|Language files (*.lng)|*.lng|Tous les fichiers (*.*)|*.*");
     static inline const QString SaveDialogFilter = QStringLiteral(
         "Texte formaté (*.rtf)|*.rtf|All files (*.*)|*.*|xml font files (*.xml)|*.xml|"
-        "Texte (*.txt)|*.txt");
+        "Texte (*.txt)|*.txt|HTML page (*.html)|*.html");
+    // Filter index of the HTML page in the save dialog.
+    static constexpr int HtmlFilterIndex = 5;
+
+    // Runs a prepared colour dialog; true when the user chose its colour. Tests replace it.
+    TColorButton::TChooser ColorDialogRunner;
+    // Runs the prepared page settings dialog and returns its result. Tests replace it.
+    std::function<int(QDialog& dialog)> HtmlPageDialogRunner;
+    // A lettering that makes about this many cells or more runs on a worker thread.
+    size_t BackgroundLetteringCells = 1'000'000;
+    TLetteringRun& LetteringRun() const { return *FLetteringRun; }
 
     // ---- Tool windows ----
     void SetCharactersTable(TCharactersTableView* view) { FCharactersTable = view; }
@@ -323,6 +347,9 @@ public slots:
     void SpinTextFontSizeChange();
     void CBOutputTextBoldClick();
     void ButtonTextMarginApplyClick();
+    void MenuHtmlPageClick();
+    // Asks for the page settings; false when the user cancels.
+    bool EditHtmlPage();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -363,7 +390,8 @@ private:
     void ShowToolWindow(QWidget* window);
     void ShowHelpTopic(int topic);
     static void WriteSettings(const QString& fileName, const QString& languageCode,
-                              const QString& wallpaperFileName, int runCount);
+                              const QString& wallpaperFileName, int runCount,
+                              const TOutputSettings& output);
     void LoadWallpaperAtStart(const QString& fileName);
 
     // File dialogs: the answer is kept in FDialogAnswer.
@@ -392,7 +420,12 @@ private:
     // Output helpers
     bool CharactersTableVisible() const;
     bool FontEditorVisible() const;
-    void WriteOutputFile(const QString& fileName, bool formatted);
+    // Writes the output as the save filter's kind: 1 RTF, HtmlFilterIndex an HTML page, any
+    // other plain text.
+    void WriteOutputFile(const QString& fileName, int kind);
+    void ShowLettered(std::unique_ptr<QTextDocument> document);
+    void LetteringFailed(const QString& reason);
+    void ShowRunProgress(bool running);
     // False, after telling the user, when there is no printer to print on.
     bool PrinterReady();
     void SetEditItems(QAction* undo, QAction* redo, QAction* cut, QAction* copy, QAction* paste,
@@ -432,6 +465,8 @@ private:
     std::unique_ptr<QPrinter> FPrinter;
     TCharactersTableView* FCharactersTable = nullptr;
     TFontEditorView* FFontEditor = nullptr;
+    TLetteringRun* FLetteringRun;
+    TOutputSettings FOutputSettings;
 };
 
 // The one main window of the run.

@@ -18,7 +18,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QColorDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -29,9 +31,11 @@
 
 #include "About.h"
 #include "BldEdit.h"
+#include "ColorGroup.h"
 #include "Common.h"
 #include "FontSeeding.h"
 #include "HelpViewer.h"
+#include "LetteringRun.h"
 #include "Main.h"
 #include "Pictures.h"
 #include "SpinEdit.h"
@@ -73,7 +77,11 @@ const char* const HelpContextProperty = "helpContext";
 
 TFileDialogRunner FileDialogRunner = RunFileDialogModally;
 
-TMain::TMain(QWidget* parent) : QMainWindow(parent) {
+TMain::TMain(QWidget* parent)
+    : QMainWindow(parent),
+      ColorDialogRunner([](QColorDialog& dialog) { return dialog.exec() == QDialog::Accepted; }),
+      HtmlPageDialogRunner([](QDialog& dialog) { return dialog.exec(); }),
+      FLetteringRun(new TLetteringRun(this)) {
     Main = this;
     setObjectName(QStringLiteral("Main"));
     QFont windowFont(QStringLiteral("Tahoma"));
@@ -213,8 +221,10 @@ void TMain::CreateMenus() {
     MenuPreferences = NewMenu(MainMenu1, "MenuPreferences", QStringLiteral("Preferences"));
     MenuLanguage = NewAction("MenuLanguage", QStringLiteral("Language"));
     MenuWallpaper = NewAction("MenuWallpaper", QStringLiteral("Wallpaper"));
+    MenuHtmlPage = NewAction("MenuHtmlPage", QStringLiteral("HTML page..."));
     MenuPreferences->addAction(MenuLanguage);
     MenuPreferences->addAction(MenuWallpaper);
+    MenuPreferences->addAction(MenuHtmlPage);
 
     MenuHelp = NewMenu(MainMenu1, "MenuHelp", QStringLiteral("?"));
     MenuHelpMain =
@@ -343,6 +353,17 @@ void TMain::CreateStatusBar() {
         StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         StatusBar1->addWidget(StatusPanels[i]);
     }
+    ProgressLettering = new QProgressBar(StatusBar1);
+    ProgressLettering->setObjectName(QStringLiteral("ProgressLettering"));
+    ProgressLettering->setRange(0, 100);
+    ProgressLettering->setFixedWidth(120);
+    ButtonCancelLettering = new QPushButton(QStringLiteral("Cancel"), StatusBar1);
+    ButtonCancelLettering->setObjectName(QStringLiteral("ButtonCancelLettering"));
+    ButtonCancelLettering->setToolTip(QStringLiteral("Stop the lettering (Escape)"));
+    StatusBar1->addPermanentWidget(ProgressLettering);
+    StatusBar1->addPermanentWidget(ButtonCancelLettering);
+    MenuCancelLettering = NewAction("MenuCancelLettering", QString(), QKeySequence(Qt::Key_Escape));
+    ShowRunProgress(false);
 }
 
 void TMain::SetComboText(QComboBox* combo, const QString& text) {
@@ -387,6 +408,18 @@ void TMain::ConnectControls() {
     connect(MenuWallpaper, &QAction::triggered, this, &TMain::MenuWallpaperClick);
     connect(MenuHelpMain, &QAction::triggered, this, &TMain::HelpSummaryClick);
     connect(MenuAbout, &QAction::triggered, this, &TMain::MenuAboutClick);
+    connect(MenuHtmlPage, &QAction::triggered, this, &TMain::MenuHtmlPageClick);
+    connect(MenuCancelLettering, &QAction::triggered, FLetteringRun, &TLetteringRun::Cancel);
+    connect(ButtonCancelLettering, &QPushButton::clicked, FLetteringRun, &TLetteringRun::Cancel);
+    connect(FLetteringRun, &TLetteringRun::Begun, this, [this] { ShowRunProgress(true); });
+    connect(FLetteringRun, &TLetteringRun::Ended, this, [this] { ShowRunProgress(false); });
+    connect(FLetteringRun, &TLetteringRun::ProgressChanged, ProgressLettering,
+            &QProgressBar::setValue);
+    connect(FLetteringRun, &TLetteringRun::Failed, this, &TMain::LetteringFailed);
+    connect(GBColors, &TColorGroup::Changed, this, [this] {
+        SetStatusPanel(1, Engine().ColorizeText() ? FColorOn : QString());
+        ConvertToBigText();
+    });
 
     connect(SaveDialog1, &QFileDialog::filterSelected, this, [this](const QString& filter) {
         SaveDialog1->setDefaultSuffix(SaveExtension(FilterIndexOf(*SaveDialog1, filter)));
@@ -540,17 +573,23 @@ void TMain::FormShow() {
 
     if (CBLettering->isChecked()) SetStatusPanel(0, FLetteringOn);
     SetLetteringChecks(CBLettering->isChecked());
-    Engine().SetColorizeText(false);
-    Engine().SetColorizeHtml(false);
+    // The colours and the page as the settings file kept them; off and the first page without.
+    FOutputSettings.Give(Engine());
+    GBColors->SetEngine(&Engine());
+    GBColors->SetChooser([this](QColorDialog& dialog) { return ColorDialogRunner(dialog); });
+    GBColors->ShowSettings(Engine());
+    SetStatusPanel(1, Engine().ColorizeText() ? FColorOn : QString());
 }
 
 // ---- Settings file ----
 
 void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
-                          const QString& wallpaperFileName, int runCount) {
+                          const QString& wallpaperFileName, int runCount,
+                          const TOutputSettings& output) {
     const QString text =
         QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
-            .arg(languageCode, wallpaperFileName, QString::number(runCount));
+            .arg(languageCode, wallpaperFileName, QString::number(runCount)) +
+        output.Lines();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         throw EShellError(fileName + QStringLiteral(" : ") + file.errorString());
@@ -558,7 +597,7 @@ void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
 }
 
 void TMain::CreateIniFile(const QString& fileName) {
-    WriteSettings(fileName, QStringLiteral("en"), FWallpaperFileName, 0);
+    WriteSettings(fileName, QStringLiteral("en"), FWallpaperFileName, 0, TOutputSettings());
 }
 
 void TMain::OpenIniFile(const QString& fileName) {
@@ -570,6 +609,7 @@ void TMain::OpenIniFile(const QString& fileName) {
         }
         if (IsKeyLine(QStringLiteral("Language"), line)) FLanguageCode = GetLineValue(line);
         if (line.contains(QStringLiteral("WallpaperFile"))) FWallpaperFileName = GetLineValue(line);
+        if (FOutputSettings.ReadLine(line)) continue;
         if (IsKeyLine(QStringLiteral("Rns"), line)) {
             // Only the program writes this value; anything but a number leaves the count as it is.
             bool ok = false;
@@ -588,7 +628,8 @@ void TMain::OpenIniFile(const QString& fileName) {
 }
 
 void TMain::SaveIniFile(const QString& fileName) {
-    WriteSettings(fileName, FLanguageCode, FWallpaperFileName, FRunCount);
+    FOutputSettings.Take(Engine());
+    WriteSettings(fileName, FLanguageCode, FWallpaperFileName, FRunCount, FOutputSettings);
 }
 
 // ---- Wallpaper ----

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -15,11 +16,17 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "BldEdit.h"
+#include "ColorGroup.h"
 #include "Common.h"
+#include "HtmlPageDialog.h"
+#include "LetteringJob.h"
+#include "LetteringRun.h"
 #include "Main.h"
 #include "OutputFiles.h"
 #include "Pictures.h"
@@ -67,8 +74,10 @@ void TMain::CreateTextSettingsTab() {
     bold->addWidget(LabelTextSettingsBold);
     bold->addStretch(1);
     grid->addLayout(bold, 2, 2, 1, 2);
-    grid->setColumnMinimumWidth(1, 220);
-    grid->setColumnStretch(4, 1);
+    GBColors = new TColorGroup(tab);
+    grid->addWidget(GBColors, 0, 4, 4, 1, Qt::AlignTop);
+    grid->setColumnMinimumWidth(1, 160);
+    grid->setColumnStretch(5, 1);
     grid->setRowStretch(3, 1);
 }
 
@@ -104,19 +113,46 @@ void TMain::ConvertToBigText() {
     }
     if (!FOptionsSettled || !engine.FontLoaded()) return;
 
-    BldEdit1->ClearText();
-    const int margin = SpinTextFrameWidth->Value();
-    const bool show = margin <= 0;
-    lettering::Text result;
+    // The run letters with a copy of the engine, so that the options may change meanwhile; its
+    // result replaces the output in one go when it is complete.
+    auto job = std::make_shared<TLetteringJob>();
+    job->Engine = std::make_shared<lettering::TBldEngine>(engine);
+    job->Engine->SetOutput(nullptr);
+    job->Engine->ProcessMessages = nullptr;
+    job->Margin = SpinTextFrameWidth->Value();
     if (CharactersTableVisible()) {
-        result = engine.LetterCodes(FCharactersTable->TextCodes(), show);
+        job->Source = TLetteringJob::TSource::Codes;
+        job->Codes = FCharactersTable->TextCodes();
     } else if (FontEditorVisible()) {
-        result = FFontEditor->TransferText();
-        if (show) BldEdit1->ReplaceText(result);
+        job->Source = TLetteringJob::TSource::Picture;
+        job->Text = FFontEditor->TransferText();
     } else {
-        result = engine.LetterText(MemoInput->toPlainText().toStdU32String(), show);
+        job->Source = TLetteringJob::TSource::Text;
+        job->Text = MemoInput->toPlainText().toStdU32String();
     }
-    if (margin > 0) BldEdit1->ReplaceText(lettering::TBldEngine::AddMargin(result, margin));
+    const bool onThread = job->EstimatedCells() >= BackgroundLetteringCells;
+    FLetteringRun->Start([job](TRunControl& control) { return job->Run(control); }, onThread,
+                         [this, job](std::unique_ptr<QTextDocument> document) {
+                             // The random colours run on from where this run left them.
+                             Engine().Gradient = job->Engine->Gradient;
+                             ShowLettered(std::move(document));
+                         });
+}
+
+void TMain::ShowLettered(std::unique_ptr<QTextDocument> document) {
+    BldEdit1->ShowOutputDocument(std::move(document));
+}
+
+void TMain::LetteringFailed(const QString& reason) {
+    BldEdit1->ClearText();
+    ShowNotice(mkError, QStringLiteral("The lettering failed: %1").arg(reason));
+}
+
+void TMain::ShowRunProgress(bool running) {
+    ProgressLettering->setValue(0);
+    ProgressLettering->setVisible(running);
+    ButtonCancelLettering->setVisible(running);
+    MenuCancelLettering->setEnabled(running);
 }
 
 void TMain::ButtonConvertClick() {
@@ -163,13 +199,37 @@ void TMain::ButtonTextMarginApplyClick() {
 
 // ---- Saving ----
 
-void TMain::WriteOutputFile(const QString& fileName, bool formatted) {
-    if (formatted) {
+void TMain::WriteOutputFile(const QString& fileName, int kind) {
+    if (kind == 1) {
         SaveOutputAsRtf(fileName, BldEdit1->PlainText(), BldEdit1->FontName(), BldEdit1->FontSize(),
-                        BldEdit1->FontBold());
+                        BldEdit1->FontBold(), BldEdit1->LineColours());
+    } else if (kind == HtmlFilterIndex) {
+        lettering::TBldEngine& engine = Engine();
+        // Coloured as the output shows: a margin or a plain output gives a plain page.
+        const bool coloured = !BldEdit1->LineColours().empty();
+        const bool colorizeHtml = engine.ColorizeHtml();
+        engine.SetColorizeHtml(coloured);
+        const lettering::Text fragment = engine.MakeHtmlPage(BldEdit1->Text());
+        engine.SetColorizeHtml(colorizeHtml);
+        const lettering::Text page = lettering::HtmlDocument(fragment, FAppName.toStdU32String());
+        SaveOutputBytes(fileName, QByteArray::fromStdString(lettering::EncodeUtf8(page)));
     } else {
         SaveOutputAsText(fileName, BldEdit1->PlainText());
     }
+}
+
+void TMain::MenuHtmlPageClick() {
+    EditHtmlPage();
+}
+
+bool TMain::EditHtmlPage() {
+    THtmlPageDialog dialog(Engine().FHtmlPage,
+                           [this](QColorDialog& colors) { return ColorDialogRunner(colors); },
+                           this);
+    RegisterLanguageWindow(&dialog);
+    if (HtmlPageDialogRunner(dialog) != QDialog::Accepted) return false;
+    Engine().FHtmlPage = dialog.Page();
+    return true;
 }
 
 void TMain::MenuSaveAsClick() {
@@ -180,8 +240,9 @@ void TMain::SaveAsTextOutput() {
     if (!RunSaveDialog(FDataFolder, 1, QStringLiteral("rtf"))) return;
     const TFileDialogAnswer answer = FDialogAnswer;
     if (!ConfirmOverwrite(answer.FileName)) return;
+    if (answer.FilterIndex == HtmlFilterIndex && !EditHtmlPage()) return;
     RunGuarded([this, &answer] {
-        WriteOutputFile(answer.FileName, answer.FilterIndex == 1);
+        WriteOutputFile(answer.FileName, answer.FilterIndex);
         FOutputFileName = answer.FileName;
         SetStatusPanel(2, QStringLiteral("Save : ") + QFileInfo(answer.FileName).fileName());
     });
@@ -197,9 +258,11 @@ void TMain::MenuSaveClick() {
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString extension = dot >= 0 ? name.mid(dot) : QString();
     if (extension == QStringLiteral(".txt")) {
-        RunGuarded([this] { WriteOutputFile(FOutputFileName, false); });
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, 4); });
     } else if (extension == QStringLiteral(".rtf")) {
-        RunGuarded([this] { WriteOutputFile(FOutputFileName, true); });
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, 1); });
+    } else if (extension == QStringLiteral(".html")) {
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, HtmlFilterIndex); });
     }
 }
 

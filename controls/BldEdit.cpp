@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "FontDocument.h"
+
 namespace {
 
 // Long engine operations call this once per character or line. Repaints and timers go on, but
@@ -33,8 +35,12 @@ TBldEdit::TBldEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setUndoRedoEnabled(true);
-    FEngine.SetOutput(this);
-    FEngine.ProcessMessages = KeepWindowAlive;
+}
+
+void TBldEdit::ShowDocument(TFontDocument& document) {
+    // A font loaded later comes in an engine copied from this one, output and all.
+    document.Engine().SetOutput(this);
+    document.Engine().ProcessMessages = KeepWindowAlive;
 }
 
 void TBldEdit::ReplaceText(const lettering::Text& text) {

@@ -1,5 +1,5 @@
-// The lettering control: a plain-text editor that owns the lettering engine and shows what the
-// engine hands it. Fixed-pitch font, no wrapping, both scroll bars, undo and clipboard.
+// The lettering control: a plain-text editor that shows what the font document's engine letters.
+// Fixed-pitch font, no wrapping, both scroll bars, undo and clipboard.
 #pragma once
 
 #include <QColor>
@@ -11,14 +11,17 @@
 #include "BldEngine.h"
 #include "OutputDocument.h"
 
+class TFontDocument;
+
 class TBldEdit : public QPlainTextEdit, public lettering::TLetteringOutput {
     Q_OBJECT
 
 public:
     explicit TBldEdit(QWidget* parent = nullptr);
 
-    lettering::TBldEngine& Engine() { return FEngine; }
-    const lettering::TBldEngine& Engine() const { return FEngine; }
+    // Shows from now on what the document's engine letters with show on, and keeps the window
+    // alive while the engine works.
+    void ShowDocument(TFontDocument& document);
 
     // Replaces the whole text, plain; the undo history starts anew.
     void ReplaceText(const lettering::Text& text) override;
@@ -55,6 +58,4 @@ protected:
 private:
     // Gives the lines about to be drawn the formats of their colours.
     void DrawColoursOfVisibleLines();
-
-    lettering::TBldEngine FEngine;
 };

@@ -1,5 +1,6 @@
 // The lettering engine: one loaded big font, the lettering settings and the layout that sets text
-// in big letters. The Qt control TBldEdit owns one engine and shows what it hands on.
+// in big letters. The font document owns one engine; the Qt control TBldEdit shows what it
+// hands on.
 #pragma once
 
 #include <cstdint>
@@ -139,6 +140,8 @@ public:
 
     // ---- Font file loading ----
     bool LoadFontFile(const std::string& fileName);
+    // Why the last LoadFontFile failed, in a few English words; empty after a success.
+    const std::string& LoadFailure() const { return FLoadFailure; }
     bool ReadFont(const std::vector<Text>& lines);
     bool ReadFontHeader(const std::vector<Text>& lines);
     bool ReadFontCharacters(const std::vector<Text>& lines);
@@ -275,6 +278,7 @@ private:
     bool FTextReverse = false;
 
     TLetteringOutput* FOutput = nullptr;
+    std::string FLoadFailure;
 };
 
 }  // namespace lettering

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "BldEngine.h"
 #include "TextUtil.h"
@@ -83,15 +84,19 @@ void TBldEngine::YieldToWindow() const {
 bool TBldEngine::LoadFontFile(const std::string& fileName) {
     ClearCharacters();
     bool ok = false;
+    FLoadFailure = "the file cannot be read";
     try {
         std::string bytes;
+        bool damagedZip = false;
         if (ReadWholeFile(fileName, bytes)) {
             if (bytes.starts_with("PK")) {
                 archive::TMiniZip zip;
                 zip.SetArchiveName(fileName);
                 const std::string member = zip.FirstEntryName();
                 // An archive that cannot be unpacked keeps its own bytes, which fail the header.
-                if (!member.empty() && zip.ExtractToMemory(member)) bytes = zip.MemStream();
+                const bool unpacked = !member.empty() && zip.ExtractToMemory(member);
+                if (unpacked) bytes = zip.MemStream();
+                damagedZip = !unpacked;
             }
             FFontValues.FileExt = DecodeUtf8(FileExtension(fileName));
             // Each form of the font goes as soon as the next is made, so that the characters
@@ -101,7 +106,22 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
             std::string().swap(bytes);
             const std::vector<Text> lines = SplitLines(decoded);
             Text().swap(decoded);
-            ok = ReadFont(lines);
+            // ReadFont's steps one by one, so that a failure can say which of them failed.
+            if (!ReadFontHeader(lines)) {
+                FLoadFailure = "it is not a font";
+            } else if (FFontValues.Height == 0) {
+                FLoadFailure = "its height is 0";
+            } else {
+                LineRows.assign(FFontValues.Height, Text());
+                ok = ReadFontCharacters(lines);
+                if (!ok) {
+                    FLoadFailure = FReadIndex >= LastSlot ? "it has too many characters"
+                                   : FCharCount == 0 && FReadIndex == 0
+                                       ? "it holds no character"
+                                       : "it is truncated or damaged";
+                }
+            }
+            if (damagedZip) FLoadFailure = "the zip archive is damaged";
         }
         if (ok) {
             ClearLayoutRules();
@@ -110,10 +130,15 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
             UniversalSmushV = true;
             FFontValues.FontName = DecodeUtf8(FileBaseName(fileName));
         }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        FLoadFailure = "there is not enough memory to read it";
     } catch (...) {
         ok = false;
+        FLoadFailure = "it cannot be read as a font";
     }
     FFontLoaded = ok;
+    if (ok) FLoadFailure.clear();
     if (!ok) {
         FFontValues.FileExt.clear();
         // Nothing of a half-read font stays behind, not even in the fallback slot.

@@ -51,8 +51,8 @@ Text TodayShortDate();
 Text DecodeXmlFontBytes(std::string_view bytes, bool* utf8 = nullptr);
 
 // ---- Font files written ----
-// Writes the bytes to a new file beside the target and renames it over the target, so a failure
-// at any point leaves the target as it was. Raises TEngineError naming the file and the reason.
+// Writes the bytes through the checked save routine (SaveFileSafely), so a failure at any point
+// leaves the target as it was. Raises TEngineError naming the file and the reason.
 void ReplaceFile(const std::string& fileName, const std::string& bytes);
 
 // ---- Layout (blank is the only empty character) ----

@@ -6,26 +6,22 @@
 #include <cctype>
 #include <cstdint>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <limits>
 #include <locale>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BldEngine.h"
+#include "SafeSave.h"
 #include "TextUtil.h"
 
 namespace lettering {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const Text kIso88591Declaration = U"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
 const Text kUtf8Declaration = U"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -223,19 +219,6 @@ bool IsBlank(const Text& line) {
     return line.find_first_not_of(U' ') == Text::npos;
 }
 
-// A file name beside the target that no file has yet.
-fs::path TemporaryBeside(const fs::path& target) {
-    std::random_device random;
-    for (;;) {
-        std::ostringstream name;
-        name << "." << target.filename().string() << "." << std::hex << random() << ".tmp";
-        fs::path candidate = target.parent_path() / name.str();
-        std::error_code ec;
-        // A folder that cannot be looked into is left for the writing to report.
-        if (!fs::exists(candidate, ec) || ec) return candidate;
-    }
-}
-
 [[noreturn]] void CannotWrite(const std::string& fileName, const std::string& reason) {
     throw TEngineError("Cannot write the font file \"" + fileName + "\": " + reason + ".");
 }
@@ -243,30 +226,10 @@ fs::path TemporaryBeside(const fs::path& target) {
 }  // namespace
 
 void ReplaceFile(const std::string& fileName, const std::string& bytes) {
-    const fs::path target(fileName);
-    std::error_code ec;
-    const auto status = fs::status(target, ec);
-    const bool exists = fs::exists(status);
-    if (exists && !fs::is_regular_file(status)) CannotWrite(fileName, "it is not a file");
-    if (exists && !std::ofstream(target, std::ios::binary | std::ios::app))
-        CannotWrite(fileName, "the file cannot be opened for writing");
-    const fs::path temporary = TemporaryBeside(target);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) CannotWrite(fileName, "no file can be created in its folder");
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (out.fail()) {
-            fs::remove(temporary, ec);
-            CannotWrite(fileName, "writing failed");
-        }
-    }
-    if (exists) fs::permissions(temporary, status.permissions(), ec);
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        fs::remove(temporary, ec);
-        CannotWrite(fileName, reason);
+    try {
+        SaveFileSafely(fileName, bytes);
+    } catch (const TSaveError& error) {
+        CannotWrite(fileName, error.what());
     }
 }
 

@@ -48,6 +48,8 @@ TColorGroup::TColorGroup(QWidget* parent) : QGroupBox(QStringLiteral("Colours"),
     ButtonColorBegin = Named(new TColorButton(this), "ButtonColorBegin");
     LabelColorEnd = Named(new QLabel(QStringLiteral("End :"), this), "LabelColorEnd");
     ButtonColorEnd = Named(new TColorButton(this), "ButtonColorEnd");
+    ButtonColorBegin->setToolTip(QStringLiteral("Choose the begin colour"));
+    ButtonColorEnd->setToolTip(QStringLiteral("Choose the end colour"));
     CBColorReverse = Named(new QCheckBox(this), "CBColorReverse");
     LabelColorReverse = Named(new QLabel(QStringLiteral("Reverse"), this), "LabelColorReverse");
 

@@ -5,30 +5,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <array>
 #include <string_view>
 
 #include "Text.h"
 
-QString ProgramFolder;
-QString DocumentsFolder;
-
-void InitProgramFolder() {
-    QString folder = qEnvironmentVariable("GLYFOR_PROGRAM_DIR");
-    if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
-    folder = QDir::fromNativeSeparators(folder);
+QString ExecutableFolder() {
+    QString folder = QDir::fromNativeSeparators(QCoreApplication::applicationDirPath());
     if (!folder.endsWith(u'/')) folder += u'/';
-    ProgramFolder = folder;
+    return folder;
 }
 
-void InitDocumentsFolder() {
+QString FindDocumentsFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!folder.isEmpty()) QDir().mkpath(folder);
     while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
-    DocumentsFolder = folder;
+    return folder;
 }
 
 QStringList ReadTextFileLines(const QString& fileName) {
@@ -102,82 +95,16 @@ QString GetSystemLanguageCode() {
     return LanguageCodeOfName(GetSystemLanguageName());
 }
 
-TMessageBoxRunner MessageBoxRunner = [](QMessageBox& box) { return box.exec(); };
-
-namespace {
-
-// Prepares a box of one of the four kinds; false for any other kind.
-bool PrepareBox(QMessageBox& box, uint8_t kind, const QString& text) {
-    switch (kind) {
-        case mkInformation:
-            box.setIcon(QMessageBox::Information);
-            box.setWindowTitle(QStringLiteral("Information"));
-            break;
-        case mkConfirmation:
-            box.setIcon(QMessageBox::Question);
-            box.setWindowTitle(QStringLiteral("Confirmation"));
-            break;
-        case mkError:
-            box.setIcon(QMessageBox::Critical);
-            box.setWindowTitle(QStringLiteral("Erreur"));
-            break;
-        case mkWarning:
-            box.setIcon(QMessageBox::Warning);
-            box.setWindowTitle(QStringLiteral("Avertissement"));
-            break;
-        default:
-            return false;
-    }
-    box.setText(text);
-    box.setTextFormat(Qt::PlainText);
-    return true;
-}
-
-void AddButton(QMessageBox& box, QMessageBox::StandardButton button, const QString& caption) {
-    box.addButton(button)->setText(caption);
-}
-
-}  // namespace
-
-void ShowNotice(uint8_t kind, const QString& text) {
-    QMessageBox box;
-    if (!PrepareBox(box, kind, text)) return;
-    AddButton(box, QMessageBox::Ok, QStringLiteral("OK"));
-    MessageBoxRunner(box);
-}
-
-bool AskYesNo(uint8_t kind, const QString& text) {
-    QMessageBox box;
-    if (!PrepareBox(box, kind, text)) return false;
-    AddButton(box, QMessageBox::Yes, QStringLiteral("&Oui"));
-    AddButton(box, QMessageBox::No, QStringLiteral("&Non"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    return MessageBoxRunner(box) == QMessageBox::Yes;
-}
-
-bool ConfirmOverwrite(const QString& fileName) {
-    if (!QFileInfo::exists(fileName)) return true;
-    QMessageBox box;
-    PrepareBox(box, mkConfirmation,
-               QStringLiteral("%1 existe déjà. Voulez-vous le remplacer ?").arg(fileName));
-    AddButton(box, QMessageBox::Yes, QStringLiteral("&Oui"));
-    AddButton(box, QMessageBox::Cancel, QStringLiteral("Annuler"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return MessageBoxRunner(box) == QMessageBox::Yes;
-}
-
 EShellError::EShellError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 QString EShellError::Message() const {
     return QString::fromUtf8(what());
 }
 
-void ForceFolder(const QString& path) {
+void ForceFolder(const QString& path, const QString& cannotCreateText) {
     if (QFileInfo(path).isDir()) return;
     if (QDir().mkdir(path)) return;
-    QString message = SCannotCreateDir;
+    QString message = cannotCreateText;
     const qsizetype at = message.indexOf(QLatin1StringView("%s"));
     if (at >= 0) message.replace(at, 2, path);
     throw EShellError(message);
@@ -221,45 +148,3 @@ QByteArray UnscrambleText(const QByteArray& text) {
     }
     return result;
 }
-
-QString FUnexpectedError;
-QString FLoadFontFirst;
-QString FBadInput;
-QString FImpossibleToAddChar;
-QString FBadInputOrCode;
-QString FCharImpossibleToDelete;
-QString FSuccess;
-QString FCharExists;
-QString FCharNotExists;
-QString FModifyHeightChars;
-QString FFontAlreadyXml;
-QString FLetteringOn;
-QString FColorOn;
-QString CharactersTableCaption;
-QString FontEditorCaption;
-// A language file replaces it; until then the error of ForceFolder still says what failed.
-QString SCannotCreateDir = QStringLiteral("Cannot create the folder %s.");
-QString SUntitled;
-
-void ResetMessageTexts() {
-    FUnexpectedError = QStringLiteral("Unexpected error.");
-    FLoadFontFirst = QStringLiteral("Load a font first.");
-    FBadInput = QStringLiteral("Bad input.");
-    FImpossibleToAddChar = QStringLiteral("Impossible to add (character already exists).");
-    FBadInputOrCode = QStringLiteral("Bad input, or code out of limit.");
-    FCharImpossibleToDelete =
-        QStringLiteral("Impossible to delete (character absolutely required).");
-    FSuccess = QStringLiteral("Process completed sucessfully.");
-    FCharExists = QStringLiteral(" exists in the font.");
-    FCharNotExists = QStringLiteral(" doesn't exists in the font.");
-    FModifyHeightChars =
-        QStringLiteral("This will modify the height of ALL characters. Continue ?");
-    FFontAlreadyXml = QStringLiteral("Font already in xml format.");
-    FLetteringOn = QStringLiteral("Letters on");
-    FColorOn = QStringLiteral("Color on");
-    CharactersTableCaption = QStringLiteral("Characters table");
-    FontEditorCaption = QStringLiteral("Font Editor");
-}
-
-// The texts hold their default wording from the start, before any language file is read.
-[[maybe_unused]] static const bool MessageTextsInitialised = (ResetMessageTexts(), true);

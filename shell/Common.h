@@ -1,29 +1,20 @@
-// Routines and shared values every window uses: the program and documents folders, the user's
-// language, the message boxes, Key=Value lines of the settings and language files, the unscrambling
-// of stored texts, and the message texts that language files translate.
+// Routines every window uses: the program and documents folders, the user's language, Key=Value
+// lines of the settings and language files and the unscrambling of stored texts. What the windows
+// share (folders found, message texts, message boxes) is in TAppContext.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
-#include <functional>
+#include <QStringList>
 #include <stdexcept>
 
 class QLocale;
-class QMessageBox;
 
-// Folder of the running program, ending with "/". Set by InitProgramFolder.
-extern QString ProgramFolder;
-// The user's documents folder, without a trailing "/"; empty when unknown. Set by
-// InitDocumentsFolder.
-extern QString DocumentsFolder;
-
-// The executable's folder, or the folder named by the environment variable GLYFOR_PROGRAM_DIR when
-// that is set (the window tests run from their own folder but use the program's data).
-void InitProgramFolder();
-// The XDG documents folder. It is created when missing, as a fresh account may not have one yet and
-// the data folder lies inside it.
-void InitDocumentsFolder();
+// Folder of the running program's executable, ending with "/".
+QString ExecutableFolder();
+// The XDG documents folder, without a trailing "/"; empty when unknown. It is created when missing,
+// as a fresh account may not have one yet and the data folder lies inside it.
+QString FindDocumentsFolder();
 
 // English name and two-letter code of the user's language; "English" / "en" for a language the
 // program has no row for.
@@ -31,26 +22,6 @@ QString GetSystemLanguageName();
 QString GetSystemLanguageCode();
 QString LanguageNameOfLocale(const QLocale& locale);
 QString LanguageCodeOfName(const QString& name);
-
-// Message kinds of ShowNotice and AskYesNo; any other value shows nothing.
-constexpr uint8_t mkInformation = 0;
-constexpr uint8_t mkConfirmation = 1;
-constexpr uint8_t mkError = 2;
-constexpr uint8_t mkWarning = 3;
-
-// Modal message box with one "OK" button.
-void ShowNotice(uint8_t kind, const QString& text);
-// Modal message box with "&Oui" and "&Non"; true only for "&Oui". Closing the box answers no.
-bool AskYesNo(uint8_t kind, const QString& text);
-// True at once when no file of that name exists; otherwise asks whether to replace it ("&Oui" /
-// "Annuler"). Never touches the file.
-bool ConfirmOverwrite(const QString& fileName);
-
-// Runs a prepared message box and returns the standard button chosen. Every message box of the
-// program goes through it; the default runs the box modally, window tests replace it to answer
-// and record the boxes instead.
-using TMessageBoxRunner = std::function<int(QMessageBox& box)>;
-extern TMessageBoxRunner MessageBoxRunner;
 
 // An error that stops an operation and that the user must see; what() is the UTF-8 message.
 class EShellError : public std::runtime_error {
@@ -60,8 +31,9 @@ public:
 };
 
 // Makes sure the folder exists, creating that one folder (not missing parents); a trailing "/" is
-// allowed. Raises EShellError with SCannotCreateDir, "%s" replaced by the path, when it cannot.
-void ForceFolder(const QString& path);
+// allowed. Raises EShellError with the text (SCannotCreateDir), "%s" replaced by the path, when it
+// cannot.
+void ForceFolder(const QString& path, const QString& cannotCreateText);
 
 // True when the part of the line before its first "=" is exactly the key (no trimming).
 bool IsKeyLine(const QString& key, const QString& line);
@@ -77,27 +49,3 @@ QStringList ReadTextFileLines(const QString& fileName);
 // Looks each 8-bit character up in the program's fixed unscrambling table and puts the result in
 // front of those before it: the substitute of the last character comes first.
 QByteArray UnscrambleText(const QByteArray& text);
-
-// Shared message texts, named after the language keys that replace them.
-extern QString FUnexpectedError;
-extern QString FLoadFontFirst;
-extern QString FBadInput;
-extern QString FImpossibleToAddChar;
-extern QString FBadInputOrCode;
-extern QString FCharImpossibleToDelete;
-extern QString FSuccess;
-extern QString FCharExists;
-extern QString FCharNotExists;
-extern QString FModifyHeightChars;
-extern QString FFontAlreadyXml;
-extern QString FLetteringOn;
-extern QString FColorOn;
-extern QString CharactersTableCaption;
-extern QString FontEditorCaption;
-// No reset default: these keep what the last language file set.
-extern QString SCannotCreateDir;
-extern QString SUntitled;
-
-// Puts the default wording back into every text that has one; called before a language file is
-// read.
-void ResetMessageTexts();

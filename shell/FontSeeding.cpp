@@ -48,7 +48,7 @@ int SeedFontsFolder(const QString& fontsFolder, const QString& figletFolder,
     return written;
 }
 
-int SeedFontsFolder(const QString& fontsFolder) {
+int SeedFontsFolder(const QString& fontsFolder, const QString& programFolder) {
     return SeedFontsFolder(fontsFolder, SystemFigletFolder,
-                           ProgramFolder + QStringLiteral("fonts/_Glyfor_Index_Font_Files.txt"));
+                           programFolder + QStringLiteral("fonts/_Glyfor_Index_Font_Files.txt"));
 }

@@ -13,5 +13,6 @@ inline const QString SystemFigletFolder = QStringLiteral("/usr/share/figlet/");
 // cannot be written is left out. Returns the number of files written.
 int SeedFontsFolder(const QString& fontsFolder, const QString& figletFolder,
                     const QString& indexFileName);
-// The same from the system's figlet fonts and ProgramFolder's fonts/_Glyfor_Index_Font_Files.txt.
-int SeedFontsFolder(const QString& fontsFolder);
+// The same from the system's figlet fonts and the program folder's
+// fonts/_Glyfor_Index_Font_Files.txt.
+int SeedFontsFolder(const QString& fontsFolder, const QString& programFolder);

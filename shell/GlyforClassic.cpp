@@ -17,7 +17,8 @@ int main(int argc, char* argv[]) {
     splash.repaint();
     QApplication::processEvents();
     QApplication::setApplicationName(QStringLiteral("GlyforClassic"));
-    TMain mainWindow;
+    TAppContext context;
+    TMain mainWindow(context);
     // The start-up runs when the window is first shown.
     mainWindow.show();
     if (mainWindow.StartupFailed()) return 1;

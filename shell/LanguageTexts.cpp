@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <string_view>
 
+#include "AppContext.h"
 #include "Common.h"
 #include "Text.h"
 
@@ -40,8 +41,8 @@ void AddControlKeys(std::vector<TLanguageKey>& keys, const QString& window, cons
     }
 }
 
-TLanguageKey MessageKey(const char* key, QString& text) {
-    return {QString::fromLatin1(key), TLanguageEffect::MessageText, QString(), QString(), &text};
+TLanguageKey MessageKey(const char* key, QString TMessageTexts::*text) {
+    return {QString::fromLatin1(key), TLanguageEffect::MessageText, QString(), QString(), text};
 }
 
 std::vector<TLanguageKey> BuildLanguageKeys() {
@@ -66,7 +67,7 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
                    "LabelTextSettingsName LabelTextSettingsSize LabelTextSettingsMargin "
                    "LabelTextSettingsBold TBTextOutput");
 
-    keys.push_back(MessageKey("CharactersTableCaption", CharactersTableCaption));
+    keys.push_back(MessageKey("CharactersTableCaption", &TMessageTexts::CharactersTableCaption));
     AddControlKeys(keys, CharactersTableWindowName,
                    "TBFontCurrent LabelCharList ButtonAddChar-Hint ButtonReplace-Hint "
                    "ButtonSupress-Hint ButtonTransfertAll LabelUnicodeList LabelCurrentText");
@@ -77,7 +78,7 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
     }
     AddControlKeys(keys, CharactersTableWindowName, "TBMemoFontProperties");
 
-    keys.push_back(MessageKey("FontEditorCaption", FontEditorCaption));
+    keys.push_back(MessageKey("FontEditorCaption", &TMessageTexts::FontEditorCaption));
     AddControlKeys(keys, FontEditorWindowName,
                    "MenuFile MenuFENewFont MenuFESave MenuFESaveFontAs MenuFEClose "
                    "MenuHelpFontEditor PopUpFESelect PopUpFECut PopUpFECopy PopUpFEPaste "
@@ -92,21 +93,21 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
     // The about window's key is the window's own name: it sets the window's caption.
     keys.push_back({QStringLiteral("About"), TLanguageEffect::Caption, AboutWindowName, QString()});
 
-    keys.push_back(MessageKey("FUnexpectedError", FUnexpectedError));
-    keys.push_back(MessageKey("FLoadFontFirst", FLoadFontFirst));
-    keys.push_back(MessageKey("FBadInput", FBadInput));
-    keys.push_back(MessageKey("FImpossibleToAddChar", FImpossibleToAddChar));
-    keys.push_back(MessageKey("FBadInputOrCode", FBadInputOrCode));
-    keys.push_back(MessageKey("FCharImpossibleToDelete", FCharImpossibleToDelete));
-    keys.push_back(MessageKey("FSuccess", FSuccess));
-    keys.push_back(MessageKey("FCharExists", FCharExists));
-    keys.push_back(MessageKey("FCharNotExists", FCharNotExists));
-    keys.push_back(MessageKey("FModifyHeightChars", FModifyHeightChars));
-    keys.push_back(MessageKey("FFontAlreadyXml", FFontAlreadyXml));
-    keys.push_back(MessageKey("FLetteringOn", FLetteringOn));
-    keys.push_back(MessageKey("FColorOn", FColorOn));
-    keys.push_back(MessageKey("SCannotCreateDir", SCannotCreateDir));
-    keys.push_back(MessageKey("SUntitled", SUntitled));
+    keys.push_back(MessageKey("FUnexpectedError", &TMessageTexts::FUnexpectedError));
+    keys.push_back(MessageKey("FLoadFontFirst", &TMessageTexts::FLoadFontFirst));
+    keys.push_back(MessageKey("FBadInput", &TMessageTexts::FBadInput));
+    keys.push_back(MessageKey("FImpossibleToAddChar", &TMessageTexts::FImpossibleToAddChar));
+    keys.push_back(MessageKey("FBadInputOrCode", &TMessageTexts::FBadInputOrCode));
+    keys.push_back(MessageKey("FCharImpossibleToDelete", &TMessageTexts::FCharImpossibleToDelete));
+    keys.push_back(MessageKey("FSuccess", &TMessageTexts::FSuccess));
+    keys.push_back(MessageKey("FCharExists", &TMessageTexts::FCharExists));
+    keys.push_back(MessageKey("FCharNotExists", &TMessageTexts::FCharNotExists));
+    keys.push_back(MessageKey("FModifyHeightChars", &TMessageTexts::FModifyHeightChars));
+    keys.push_back(MessageKey("FFontAlreadyXml", &TMessageTexts::FFontAlreadyXml));
+    keys.push_back(MessageKey("FLetteringOn", &TMessageTexts::FLetteringOn));
+    keys.push_back(MessageKey("FColorOn", &TMessageTexts::FColorOn));
+    keys.push_back(MessageKey("SCannotCreateDir", &TMessageTexts::SCannotCreateDir));
+    keys.push_back(MessageKey("SUntitled", &TMessageTexts::SUntitled));
 
     // The output's colours, the lettering run and the HTML page.
     AddControlKeys(keys, MainWindowName,
@@ -132,6 +133,12 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
                    "LabelHtmlBackgroundColor GBHtmlMarquee LabelHtmlMarqueeBehavior "
                    "LabelHtmlMarqueeDirection LabelHtmlMarqueeScrollAmount "
                    "LabelHtmlMarqueeScrollDelay LabelHtmlMarqueeHeight");
+    keys.push_back(MessageKey("FLetteringFailed", &TMessageTexts::FLetteringFailed));
+    keys.push_back(
+        MessageKey("FRunNoFallbackCharacter", &TMessageTexts::FRunNoFallbackCharacter));
+    keys.push_back(
+        MessageKey("FRunOverlapAboveFirstRow", &TMessageTexts::FRunOverlapAboveFirstRow));
+    keys.push_back(MessageKey("FRunOutOfMemory", &TMessageTexts::FRunOutOfMemory));
     return keys;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QWidget;
+struct TMessageTexts;
 
 // Object names under which the windows register.
 inline const QString MainWindowName = QStringLiteral("Main");
@@ -34,10 +35,10 @@ enum class TLanguageEffect {
 struct TLanguageKey {
     QString Key;
     TLanguageEffect Effect;
-    QString Window;              // window of the control; empty for the code and the messages
-    QString Control;             // object name of the control; empty for the window itself
-    QString* Message = nullptr;  // the shared text a message key sets
-    int Item = -1;               // an entry of a list control (key "Control-ItemN"); -1: none
+    QString Window;   // window of the control; empty for the code and the messages
+    QString Control;  // object name of the control; empty for the window itself
+    QString TMessageTexts::*Message = nullptr;  // the shared text a message key sets
+    int Item = -1;  // an entry of a list control (key "Control-ItemN"); -1: none
 };
 
 // Every key, in the order a line is tested against them. MenuFile stands twice: once for the main

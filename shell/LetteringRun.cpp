@@ -2,17 +2,9 @@
 
 #include <QTextDocument>
 #include <QThread>
-#include <QThreadPool>
 
-namespace {
-
-void StartOnPool(std::function<void()> job) {
-    QThreadPool::globalInstance()->start(std::move(job));
-}
-
-}  // namespace
-
-TLetteringRun::TLetteringRun(QObject* parent) : QObject(parent), Starter(StartOnPool) {
+TLetteringRun::TLetteringRun(TStarter starter, QObject* parent)
+    : QObject(parent), Starter(std::move(starter)) {
     FPoll.setInterval(40);
     connect(&FPoll, &QTimer::timeout, this, &TLetteringRun::Poll);
 }

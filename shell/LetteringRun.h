@@ -35,12 +35,12 @@ public:
     // The work of one run. It owns everything it reads (a copy of the engine, the input): it may
     // still be running on its thread after the window has moved on.
     using TWork = std::function<TRunOutcome(TRunControl& control)>;
-    // Starts a job on a worker thread; window tests replace it to hold the job until they let it go.
+    // Starts a job on a worker thread.
     using TStarter = std::function<void(std::function<void()> job)>;
     // Takes the document of a run that has finished, to show it.
     using TShow = std::function<void(std::unique_ptr<QTextDocument> document)>;
 
-    explicit TLetteringRun(QObject* parent = nullptr);
+    explicit TLetteringRun(TStarter starter, QObject* parent = nullptr);
     ~TLetteringRun() override;
 
     TStarter Starter;

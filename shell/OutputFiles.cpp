@@ -1,11 +1,11 @@
 #include "OutputFiles.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QMap>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "Common.h"
+#include "SafeSave.h"
 #include "Text.h"
 
 namespace {
@@ -44,23 +44,13 @@ void AppendRtfText(QByteArray& rtf, const lettering::Text& text) {
 }
 
 void WriteWhole(const QString& fileName, const QByteArray& bytes) {
-    const QFileInfo target(fileName);
-    const auto writeBits =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    QString reason;
-    if (target.exists() && target.isFile() && !(target.permissions() & writeBits)) {
-        reason = QStringLiteral("The file is read-only.");
-    } else {
-        // commit() alone misses a write that failed part-way (a full disk), so the data is
-        // flushed and checked first; without commit the temporary file is removed.
-        QSaveFile file(fileName);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-            file.commit()) {
-            return;
-        }
-        reason = file.errorString();
+    try {
+        lettering::SaveFileSafely(QFile::encodeName(fileName).toStdString(),
+                                  std::string_view(bytes.constData(), bytes.size()));
+    } catch (const lettering::TSaveError& error) {
+        throw EShellError(QStringLiteral("Cannot create file \"%1\". %2.")
+                              .arg(fileName, QString::fromLocal8Bit(error.what())));
     }
-    throw EShellError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
 }
 
 }  // namespace

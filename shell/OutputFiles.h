@@ -1,5 +1,5 @@
-// Writing the output to a file, as formatted text (RTF) or as plain text. A file is replaced only
-// once its new content is completely written, so a failed save leaves an existing file as it was.
+// Writing the output to a file, as formatted text (RTF) or as plain text, through the checked save
+// routine: a failed save leaves an existing file as it was.
 #pragma once
 
 #include <QByteArray>

@@ -70,9 +70,7 @@ std::string ToLf(const lettering::Text& text) {
 class GlyforLetterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tool = std::getenv("GLYFOR_LETTER");
-        if (tool == nullptr || *tool == '\0') GTEST_SKIP() << "GLYFOR_LETTER is not set";
-        tool_ = tool;
+        tool_ = GLYFOR_LETTER;
         boxFont_ = dir_.File("box.flf");
         WriteBytes(boxFont_, BoxFont());
         blockFont_ = dir_.File("block.flf");

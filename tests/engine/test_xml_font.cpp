@@ -720,23 +720,30 @@ TEST(XmlFont, AFailedWriteLeavesTheStoreAlone) {
 }
 
 TEST(XmlFont, ReadOnlyPlacesAreLeftAlone) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     TempDir dir;
     fixtures::WriteBytes(dir.File("f.flf"), SmallFigfont());
     auto engine = LoadedEngine(dir.File("f.flf"));
     const StoreSnapshot snapshot(*engine);
 
+    // A file without write permission is refused by its mode, which binds the superuser too.
     fixtures::WriteBytes(dir.File("locked.xml"), "the old file");
     fs::permissions(dir.File("locked.xml"), fs::perms::owner_read);
     EXPECT_THROW(engine->SaveFontAsXml(dir.File("locked.xml")), TEngineError);
     EXPECT_EQ(fixtures::ReadBytes(dir.File("locked.xml")), "the old file");
 
-    fs::create_directory(dir.File("shut"));
-    fixtures::WriteBytes(dir.File("shut/f.xml"), "the old file");
-    fs::permissions(dir.File("shut"), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(engine->SaveFontAsXml(dir.File("shut/f.xml")), TEngineError);
-    EXPECT_EQ(fixtures::ReadBytes(dir.File("shut/f.xml")), "the old file");
-    fs::permissions(dir.File("shut"), fs::perms::owner_all);
+    // No file can be made inside a file, whoever asks.
+    fixtures::WriteBytes(dir.File("plain"), "the old file");
+    EXPECT_THROW(engine->SaveFontAsXml(dir.File("plain/f.xml")), TEngineError);
+    EXPECT_EQ(fixtures::ReadBytes(dir.File("plain")), "the old file");
+
+    if (geteuid() != 0) {
+        fs::create_directory(dir.File("shut"));
+        fixtures::WriteBytes(dir.File("shut/f.xml"), "the old file");
+        fs::permissions(dir.File("shut"), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_THROW(engine->SaveFontAsXml(dir.File("shut/f.xml")), TEngineError);
+        EXPECT_EQ(fixtures::ReadBytes(dir.File("shut/f.xml")), "the old file");
+        fs::permissions(dir.File("shut"), fs::perms::owner_all);
+    }
     EXPECT_TRUE(StoreSnapshot(*engine) == snapshot);
 }
 

@@ -2,6 +2,8 @@
 // scripted file dialogs, small fonts written by the tests, and starting the main window.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,24 +18,27 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 #include "BldEdit.h"
+#include "BuildPaths.h"
 #include "Common.h"
 #include "Main.h"
 #include "SpinEdit.h"
 
 // A temporary home folder: the documents folder, the program's data folder and its settings file
-// lie inside it, so no real settings are touched.
+// lie inside it, so no real settings are touched. It holds the context of the windows the test
+// makes, with the program's folder in the build.
 class TTestHome {
 public:
     TTestHome() {
         qputenv("HOME", FHome.path().toUtf8());
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_DOCUMENTS_DIR");
-        // The program's folder is known before the window starts, for the expected values.
-        InitProgramFolder();
+        Context.ProgramFolder = BuildProgramFolder();
     }
+    TAppContext Context;
     QString Path() const { return FHome.path() + u'/'; }
     QString DataFolder() const { return Path() + QStringLiteral("Documents/Glyfor Classic/"); }
     QString FontsFolder() const { return DataFolder() + QStringLiteral("fonts/"); }
@@ -43,6 +48,29 @@ public:
 
 private:
     QTemporaryDir FHome;
+};
+
+// Files of the process may grow no larger than the limit while it is in place: writing past it
+// fails as on a full disk.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        rlimit small = FSaved;
+        small.rlim_cur = bytes;
+        FActive = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~TFileSizeLimit() {
+        if (FActive) setrlimit(RLIMIT_FSIZE, &FSaved);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+    bool Active() const { return FActive; }
+
+private:
+    rlimit FSaved{};
+    bool FActive = false;
 };
 
 inline void WriteFile(const QString& fileName, const QByteArray& bytes) {
@@ -101,15 +129,15 @@ struct TShownBox {
 
 class TBoxRecorder {
 public:
-    TBoxRecorder() {
-        MessageBoxRunner = [this](QMessageBox& box) {
+    explicit TBoxRecorder(TTestHome& home) : FContext(home.Context) {
+        FContext.MessageBoxRunner = [this](QMessageBox& box) {
             Boxes << TShownBox{box.windowTitle(), box.text()};
             return Answer;
         };
     }
     ~TBoxRecorder() {
         // A box outside a recorder would wait for a click that never comes.
-        MessageBoxRunner = [](QMessageBox& box) {
+        FContext.MessageBoxRunner = [](QMessageBox& box) {
             qWarning("Unexpected message box: %s", qPrintable(box.text()));
             return static_cast<int>(QMessageBox::Cancel);
         };
@@ -122,6 +150,9 @@ public:
 
     QList<TShownBox> Boxes;
     int Answer = QMessageBox::Ok;
+
+private:
+    TAppContext& FContext;
 };
 
 // File dialogs answered from a list; each records how the program prepared the dialog.
@@ -130,22 +161,29 @@ struct TAskedDialog {
     QString Folder;
     QString Filter;  // the caption of the filter shown
     QString DefaultSuffix;
+    QString FileName;  // the name the dialog showed when it opened
 };
 
 class TDialogScript {
 public:
-    TDialogScript() {
-        FileDialogRunner = [this](QFileDialog& dialog) {
+    explicit TDialogScript(TTestHome& home) : FContext(home.Context) {
+        FContext.FileDialogRunner = [this](QFileDialog& dialog) {
             // The dialog applies its folder and filter once its widgets exist.
             dialog.show();
-            dialog.hide();
+            auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             Asked << TAskedDialog{dialog.objectName(), dialog.directory().absolutePath() + u'/',
-                                  dialog.selectedNameFilter(), dialog.defaultSuffix()};
-            return Answers.isEmpty() ? TFileDialogAnswer{} : Answers.takeFirst();
+                                  dialog.selectedNameFilter(), dialog.defaultSuffix(),
+                                  nameField ? nameField->text() : QStringLiteral("?")};
+            const TFileDialogAnswer answer =
+                Answers.isEmpty() ? TFileDialogAnswer{} : Answers.takeFirst();
+            // As the user does: the chosen file is the dialog's file.
+            if (answer.Accepted) dialog.selectFile(answer.FileName);
+            dialog.hide();
+            return answer;
         };
     }
     ~TDialogScript() {
-        FileDialogRunner = [](QFileDialog&) { return TFileDialogAnswer{}; };
+        FContext.FileDialogRunner = [](QFileDialog&) { return TFileDialogAnswer{}; };
     }
     void Choose(const QString& fileName, int filterIndex) {
         Answers << TFileDialogAnswer{true, fileName, filterIndex};
@@ -154,11 +192,14 @@ public:
 
     QList<TFileDialogAnswer> Answers;
     QList<TAskedDialog> Asked;
+
+private:
+    TAppContext& FContext;
 };
 
 // Starts the main window as the program does; its start-up runs at the first showing.
-inline std::unique_ptr<TMain> StartMain() {
-    auto window = std::make_unique<TMain>();
+inline std::unique_ptr<TMain> StartMain(TTestHome& home) {
+    auto window = std::make_unique<TMain>(home.Context);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
     return window;
@@ -174,8 +215,12 @@ inline QAction* Action(const QWidget* window, const char* name) {
 }
 
 // Text lines of a lettering control, as shown.
+inline TBldEdit* Output(const QWidget* window) {
+    return Control<TBldEdit>(window, "BldEdit1");
+}
+
 inline QStringList OutputLines(const TMain& window) {
-    return window.BldEdit1->Lines();
+    return Output(&window)->Lines();
 }
 
 inline QColor TextColor(const QLabel* label) {

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <array>
 
-#include "Common.h"
+#include "AppContext.h"
 
 struct TRecordedBox {
     QString Title;
@@ -19,9 +19,10 @@ struct TRecordedBox {
 class MessageBoxRecorder {
 public:
     // Every box is answered with `answer`, whatever buttons it has.
-    explicit MessageBoxRecorder(QMessageBox::StandardButton answer = QMessageBox::Ok)
-        : Answer(answer), FPrevious(MessageBoxRunner) {
-        MessageBoxRunner = [this](QMessageBox& box) {
+    explicit MessageBoxRecorder(TAppContext& context,
+                                QMessageBox::StandardButton answer = QMessageBox::Ok)
+        : Answer(answer), FContext(context), FPrevious(context.MessageBoxRunner) {
+        FContext.MessageBoxRunner = [this](QMessageBox& box) {
             TRecordedBox record{box.windowTitle(), box.icon(), box.text(), {}};
             constexpr std::array order{QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No,
                                        QMessageBox::Cancel};
@@ -32,7 +33,7 @@ public:
             return static_cast<int>(Answer);
         };
     }
-    ~MessageBoxRecorder() { MessageBoxRunner = FPrevious; }
+    ~MessageBoxRecorder() { FContext.MessageBoxRunner = FPrevious; }
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
@@ -40,5 +41,6 @@ public:
     QList<TRecordedBox> Boxes;
 
 private:
+    TAppContext& FContext;
     TMessageBoxRunner FPrevious;
 };

@@ -1,5 +1,9 @@
 // The font catalogue: the fonts folder's files, the kinds of the index file, and opening and
 // converting fonts.
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QUrl>
+
 #include "GuiFixtures.h"
 
 namespace {
@@ -27,30 +31,6 @@ void TypeInto(QComboBox* combo, const QString& text) {
     QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(combo->lineEdit(), text);
 }
-
-// A stand-in for the characters table window: the catalogue closes and resets it.
-class TTableStandIn : public TCharactersTableView {
-public:
-    QWidget* Window() override { return &FWindow; }
-    const lettering::TTextUnicode& TextCodes() const override { return FCodes; }
-    void Reset() override { ++Resets; }
-
-    int Resets = 0;
-
-private:
-    QWidget FWindow;
-    lettering::TTextUnicode FCodes;
-};
-
-class TEditorStandIn : public TFontEditorView {
-public:
-    QWidget* Window() override { return &FWindow; }
-    const lettering::Text& TransferText() const override { return FText; }
-
-private:
-    QWidget FWindow;
-    lettering::Text FText;
-};
 
 }  // namespace
 
@@ -82,20 +62,22 @@ private:
 private slots:
     void FontFilesAreTheNamesWithXmlOrFlf() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         const QString fonts = home.FontsFolder();
         WriteFonts(fonts, {QStringLiteral("a.flf")}, {QStringLiteral("b.xml")});
         for (const char* name : {"c.txt", "notes", "x.flf.bak", "X.FLF", "flfx", "y.fl"}) {
             WriteFile(fonts + QString::fromLatin1(name), "not opened");
         }
         QDir().mkpath(fonts + QStringLiteral("folder.flf"));
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
-        QCOMPARE(Items(window->CBFontKind), QStringList{QStringLiteral("All (4)")});
-        QCOMPARE(Items(window->CBBigFontFile),
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBFontKind")),
+                 QStringList{QStringLiteral("All (4)")});
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")),
                  (QStringList{"a.flf", "b.xml", "flfx", "x.flf.bak"}));
         // Start-up opens the first font of the list.
-        QCOMPARE(window->CBBigFontFile->currentText(), QStringLiteral("a.flf"));
+        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
+                 QStringLiteral("a.flf"));
         QVERIFY(window->Engine().FontLoaded());
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
         QVERIFY(boxes.Boxes.isEmpty());
@@ -103,32 +85,36 @@ private slots:
 
     void KindsComeFromTheIndex() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         const QString fonts = home.FontsFolder();
         WriteFonts(fonts, {QStringLiteral("a.flf")}, {QStringLiteral("b.xml")});
         WriteFile(fonts + QStringLiteral("_Glyfor_Index_Font_Files.txt"),
                   "<Banner>\r\na.flf\r\nz.flf\r\n</Banner>\r\n");
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
-        QCOMPARE(Items(window->CBFontKind), (QStringList{"All (2)", "New (1)", "Banner (1)"}));
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBFontKind")),
+                 (QStringList{"All (2)", "New (1)", "Banner (1)"}));
 
-        ChooseItem(window->CBFontKind, QStringLiteral("Banner (1)"));
-        QCOMPARE(Items(window->CBBigFontFile), QStringList{QStringLiteral("a.flf")});
-        ChooseItem(window->CBFontKind, QStringLiteral("New (1)"));
-        QCOMPARE(Items(window->CBBigFontFile), QStringList{QStringLiteral("b.xml")});
+        ChooseItem(Control<QComboBox>(window.get(), "CBFontKind"), QStringLiteral("Banner (1)"));
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")),
+                 QStringList{QStringLiteral("a.flf")});
+        ChooseItem(Control<QComboBox>(window.get(), "CBFontKind"), QStringLiteral("New (1)"));
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")),
+                 QStringList{QStringLiteral("b.xml")});
         // Choosing a kind opens its first font.
         QVERIFY(window->Engine().FontLoaded());
         QCOMPARE(window->Engine().FFontValues.FileExt, U".xml");
         QVERIFY(window->FontReady());
-        ChooseItem(window->CBFontKind, QStringLiteral("All (2)"));
-        QCOMPARE(Items(window->CBBigFontFile), (QStringList{"a.flf", "b.xml"}));
+        ChooseItem(Control<QComboBox>(window.get(), "CBFontKind"), QStringLiteral("All (2)"));
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")),
+                 (QStringList{"a.flf", "b.xml"}));
         QCOMPARE(window->Engine().FFontValues.FileExt, U".flf");
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
     void IndexBlocksAreReadAsTheCatalogueReadsThem() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         const QString fonts = home.FontsFolder();
         WriteFonts(fonts, {QStringLiteral("a.flf"), QStringLiteral("c.flf")},
                    {QStringLiteral("b.xml")});
@@ -139,9 +125,9 @@ private slots:
                   "<Newton>\na.flf\n</Newton>\n"
                   "<Solo>a.flf</Solo>\n"
                   "<Gone>\nmissing.flf\n</Gone>\n");
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
-        QCOMPARE(Items(window->CBFontKind),
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBFontKind")),
                  (QStringList{"All (3)", "New (1)", "Script (1)", "Allegro (1)", "Newton (1)"}));
 
         const QList<std::pair<QString, QStringList>> cases = {
@@ -153,74 +139,80 @@ private slots:
             {QStringLiteral("New (1)"), {"c.flf"}},
         };
         for (const auto& [kind, files] : cases) {
-            ChooseItem(window->CBFontKind, kind);
-            QCOMPARE(Items(window->CBBigFontFile), files);
+            ChooseItem(Control<QComboBox>(window.get(), "CBFontKind"), kind);
+            QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")), files);
         }
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
     void TypedFontNameOpensOnceItNamesAFile() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf")}, {QStringLiteral("b.xml")});
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QCOMPARE(window->Engine().FFontValues.FileExt, U".flf");
-        TypeInto(window->CBBigFontFile, QStringLiteral("b.x"));
+        TypeInto(Control<QComboBox>(window.get(), "CBBigFontFile"), QStringLiteral("b.x"));
         // A partial name leaves the old font loaded, with lettering paused.
         QVERIFY(window->Engine().FontLoaded());
         QCOMPARE(window->Engine().FFontValues.FileExt, U".flf");
         QVERIFY(!window->FontReady());
-        window->BldEdit1->ReplaceText(U"kept");
-        window->ButtonLettering->click();
-        QCOMPARE(window->BldEdit1->toPlainText(), QStringLiteral("kept"));
-        QTest::keyClicks(window->CBBigFontFile->lineEdit(), QStringLiteral("ml"));
+        Control<TBldEdit>(window.get(), "BldEdit1")->ReplaceText(U"kept");
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(),
+                 QStringLiteral("kept"));
+        QTest::keyClicks(Control<QComboBox>(window.get(), "CBBigFontFile")->lineEdit(),
+                         QStringLiteral("ml"));
         QCOMPARE(window->Engine().FFontValues.FileExt, U".xml");
         QVERIFY(window->FontReady());
-        QCOMPARE(window->EditorFileName(), QStringLiteral("Untitled"));
+        QCOMPARE(window->Document().EditorFileName(), QStringLiteral("Untitled"));
 
         // Leaving the field opens nothing anew (which would close the tool windows).
-        TTableStandIn table;
-        window->SetCharactersTable(&table);
-        window->MenuCharactersTable->trigger();
-        window->MemoInput->setFocus();
-        QVERIFY(!window->CBBigFontFile->lineEdit()->hasFocus());
-        QVERIFY(table.Window()->isVisible());
-        QCOMPARE(table.Resets, 0);
-        window->SetCharactersTable(nullptr);
+        QSignalSpy replaced(&window->Document(), &TFontDocument::FontReplaced);
+        Control<QPlainTextEdit>(window.get(), "MemoInput")->setFocus();
+        QVERIFY(!Control<QComboBox>(window.get(), "CBBigFontFile")->lineEdit()->hasFocus());
+        QCOMPARE(replaced.count(), 0);
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
     void FontThatFailsToLoadIsReported() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf")}, {});
         WriteFile(home.FontsFolder() + QStringLiteral("bad.flf"), "flf2a nothing of a font\n");
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QVERIFY(window->Engine().FontLoaded());
-        ChooseItem(window->CBBigFontFile, QStringLiteral("bad.flf"));
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
+        const QStringList lettered = OutputLines(*window);
+        QVERIFY(!lettered.isEmpty());
+        Output(window.get())->clear();
+        ChooseItem(Control<QComboBox>(window.get(), "CBBigFontFile"), QStringLiteral("bad.flf"));
         QCOMPARE(boxes.Boxes.size(), 1);
         QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Avertissement"));
-        QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Unexpected error."));
-        QVERIFY(!window->Engine().FontLoaded());
-        window->ButtonLettering->click();
-        QCOMPARE(boxes.Texts().last(), QStringLiteral("Load a font first."));
-        QVERIFY(window->BldEdit1->toPlainText().isEmpty());
+        // The message names the file and what is wrong with it.
+        QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Unexpected error.\n") + home.FontsFolder() +
+                                          QStringLiteral("bad.flf : its height is 0."));
+        // The font loaded before stays, and the window, the engine and the output agree on it.
+        QVERIFY(window->Engine().FontLoaded());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(OutputLines(*window), lettered);
     }
 
     void OpenFontDialog() {
         TTestHome home;
-        TBoxRecorder boxes;
-        TDialogScript dialogs;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
         WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf")}, {});
         const QString outside = home.Path() + QStringLiteral("elsewhere/far.flf");
         WriteFile(outside, SmallFigfont(3, 2, 0));
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
 
         dialogs.Cancel();
-        window->MenuOpenFont->trigger();
+        Control<QAction>(window.get(), "MenuOpenFont")->trigger();
         QCOMPARE(dialogs.Asked.size(), 1);
         QCOMPARE(dialogs.Asked[0].Name, QStringLiteral("OpenDialog1"));
         QCOMPARE(dialogs.Asked[0].Folder, home.FontsFolder());
@@ -230,49 +222,80 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
 
         dialogs.Choose(outside, 1);
-        window->MenuOpenFont->trigger();
+        Control<QAction>(window.get(), "MenuOpenFont")->trigger();
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : far"));
-        QCOMPARE(window->CBBigFontFile->currentText(), QStringLiteral("far.flf"));
+        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
+                 QStringLiteral("far.flf"));
         // A font from elsewhere joins no list.
-        QCOMPARE(Items(window->CBBigFontFile), QStringList{QStringLiteral("a.flf")});
+        QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")),
+                 QStringList{QStringLiteral("a.flf")});
         QCOMPARE(window->Engine().FFontValues.Height, 3);
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
-    void OpeningAFontClosesTheToolWindows() {
+    // Each file dialog opens with an empty name, whatever the dialog before it was given.
+    void DialogsOpenWithoutAName() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
         WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf"), QStringLiteral("b.flf")}, {});
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
-        TTableStandIn table;
-        TEditorStandIn editor;
-        window->SetCharactersTable(&table);
-        window->SetFontEditor(&editor);
-        window->MenuCharactersTable->trigger();
-        window->MenuFontEditor->trigger();
-        QVERIFY(table.Window()->isVisible());
-        QVERIFY(editor.Window()->isVisible());
-        ChooseItem(window->CBBigFontFile, QStringLiteral("b.flf"));
-        QVERIFY(!table.Window()->isVisible());
-        QVERIFY(!editor.Window()->isVisible());
-        QCOMPARE(table.Resets, 1);
-        window->SetCharactersTable(nullptr);
-        window->SetFontEditor(nullptr);
+        dialogs.Choose(home.FontsFolder() + QStringLiteral("b.flf"), 1);
+        Control<QAction>(window.get(), "MenuOpenFont")->trigger();
+        dialogs.Cancel();
+        Control<QAction>(window.get(), "MenuOpenFont")->trigger();
+        dialogs.Cancel();
+        Control<QAction>(window.get(), "MenuLanguage")->trigger();
+        dialogs.Cancel();
+        Control<QAction>(window.get(), "MenuSaveAs")->trigger();
+        QCOMPARE(dialogs.Asked.size(), 4);
+        for (const TAskedDialog& asked : dialogs.Asked) {
+            QVERIFY2(asked.FileName.isEmpty(), qPrintable(asked.Name + u' ' + asked.FileName));
+        }
+        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : b"));
+    }
+
+    void EveryOpeningStartsTheEditorFileAnew() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf"), QStringLiteral("b.flf")}, {});
+        auto window = StartMain(home);
+        QVERIFY(window);
+        // As after "Save font as..." to a file of the user's: "Save" would write there.
+        const QString saved = home.Path() + QStringLiteral("mine.xml");
+        window->Document().SetEditorFileName(saved);
+        dialogs.Choose(home.FontsFolder() + QStringLiteral("b.flf"), 1);
+        Control<QAction>(window.get(), "MenuOpenFont")->trigger();
+        QCOMPARE(window->Document().EditorFileName(), QStringLiteral("Untitled"));
+
+        window->Document().SetEditorFileName(saved);
+        QMimeData dropped;
+        dropped.setUrls({QUrl::fromLocalFile(home.FontsFolder() + QStringLiteral("a.flf"))});
+        QWidget* target = Output(window.get())->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
+        QCOMPARE(window->Document().EditorFileName(), QStringLiteral("Untitled"));
+        QVERIFY(boxes.Boxes.isEmpty());
     }
 
     void ConvertToXml() {
         TTestHome home;
-        TBoxRecorder boxes;
-        TDialogScript dialogs;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
         WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf")}, {QStringLiteral("b.xml")});
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QCOMPARE(window->Engine().FFontValues.FileExt, U".flf");
 
         // Typed without extension: the dialog's default one is added.
         dialogs.Choose(home.FontsFolder() + QStringLiteral("converted"), 3);
-        window->MenuConvertFigToXml->trigger();
+        Control<QAction>(window.get(), "MenuConvertFigToXml")->trigger();
         QCOMPARE(dialogs.Asked.size(), 1);
         QCOMPARE(dialogs.Asked[0].Name, QStringLiteral("SaveDialog1"));
         QCOMPARE(dialogs.Asked[0].Folder, home.FontsFolder());
@@ -282,7 +305,7 @@ private slots:
         QVERIFY(boxes.Boxes.isEmpty());
 
         // The converted font counts as an XML font from now on.
-        window->MenuConvertFigToXml->trigger();
+        Control<QAction>(window.get(), "MenuConvertFigToXml")->trigger();
         QCOMPARE(dialogs.Asked.size(), 1);
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Font already in xml format.")});
         QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Information"));
@@ -290,16 +313,16 @@ private slots:
 
     void ConvertAsksBeforeReplacing() {
         TTestHome home;
-        TBoxRecorder boxes;
-        TDialogScript dialogs;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
         WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf")}, {});
         const QString target = home.FontsFolder() + QStringLiteral("taken.xml");
         WriteFile(target, "keep me");
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         boxes.Answer = QMessageBox::Cancel;
         dialogs.Choose(target, 3);
-        window->MenuConvertFigToXml->trigger();
+        Control<QAction>(window.get(), "MenuConvertFigToXml")->trigger();
         QCOMPARE(boxes.Boxes.size(), 1);
         QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Confirmation"));
         QCOMPARE(boxes.Boxes[0].Text,
@@ -308,18 +331,18 @@ private slots:
 
         boxes.Answer = QMessageBox::Yes;
         dialogs.Choose(target, 3);
-        window->MenuConvertFigToXml->trigger();
+        Control<QAction>(window.get(), "MenuConvertFigToXml")->trigger();
         QVERIFY(IsXmlFont(target));
     }
 
     void ConvertNeedsAFigfont() {
         TTestHome home;
-        TBoxRecorder boxes;
-        TDialogScript dialogs;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
         WriteFile(home.FontsFolder() + QStringLiteral("readme.txt"), "no fonts");
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
-        window->MenuConvertFigToXml->trigger();
+        Control<QAction>(window.get(), "MenuConvertFigToXml")->trigger();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Load a font first.")});
         QVERIFY(dialogs.Asked.isEmpty());
     }

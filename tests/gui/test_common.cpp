@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "AppContext.h"
+#include "CallbackChecks.h"
 #include "Common.h"
 #include "MessageBoxRecorder.h"
 
@@ -158,18 +160,7 @@ void TestCommon::languageCodeOfEveryName() {
 }
 
 void TestCommon::programFolder() {
-    const QByteArray saved = qgetenv("GLYFOR_PROGRAM_DIR");
-    qunsetenv("GLYFOR_PROGRAM_DIR");
-    InitProgramFolder();
-    QCOMPARE(ProgramFolder, QCoreApplication::applicationDirPath() + "/");
-    qputenv("GLYFOR_PROGRAM_DIR", "/opt/glyfor");
-    InitProgramFolder();
-    QCOMPARE(ProgramFolder, QString("/opt/glyfor/"));
-    if (saved.isNull()) {
-        qunsetenv("GLYFOR_PROGRAM_DIR");
-    } else {
-        qputenv("GLYFOR_PROGRAM_DIR", saved);
-    }
+    QCOMPARE(ExecutableFolder(), QCoreApplication::applicationDirPath() + "/");
 }
 
 void TestCommon::documentsFolder() {
@@ -181,9 +172,8 @@ void TestCommon::documentsFolder() {
     qunsetenv("XDG_CONFIG_HOME");
 
     // A fresh account without the folder: it is made, as the data folder goes inside it.
-    InitDocumentsFolder();
-    QCOMPARE(DocumentsFolder, home.path() + "/Documents");
-    QVERIFY(QFileInfo(DocumentsFolder).isDir());
+    QCOMPARE(FindDocumentsFolder(), home.path() + "/Documents");
+    QVERIFY(QFileInfo(home.path() + "/Documents").isDir());
 
     // The XDG user folder setting is followed.
     QVERIFY(QDir(home.path()).mkpath(".config"));
@@ -191,9 +181,7 @@ void TestCommon::documentsFolder() {
     QVERIFY(dirs.open(QIODevice::WriteOnly));
     dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Papiers\"\n");
     dirs.close();
-    InitDocumentsFolder();
-    QCOMPARE(DocumentsFolder, home.path() + "/Papiers");
-    QVERIFY(!DocumentsFolder.endsWith('/'));
+    QCOMPARE(FindDocumentsFolder(), home.path() + "/Papiers");
 
     qputenv("HOME", savedHome);
     if (!savedConfig.isNull()) qputenv("XDG_CONFIG_HOME", savedConfig);
@@ -206,12 +194,12 @@ void TestCommon::forceFolderExistingAndNew() {
     QFile file(marker);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    ForceFolder(temp.path() + "/");
+    ForceFolder(temp.path() + "/", TMessageTexts().SCannotCreateDir);
     QVERIFY(QFile::exists(marker));
 
     for (const QString& name : {QString("data/"), QString("fonts")}) {
         const QString path = temp.path() + "/" + name;
-        ForceFolder(path);
+        ForceFolder(path, TMessageTexts().SCannotCreateDir);
         QVERIFY2(QFileInfo(path).isDir(), qPrintable(path));
     }
 }
@@ -220,10 +208,8 @@ void TestCommon::forceFolderMissingParent() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     const QString path = temp.path() + "/missing/child/";
-    const QString savedText = SCannotCreateDir;
-    SCannotCreateDir = "Impossible de créer le dossier %s !";
     try {
-        ForceFolder(path);
+        ForceFolder(path, "Impossible de créer le dossier %s !");
         QFAIL("no error for a folder whose parent is missing");
     } catch (const EShellError& error) {
         QCOMPARE(error.Message(), "Impossible de créer le dossier " + path + " !");
@@ -235,9 +221,8 @@ void TestCommon::forceFolderMissingParent() {
     QFile file(blocker);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    SCannotCreateDir = savedText;
     try {
-        ForceFolder(blocker + "/");
+        ForceFolder(blocker + "/", TMessageTexts().SCannotCreateDir);
         QFAIL("no error for a path that names a file");
     } catch (const EShellError& error) {
         QVERIFY(error.Message().contains(blocker));
@@ -245,34 +230,38 @@ void TestCommon::forceFolderMissingParent() {
 }
 
 void TestCommon::messageTextDefaults() {
-    const QList<std::pair<QString*, QString>> defaults{
-        {&FUnexpectedError, "Unexpected error."},
-        {&FLoadFontFirst, "Load a font first."},
-        {&FBadInput, "Bad input."},
-        {&FImpossibleToAddChar, "Impossible to add (character already exists)."},
-        {&FBadInputOrCode, "Bad input, or code out of limit."},
-        {&FCharImpossibleToDelete, "Impossible to delete (character absolutely required)."},
-        {&FSuccess, "Process completed sucessfully."},
-        {&FCharExists, " exists in the font."},
-        {&FCharNotExists, " doesn't exists in the font."},
-        {&FModifyHeightChars, "This will modify the height of ALL characters. Continue ?"},
-        {&FFontAlreadyXml, "Font already in xml format."},
-        {&FLetteringOn, "Letters on"},
-        {&FColorOn, "Color on"},
-        {&CharactersTableCaption, "Characters table"},
-        {&FontEditorCaption, "Font Editor"},
+    const QList<std::pair<QString TMessageTexts::*, QString>> defaults{
+        {&TMessageTexts::FUnexpectedError, "Unexpected error."},
+        {&TMessageTexts::FLoadFontFirst, "Load a font first."},
+        {&TMessageTexts::FBadInput, "Bad input."},
+        {&TMessageTexts::FImpossibleToAddChar, "Impossible to add (character already exists)."},
+        {&TMessageTexts::FBadInputOrCode, "Bad input, or code out of limit."},
+        {&TMessageTexts::FCharImpossibleToDelete,
+         "Impossible to delete (character absolutely required)."},
+        {&TMessageTexts::FSuccess, "Process completed sucessfully."},
+        {&TMessageTexts::FCharExists, " exists in the font."},
+        {&TMessageTexts::FCharNotExists, " doesn't exists in the font."},
+        {&TMessageTexts::FModifyHeightChars,
+         "This will modify the height of ALL characters. Continue ?"},
+        {&TMessageTexts::FFontAlreadyXml, "Font already in xml format."},
+        {&TMessageTexts::FLetteringOn, "Letters on"},
+        {&TMessageTexts::FColorOn, "Color on"},
+        {&TMessageTexts::CharactersTableCaption, "Characters table"},
+        {&TMessageTexts::FontEditorCaption, "Font Editor"},
     };
     // The defaults hold from the start, before any language file.
-    for (const auto& [text, wording] : defaults) QCOMPARE(*text, wording);
-    QCOMPARE(SUntitled, QString());
+    TMessageTexts texts;
+    for (const auto& [text, wording] : defaults) QCOMPARE(texts.*text, wording);
+    QCOMPARE(texts.SUntitled, QString());
+    QCOMPARE(texts.SCannotCreateDir, QString("Cannot create the folder %s."));
 
-    for (const auto& [text, wording] : defaults) *text = "traduit";
-    SCannotCreateDir = "Dossier %s";
-    SUntitled = "Sans titre";
-    ResetMessageTexts();
-    for (const auto& [text, wording] : defaults) QCOMPARE(*text, wording);
-    QCOMPARE(SCannotCreateDir, QString("Dossier %s"));
-    QCOMPARE(SUntitled, QString("Sans titre"));
+    for (const auto& [text, wording] : defaults) texts.*text = "traduit";
+    texts.SCannotCreateDir = "Dossier %s";
+    texts.SUntitled = "Sans titre";
+    texts.Reset();
+    for (const auto& [text, wording] : defaults) QCOMPARE(texts.*text, wording);
+    QCOMPARE(texts.SCannotCreateDir, QString("Dossier %s"));
+    QCOMPARE(texts.SUntitled, QString("Sans titre"));
 }
 
 void TestCommon::unscrambleText() {
@@ -316,8 +305,9 @@ void TestCommon::noticeKinds() {
     QFETCH(int, kind);
     QFETCH(QString, title);
     QFETCH(int, icon);
-    MessageBoxRecorder boxes;
-    ShowNotice(uint8_t(kind), "Load a font first.");
+    TAppContext context;
+    MessageBoxRecorder boxes(context);
+    context.ShowNotice(uint8_t(kind), "Load a font first.");
     QCOMPARE(boxes.Boxes.size(), 1);
     QCOMPARE(boxes.Boxes[0].Title, title);
     QCOMPARE(int(boxes.Boxes[0].Icon), icon);
@@ -326,23 +316,25 @@ void TestCommon::noticeKinds() {
 }
 
 void TestCommon::unknownKindShowsNothing() {
-    MessageBoxRecorder boxes(QMessageBox::Yes);
+    TAppContext context;
+    MessageBoxRecorder boxes(context, QMessageBox::Yes);
     for (const uint8_t kind : {uint8_t(4), uint8_t(255)}) {
-        ShowNotice(kind, "x");
-        QVERIFY(!AskYesNo(kind, "x"));
+        context.ShowNotice(kind, "x");
+        QVERIFY(!context.AskYesNo(kind, "x"));
     }
     QVERIFY(boxes.Boxes.isEmpty());
 }
 
 void TestCommon::askYesNo() {
-    MessageBoxRecorder boxes(QMessageBox::Yes);
-    QVERIFY(AskYesNo(mkConfirmation, FModifyHeightChars));
+    TAppContext context;
+    MessageBoxRecorder boxes(context, QMessageBox::Yes);
+    QVERIFY(context.AskYesNo(mkConfirmation, context.Texts.FModifyHeightChars));
     boxes.Answer = QMessageBox::No;
-    QVERIFY(!AskYesNo(mkWarning, FModifyHeightChars));
+    QVERIFY(!context.AskYesNo(mkWarning, context.Texts.FModifyHeightChars));
     QCOMPARE(boxes.Boxes.size(), 2);
     QCOMPARE(boxes.Boxes[0].Title, QString("Confirmation"));
     QCOMPARE(boxes.Boxes[1].Title, QString("Avertissement"));
-    QCOMPARE(boxes.Boxes[0].Text, FModifyHeightChars);
+    QCOMPARE(boxes.Boxes[0].Text, context.Texts.FModifyHeightChars);
     QCOMPARE(boxes.Boxes[0].Buttons, (QStringList{"&Oui", "&Non"}));
 }
 
@@ -350,8 +342,9 @@ void TestCommon::confirmOverwrite() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     const QString name = temp.path() + "/out.rtf";
-    MessageBoxRecorder boxes(QMessageBox::Cancel);
-    QVERIFY(ConfirmOverwrite(name));
+    TAppContext context;
+    MessageBoxRecorder boxes(context, QMessageBox::Cancel);
+    QVERIFY(context.ConfirmOverwrite(name));
     QVERIFY(boxes.Boxes.isEmpty());
     QVERIFY(!QFile::exists(name));
 
@@ -359,9 +352,9 @@ void TestCommon::confirmOverwrite() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("old");
     file.close();
-    QVERIFY(!ConfirmOverwrite(name));
+    QVERIFY(!context.ConfirmOverwrite(name));
     boxes.Answer = QMessageBox::Yes;
-    QVERIFY(ConfirmOverwrite(name));
+    QVERIFY(context.ConfirmOverwrite(name));
     QCOMPARE(boxes.Boxes.size(), 2);
     QCOMPARE(boxes.Boxes[0].Title, QString("Confirmation"));
     QCOMPARE(boxes.Boxes[0].Text, name + " existe déjà. Voulez-vous le remplacer ?");
@@ -372,22 +365,23 @@ void TestCommon::confirmOverwrite() {
 
 // Without a recorder the box really runs modally; it is answered here as a user would.
 void TestCommon::realBoxRunsModally() {
+    const TAppContext context;
     QString seenTitle;
     QTimer::singleShot(0, [&seenTitle] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+        CALLBACK_VERIFY(box);
         seenTitle = box->windowTitle();
         box->button(QMessageBox::No)->click();
     });
-    QVERIFY(!AskYesNo(mkConfirmation, "Continue ?"));
+    QVERIFY(!context.AskYesNo(mkConfirmation, "Continue ?"));
     QCOMPARE(seenTitle, QString("Confirmation"));
 
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+        CALLBACK_VERIFY(box);
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    QVERIFY(!AskYesNo(mkConfirmation, "Closed with Escape"));
+    QVERIFY(!context.AskYesNo(mkConfirmation, "Closed with Escape"));
 }
 
 QTEST_MAIN(TestCommon)

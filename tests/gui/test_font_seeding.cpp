@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "BldEngine.h"
+#include "BuildPaths.h"
 #include "Common.h"
 #include "FontSeeding.h"
 
@@ -149,12 +150,10 @@ void TestFontSeeding::seedsFromSystemFiglet() {
     const QStringList system =
         QDir(SystemFigletFolder).entryList({"*.flf"}, QDir::Files, QDir::Name);
     if (!system.contains("standard.flf")) QSKIP("no FIGfonts in /usr/share/figlet");
-    if (qEnvironmentVariableIsEmpty("GLYFOR_PROGRAM_DIR")) QSKIP("GLYFOR_PROGRAM_DIR not set");
-    InitProgramFolder();
     QTemporaryDir fonts;
     QVERIFY(fonts.isValid());
 
-    QCOMPARE(SeedFontsFolder(fonts.path()), system.size() + 2);
+    QCOMPARE(SeedFontsFolder(fonts.path(), BuildProgramFolder()), system.size() + 2);
     QStringList expected = system;
     expected << "_Glyfor_Index_Font_Files.txt"
              << "flx_standard.xml";
@@ -170,9 +169,7 @@ void TestFontSeeding::seedsFromSystemFiglet() {
 // Every font the seeding brings is in a kind, and every kind names only such fonts, so a fresh
 // fonts folder shows no kind "New" and no empty kind.
 void TestFontSeeding::shippedIndexFile() {
-    if (qEnvironmentVariableIsEmpty("GLYFOR_PROGRAM_DIR")) QSKIP("GLYFOR_PROGRAM_DIR not set");
-    InitProgramFolder();
-    const QByteArray index = ReadFile(ProgramFolder + "fonts/_Glyfor_Index_Font_Files.txt");
+    const QByteArray index = ReadFile(BuildProgramFolder() + "fonts/_Glyfor_Index_Font_Files.txt");
     QVERIFY(!index.isEmpty());
     const QList<IndexBlock> blocks = ReadIndexBlocks(index);
     QVERIFY(blocks.size() >= 2);

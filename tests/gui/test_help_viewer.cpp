@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
+#include "BuildPaths.h"
 #include "Common.h"
 #include "HelpViewer.h"
 
@@ -28,25 +30,20 @@ private slots:
     void missingFileShowsNothing();
     void opensAtTopic();
     void shippedHelpTopics();
+    void backAndHome();
+    void opensBesideItsWindow();
 };
 
 void TestHelpViewer::helpFileForLanguage() {
     QTemporaryDir program;
     QVERIFY(program.isValid());
-    const QByteArray saved = qgetenv("GLYFOR_PROGRAM_DIR");
-    qputenv("GLYFOR_PROGRAM_DIR", QFile::encodeName(program.path()));
-    InitProgramFolder();
-    const QString prefix = program.path() + "/help_glyfor_classic_";
+    const QString folder = program.path() + "/";
+    const QString prefix = folder + "help_glyfor_classic_";
     // The English name is chosen even when no help file exists at all.
-    QCOMPARE(HelpFileForLanguage("fr"), prefix + "en.html");
+    QCOMPARE(HelpFileForLanguage(folder, "fr"), prefix + "en.html");
     WriteFile(prefix + "fr.html", "<html></html>");
-    QCOMPARE(HelpFileForLanguage("fr"), prefix + "fr.html");
-    QCOMPARE(HelpFileForLanguage("de"), prefix + "en.html");
-    if (saved.isNull()) {
-        qunsetenv("GLYFOR_PROGRAM_DIR");
-    } else {
-        qputenv("GLYFOR_PROGRAM_DIR", saved);
-    }
+    QCOMPARE(HelpFileForLanguage(folder, "fr"), prefix + "fr.html");
+    QCOMPARE(HelpFileForLanguage(folder, "de"), prefix + "en.html");
 }
 
 void TestHelpViewer::missingFileShowsNothing() {
@@ -75,8 +72,8 @@ void TestHelpViewer::opensAtTopic() {
     QVERIFY(viewer.ShowTopic(temp.path() + "/help.html", 60));
     QVERIFY(viewer.isVisible());
     QCOMPARE(viewer.windowTitle(), QString("Aide"));
-    QCOMPARE(viewer.Browser->source().fragment(), QString("60"));
-    QScrollBar* bar = viewer.Browser->verticalScrollBar();
+    QCOMPARE(viewer.Browser()->source().fragment(), QString("60"));
+    QScrollBar* bar = viewer.Browser()->verticalScrollBar();
     QTRY_VERIFY(bar->value() > 0);
     const int at60 = bar->value();
 
@@ -94,8 +91,7 @@ void TestHelpViewer::opensAtTopic() {
 
 // The shipped help files carry one anchor per topic the windows ask for.
 void TestHelpViewer::shippedHelpTopics() {
-    const QString program = qEnvironmentVariable("GLYFOR_PROGRAM_DIR");
-    if (program.isEmpty()) QSKIP("GLYFOR_PROGRAM_DIR not set");
+    const QString program = BuildProgramFolder();
     const QStringList files =
         QDir(program).entryList({"help_glyfor_classic_*.html"}, QDir::Files, QDir::Name);
     QVERIFY(files.contains("help_glyfor_classic_en.html"));
@@ -111,6 +107,56 @@ void TestHelpViewer::shippedHelpTopics() {
         QVERIFY(viewer.ShowTopic(program + "/" + name, 60));
         QVERIFY(!viewer.windowTitle().isEmpty());
     }
+}
+
+namespace {
+
+QString TopicPage(const QTemporaryDir& temp) {
+    QByteArray html = "<html><head><title>Aide</title></head><body>";
+    for (const int topic : {10, 60, 90}) {
+        html += "<h2><a name=\"" + QByteArray::number(topic) + "\"></a>Topic</h2><p>text</p>";
+    }
+    WriteFile(temp.path() + "/help.html", html + "</body></html>");
+    return temp.path() + "/help.html";
+}
+
+}  // namespace
+
+void TestHelpViewer::backAndHome() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString page = TopicPage(temp);
+    THelpViewer viewer;
+    auto* back = viewer.findChild<QToolButton*>("HelpBack");
+    auto* home = viewer.findChild<QToolButton*>("HelpHome");
+    QVERIFY(back && home);
+    QVERIFY(viewer.ShowTopic(page, 60));
+    QVERIFY(!back->isEnabled());
+    QVERIFY(viewer.ShowTopic(page, 90));
+    QVERIFY(back->isEnabled());
+    back->click();
+    QCOMPARE(viewer.Browser()->source().fragment(), QString("60"));
+    home->click();
+    QCOMPARE(viewer.Browser()->source().fragment(), QString("10"));
+    QCOMPARE(viewer.Browser()->source().path(), QUrl::fromLocalFile(page).path());
+}
+
+void TestHelpViewer::opensBesideItsWindow() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString page = TopicPage(temp);
+    QWidget main;
+    main.setGeometry(40, 40, 300, 200);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* viewer = new THelpViewer(&main);
+    viewer->resize(300, 200);
+    QVERIFY(viewer->ShowTopic(page, 60));
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    // Beside, not over: the main window stays in view.
+    QVERIFY2(!viewer->frameGeometry().intersects(main.frameGeometry()),
+             qPrintable(QString("%1,%2").arg(viewer->x()).arg(viewer->y())));
+    QCOMPARE(viewer->y(), main.frameGeometry().top());
 }
 
 QTEST_MAIN(TestHelpViewer)

@@ -17,7 +17,7 @@ namespace {
 
 // What a key's control is, so that the test reads its caption or hint, and builds it for the
 // windows that do not exist yet.
-enum class TKind { Code, Message, Menu, Item, Tab, Label, Button, Check, Group, Window };
+enum class TKind { Code, Message, Menu, Item, Tab, Label, Button, Check, Group, Window, ListItem };
 
 struct TKeyRow {
     QString Key;
@@ -107,28 +107,68 @@ QList<TKeyRow> ExpectedKeys() {
          "FBadInputOrCode", "FCharImpossibleToDelete", "FSuccess", "FCharExists", "FCharNotExists",
          "FModifyHeightChars", "FFontAlreadyXml", "FLetteringOn", "FColorOn", "SCannotCreateDir",
          "SUntitled"});
+
+    add(m, TKind::Group, {"GBColors"});
+    add(m, TKind::Label,
+        {"LabelColorizeText", "LabelGradientStyle", "LabelGradientDirection", "LabelColorBegin",
+         "LabelColorEnd", "LabelColorReverse"});
+    add(m, TKind::Button, {"ButtonColorBegin-Hint", "ButtonColorEnd-Hint"});
+    for (int item = 0; item <= 12; ++item) {
+        rows << TKeyRow{QStringLiteral("ComboGradientStyle-Item%1").arg(item), m,
+                        "ComboGradientStyle", false, TKind::ListItem};
+    }
+    for (int item = 0; item <= 1; ++item) {
+        rows << TKeyRow{QStringLiteral("ComboGradientDirection-Item%1").arg(item), m,
+                        "ComboGradientDirection", false, TKind::ListItem};
+    }
+    add(m, TKind::Button, {"ButtonCancelLettering", "ButtonCancelLettering-Hint"});
+    add(m, TKind::Item, {"MenuHtmlPage"});
+    const QString h = HtmlPageWindowName;
+    rows << TKeyRow{"HtmlPage", h, "", false, TKind::Window};
+    add(h, TKind::Group, {"GBHtmlText"});
+    add(h, TKind::Label,
+        {"LabelHtmlFontFamily", "LabelHtmlFontSize"});
+    add(h, TKind::Check, {"CBHtmlBold"});
+    add(h, TKind::Label,
+        {"LabelHtmlWidth", "LabelHtmlAlign", "LabelHtmlTextAlign", "LabelHtmlPaddingTop",
+         "LabelHtmlPaddingBottom"});
+    add(h, TKind::Group, {"GBHtmlFrame"});
+    add(h, TKind::Label,
+        {"LabelHtmlBorderStyle", "LabelHtmlBorderWidth", "LabelHtmlBorderColor",
+         "LabelHtmlBackgroundColor"});
+    add(h, TKind::Group, {"GBHtmlMarquee"});
+    add(h, TKind::Label,
+        {"LabelHtmlMarqueeBehavior", "LabelHtmlMarqueeDirection", "LabelHtmlMarqueeScrollAmount",
+         "LabelHtmlMarqueeScrollDelay", "LabelHtmlMarqueeHeight"});
+    add("", TKind::Message,
+        {"FLetteringFailed", "FRunNoFallbackCharacter", "FRunOverlapAboveFirstRow",
+         "FRunOutOfMemory"});
     return rows;
 }
 
-QString* MessageText(const QString& key) {
-    const QMap<QString, QString*> texts{
-        {"CharactersTableCaption", &CharactersTableCaption},
-        {"FontEditorCaption", &FontEditorCaption},
-        {"FUnexpectedError", &FUnexpectedError},
-        {"FLoadFontFirst", &FLoadFontFirst},
-        {"FBadInput", &FBadInput},
-        {"FImpossibleToAddChar", &FImpossibleToAddChar},
-        {"FBadInputOrCode", &FBadInputOrCode},
-        {"FCharImpossibleToDelete", &FCharImpossibleToDelete},
-        {"FSuccess", &FSuccess},
-        {"FCharExists", &FCharExists},
-        {"FCharNotExists", &FCharNotExists},
-        {"FModifyHeightChars", &FModifyHeightChars},
-        {"FFontAlreadyXml", &FFontAlreadyXml},
-        {"FLetteringOn", &FLetteringOn},
-        {"FColorOn", &FColorOn},
-        {"SCannotCreateDir", &SCannotCreateDir},
-        {"SUntitled", &SUntitled},
+QString TMessageTexts::*MessageText(const QString& key) {
+    const QMap<QString, QString TMessageTexts::*> texts{
+        {"CharactersTableCaption", &TMessageTexts::CharactersTableCaption},
+        {"FontEditorCaption", &TMessageTexts::FontEditorCaption},
+        {"FUnexpectedError", &TMessageTexts::FUnexpectedError},
+        {"FLoadFontFirst", &TMessageTexts::FLoadFontFirst},
+        {"FBadInput", &TMessageTexts::FBadInput},
+        {"FImpossibleToAddChar", &TMessageTexts::FImpossibleToAddChar},
+        {"FBadInputOrCode", &TMessageTexts::FBadInputOrCode},
+        {"FCharImpossibleToDelete", &TMessageTexts::FCharImpossibleToDelete},
+        {"FSuccess", &TMessageTexts::FSuccess},
+        {"FCharExists", &TMessageTexts::FCharExists},
+        {"FCharNotExists", &TMessageTexts::FCharNotExists},
+        {"FModifyHeightChars", &TMessageTexts::FModifyHeightChars},
+        {"FFontAlreadyXml", &TMessageTexts::FFontAlreadyXml},
+        {"FLetteringOn", &TMessageTexts::FLetteringOn},
+        {"FColorOn", &TMessageTexts::FColorOn},
+        {"SCannotCreateDir", &TMessageTexts::SCannotCreateDir},
+        {"SUntitled", &TMessageTexts::SUntitled},
+        {"FLetteringFailed", &TMessageTexts::FLetteringFailed},
+        {"FRunNoFallbackCharacter", &TMessageTexts::FRunNoFallbackCharacter},
+        {"FRunOverlapAboveFirstRow", &TMessageTexts::FRunOverlapAboveFirstRow},
+        {"FRunOutOfMemory", &TMessageTexts::FRunOutOfMemory},
     };
     return texts.value(key);
 }
@@ -163,6 +203,9 @@ QString Shown(QWidget* window, const TKeyRow& row) {
             return qobject_cast<QGroupBox*>(control)->title();
         case TKind::Window:
             return qobject_cast<QWidget*>(control)->windowTitle();
+        case TKind::ListItem:
+            return qobject_cast<QComboBox*>(control)->itemText(
+                row.Key.mid(row.Key.lastIndexOf(u'm') + 1).toInt());
         case TKind::Code:
         case TKind::Message:
             break;
@@ -206,6 +249,7 @@ std::unique_ptr<QWidget> StandInWindow(const QString& name) {
             case TKind::Code:
             case TKind::Message:
             case TKind::Window:
+            case TKind::ListItem:
                 break;
         }
         if (control) control->setObjectName(row.Control);
@@ -227,11 +271,15 @@ QMap<QString, QString> Entries(const QString& fileName) {
 
 // What the language files set for a window that is not there; "<none>" when nothing.
 QString Kept(const TMain& window, const QString& windowName, const QString& key) {
-    return window.LanguageTexts().Kept(windowName, key).value_or(QStringLiteral("<none>"));
+    return window.Context().LanguageTexts.Kept(windowName, key).value_or(QStringLiteral("<none>"));
 }
 
 QString ShippedFile(const QString& code) {
-    return ProgramFolder + QStringLiteral("language/lang_") + code + QStringLiteral(".lng");
+    return BuildProgramFolder() + QStringLiteral("language/lang_") + code + QStringLiteral(".lng");
+}
+
+TAbout* AboutOf(const QWidget* window) {
+    return window->findChild<TAbout*>(AboutWindowName);
 }
 
 }  // namespace
@@ -250,12 +298,10 @@ private:
     }
 
 private slots:
-    void init() { ResetMessageTexts(); }
-
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(121));
+        QCOMPARE(keys.size(), size_t(173));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];
@@ -297,16 +343,16 @@ private slots:
     // The English file holds the built-in texts: reading it changes no caption or message.
     void EnglishFileHoldsTheBuiltInTexts() {
         TTestHome home;
-        TBoxRecorder boxes;
-        TMain window;
+        TBoxRecorder boxes(home);
+        TMain window(home.Context);
         const auto shownTexts = [&window] {
             QStringList texts;
             for (const TKeyRow& row : ExpectedKeys()) {
                 if (row.Window == MainWindowName) texts << Shown(&window, row);
-                if (row.Window == AboutWindowName) texts << Shown(window.AboutWindow, row);
+                if (row.Window == AboutWindowName) texts << Shown(AboutOf(&window), row);
                 // The two texts without a default have no built-in wording to compare with.
                 if (row.Kind == TKind::Message && !row.Key.startsWith(u'S')) {
-                    texts << *MessageText(row.Key);
+                    texts << window.Context().Texts.*MessageText(row.Key);
                 }
             }
             return texts;
@@ -321,8 +367,8 @@ private slots:
     // the window that does not exist yet and applied when that window registers.
     void EveryKeyChangesItsControl() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         QByteArray file;
         for (const TKeyRow& row : ExpectedKeys()) {
@@ -339,11 +385,12 @@ private slots:
             if (row.Kind == TKind::Code) {
                 QCOMPARE(window->LanguageCode(), value);
             } else if (row.Kind == TKind::Message) {
-                QVERIFY2(*MessageText(row.Key) == value, context.constData());
+                QVERIFY2(window->Context().Texts.*MessageText(row.Key) == value,
+                         context.constData());
             } else if (row.Window == MainWindowName) {
                 QVERIFY2(Shown(window.get(), row) == value, context.constData());
             } else if (row.Window == AboutWindowName) {
-                QVERIFY2(Shown(window->AboutWindow, row) == value, context.constData());
+                QVERIFY2(Shown(AboutOf(window.get()), row) == value, context.constData());
             } else {
                 QVERIFY2(Kept(*window, row.Window, row.Key) == value, context.constData());
             }
@@ -357,7 +404,7 @@ private slots:
                 QCOMPARE(Shown(standIn.get(), row), row.Hint ? "" : "built-in");
             }
             QCOMPARE(controls, standIn->objectName() == FontEditorWindowName ? 36 : 11);
-            window->RegisterLanguageWindow(standIn.get());
+            window->Context().RegisterLanguageWindow(standIn.get());
             for (const TKeyRow& row : ExpectedKeys()) {
                 if (row.Window != standIn->objectName()) continue;
                 QVERIFY2(Shown(standIn.get(), row) == QStringLiteral("v ") + row.Key,
@@ -366,7 +413,8 @@ private slots:
         }
         QCOMPARE(window->StatusPanel(0), QStringLiteral("v FLetteringOn"));
         // The language "v Language" has no help file: the English one is chosen.
-        QCOMPARE(window->HelpFile(), ProgramFolder + QStringLiteral("help_glyfor_classic_en.html"));
+        QCOMPARE(window->HelpFile(),
+                 BuildProgramFolder() + QStringLiteral("help_glyfor_classic_en.html"));
     }
 
     void LineSyntax_data() {
@@ -409,8 +457,8 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, shown);
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         window->OpenLanguageFile(LanguageFile(file));
         const TKeyRow row{"", MainWindowName, control, false,
@@ -423,19 +471,20 @@ private slots:
 
     void LeadingBlanksOfTheFontEditorAndMessages() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         window->OpenLanguageFile(LanguageFile(
             "ButtonAddChar=  Ajouter\r\nFCharNotExists= n'existe pas dans la police.\r\n"));
         QCOMPARE(Kept(*window, FontEditorWindowName, "ButtonAddChar"), QStringLiteral("  Ajouter"));
         // The characters table's button of the same name has its own keys.
         QCOMPARE(Kept(*window, CharactersTableWindowName, "ButtonAddChar"), "<none>");
-        QCOMPARE(FCharNotExists, QStringLiteral(" n'existe pas dans la police."));
+        QCOMPARE(window->Context().Texts.FCharNotExists,
+                 QStringLiteral(" n'existe pas dans la police."));
         auto editor = StandInWindow(FontEditorWindowName);
         auto table = StandInWindow(CharactersTableWindowName);
-        window->RegisterLanguageWindow(editor.get());
-        window->RegisterLanguageWindow(table.get());
+        window->Context().RegisterLanguageWindow(editor.get());
+        window->Context().RegisterLanguageWindow(table.get());
         QCOMPARE(editor->findChild<QPushButton*>("ButtonAddChar")->text(), "  Ajouter");
         QCOMPARE(table->findChild<QPushButton*>("ButtonAddChar")->text(), "built-in");
         // Its hint is the one the start-up's English file gave.
@@ -446,32 +495,32 @@ private slots:
     // its texts at once.
     void MenuFileSetsBothWindows() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         auto editor = StandInWindow(FontEditorWindowName);
-        window->RegisterLanguageWindow(editor.get());
+        window->Context().RegisterLanguageWindow(editor.get());
         window->OpenLanguageFile(LanguageFile("MenuFile=Fichier\r\n"));
-        QCOMPARE(window->MenuFile->title(), "Fichier");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "Fichier");
         QCOMPARE(editor->findChild<QMenu*>("MenuFile")->title(), "Fichier");
         // A window that goes away is simply no longer reached.
         editor.reset();
         window->OpenLanguageFile(LanguageFile("MenuFile=Datei\r\n"));
-        QCOMPARE(window->MenuFile->title(), "Datei");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "Datei");
         QCOMPARE(Kept(*window, FontEditorWindowName, "MenuFile"), "Datei");
     }
 
     // A control of a dialog the window owns is not the window's control of the same name.
     void OwnedDialogsKeepTheirControls() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         auto* dialog = new QDialog(window.get());
         auto* label = new QLabel(QStringLiteral("dialog"), dialog);
         label->setObjectName(QStringLiteral("LabelOpenFont"));
         window->OpenLanguageFile(LanguageFile("LabelOpenFont=Police :"));
-        QCOMPARE(window->LabelOpenFont->text(), "Police :");
+        QCOMPARE(Control<QLabel>(window.get(), "LabelOpenFont")->text(), "Police :");
         QCOMPARE(label->text(), "dialog");
     }
 
@@ -479,64 +528,65 @@ private slots:
     // message with a default English.
     void SecondFileChangesOnlyWhatItNames() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         window->OpenLanguageFile(ShippedFile("fr"));
-        QCOMPARE(window->MenuSave->text(), "Enregistrer");
-        QCOMPARE(FLoadFontFirst, "Chargez d'abord une police.");
+        QCOMPARE(Control<QAction>(window.get(), "MenuSave")->text(), "Enregistrer");
+        QCOMPARE(window->Context().Texts.FLoadFontFirst, "Chargez d'abord une police.");
         QCOMPARE(window->StatusPanel(0), "Lettrage actif");
         window->OpenLanguageFile(LanguageFile("MenuFile=Datei\r\n"));
-        QCOMPARE(window->MenuFile->title(), "Datei");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "Datei");
         QCOMPARE(Kept(*window, FontEditorWindowName, "MenuFile"), "Datei");
-        QCOMPARE(window->MenuSave->text(), "Enregistrer");
-        QCOMPARE(window->PCControlTop->tabText(0), "Accueil");
-        QCOMPARE(window->AboutWindow->windowTitle(), QString::fromUtf8("À propos..."));
+        QCOMPARE(Control<QAction>(window.get(), "MenuSave")->text(), "Enregistrer");
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(0), "Accueil");
+        QCOMPARE(AboutOf(window.get())->windowTitle(), QString::fromUtf8("À propos..."));
         QCOMPARE(Kept(*window, CharactersTableWindowName, "ButtonReset"),
                  QString::fromUtf8("Réinitialiser le caractère présélectionné"));
-        QCOMPARE(FLoadFontFirst, "Load a font first.");
-        QCOMPARE(CharactersTableCaption, "Characters table");
+        QCOMPARE(window->Context().Texts.FLoadFontFirst, "Load a font first.");
+        QCOMPARE(window->Context().Texts.CharactersTableCaption, "Characters table");
         QCOMPARE(window->StatusPanel(0), "Letters on");
         // No default: the French text stays.
-        QCOMPARE(SCannotCreateDir, QString::fromUtf8("Impossible de créer le dossier %s."));
+        QCOMPARE(window->Context().Texts.SCannotCreateDir,
+                 QString::fromUtf8("Impossible de créer le dossier %s."));
         // Without a Language key the code, and so the help file, stay.
         QCOMPARE(window->LanguageCode(), "fr");
-        QCOMPARE(window->HelpFile(), ProgramFolder + "help_glyfor_classic_fr.html");
+        QCOMPARE(window->HelpFile(), BuildProgramFolder() + "help_glyfor_classic_fr.html");
     }
 
     void MissingFileOnlyResetsTheMessages() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         window->OpenLanguageFile(ShippedFile("fr"));
-        window->CBLettering->setChecked(false);
-        window->CBLettering->setChecked(true);
+        Control<QCheckBox>(window.get(), "CBLettering")->setChecked(false);
+        Control<QCheckBox>(window.get(), "CBLettering")->setChecked(true);
         QCOMPARE(window->StatusPanel(0), "Lettrage actif");
         window->OpenLanguageFile(FFiles.path() + "/none.lng");
-        QCOMPARE(FLoadFontFirst, "Load a font first.");
-        QCOMPARE(FLetteringOn, "Letters on");
+        QCOMPARE(window->Context().Texts.FLoadFontFirst, "Load a font first.");
+        QCOMPARE(window->Context().Texts.FLetteringOn, "Letters on");
         QCOMPARE(window->StatusPanel(0), "Lettrage actif");
-        QCOMPARE(window->MenuFile->title(), "Fichier");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "Fichier");
         QCOMPARE(window->LanguageCode(), "fr");
-        QCOMPARE(window->HelpFile(), ProgramFolder + "help_glyfor_classic_fr.html");
+        QCOMPARE(window->HelpFile(), BuildProgramFolder() + "help_glyfor_classic_fr.html");
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
     void EmptyFileSetsTheStatusBarAndTheHelpFile() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         window->OpenLanguageFile(ShippedFile("fr"));
-        window->CBLettering->setChecked(false);
+        Control<QCheckBox>(window.get(), "CBLettering")->setChecked(false);
         QCOMPARE(window->StatusPanel(0), "");
-        window->CBLettering->setChecked(true);
+        Control<QCheckBox>(window.get(), "CBLettering")->setChecked(true);
         window->OpenLanguageFile(LanguageFile(""));
         QCOMPARE(window->StatusPanel(0), "Letters on");
-        QCOMPARE(window->MenuFile->title(), "Fichier");
-        QCOMPARE(window->HelpFile(), ProgramFolder + "help_glyfor_classic_fr.html");
-        window->CBLettering->setChecked(false);
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "Fichier");
+        QCOMPARE(window->HelpFile(), BuildProgramFolder() + "help_glyfor_classic_fr.html");
+        Control<QCheckBox>(window.get(), "CBLettering")->setChecked(false);
         window->OpenLanguageFile(LanguageFile("; nothing\r\n"));
         QCOMPARE(window->StatusPanel(0), "");
     }
@@ -555,37 +605,37 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, help);
         TTestHome home;
-        TBoxRecorder boxes;
-        if (!QFileInfo::exists(ProgramFolder + "help_glyfor_classic_fr.html")) {
+        TBoxRecorder boxes(home);
+        if (!QFileInfo::exists(BuildProgramFolder() + "help_glyfor_classic_fr.html")) {
             QSKIP("no French help beside the program");
         }
-        QVERIFY(!QFileInfo::exists(ProgramFolder + "help_glyfor_classic_de.html"));
-        auto window = StartMain();
+        QVERIFY(!QFileInfo::exists(BuildProgramFolder() + "help_glyfor_classic_de.html"));
+        auto window = StartMain(home);
         QVERIFY(window);
         window->OpenLanguageFile(LanguageFile(file));
-        QCOMPARE(window->HelpFile(), ProgramFolder + help);
+        QCOMPARE(window->HelpFile(), BuildProgramFolder() + help);
         window->HelpSummaryClick();
         auto* viewer = window->findChild<THelpViewer*>();
         QVERIFY(viewer && viewer->isVisible());
-        QCOMPARE(viewer->Browser->source().toLocalFile(), ProgramFolder + help);
+        QCOMPARE(viewer->Browser()->source().toLocalFile(), BuildProgramFolder() + help);
     }
 
     // Choosing the French file from the menu turns the windows French and opens French help; the
     // next start is French too.
     void ChoosingFrenchFromTheMenu() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         // A fonts folder without fonts: no font is loaded, so the tools ask for one.
         WriteFile(home.FontsFolder() + "readme.txt", "no fonts");
-        TDialogScript dialogs;
-        auto window = StartMain();
+        TDialogScript dialogs(home);
+        auto window = StartMain(home);
         QVERIFY(window);
-        QCOMPARE(window->MenuFile->title(), "File");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "File");
         dialogs.Choose(ShippedFile("fr"), 4);
-        window->MenuLanguage->trigger();
+        Control<QAction>(window.get(), "MenuLanguage")->trigger();
         QCOMPARE(dialogs.Asked.size(), 1);
         QCOMPARE(dialogs.Asked[0].Name, "OpenDialog1");
-        QCOMPARE(dialogs.Asked[0].Folder, window->LanguageFolder());
+        QCOMPARE(dialogs.Asked[0].Folder, window->Context().LanguageFolder);
         QVERIFY(dialogs.Asked[0].Filter.startsWith("Language files (*.lng)"));
         QCOMPARE(window->LanguageFileName(), ShippedFile("fr"));
 
@@ -594,49 +644,49 @@ private slots:
             if (row.Window == MainWindowName) {
                 QCOMPARE(Shown(window.get(), row), french.value(row.Key));
             } else if (row.Window == AboutWindowName) {
-                QCOMPARE(Shown(window->AboutWindow, row), french.value(row.Key));
+                QCOMPARE(Shown(AboutOf(window.get()), row), french.value(row.Key));
             } else if (row.Kind == TKind::Message) {
-                QCOMPARE(*MessageText(row.Key), french.value(row.Key));
+                QCOMPARE(window->Context().Texts.*MessageText(row.Key), french.value(row.Key));
             } else if (row.Kind != TKind::Code) {
                 QCOMPARE(Kept(*window, row.Window, row.Key), french.value(row.Key));
             }
         }
-        QCOMPARE(window->MenuFile->title(), "Fichier");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "Fichier");
         QCOMPARE(Kept(*window, CharactersTableWindowName, "ButtonAddChar-Hint"),
                  QString::fromUtf8("Ajouter le caractère"));
         QCOMPARE(window->StatusPanel(0), "Lettrage actif");
-        window->MenuCharactersTable->trigger();
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(boxes.Texts(), QStringList{"Chargez d'abord une police."});
 
         QTest::keyClick(window.get(), Qt::Key_F1);
         auto* viewer = window->findChild<THelpViewer*>();
         QVERIFY(viewer && viewer->isVisible());
-        QCOMPARE(viewer->Browser->source().toLocalFile(),
-                 ProgramFolder + "help_glyfor_classic_fr.html");
+        QCOMPARE(viewer->Browser()->source().toLocalFile(),
+                 BuildProgramFolder() + "help_glyfor_classic_fr.html");
         QCOMPARE(viewer->windowTitle(), "Glyfor Classic - Aide");
         window->close();
         QVERIFY(ReadFile(home.IniFile()).contains("Language=fr\r\n"));
 
         window.reset();
-        auto next = StartMain();
+        auto next = StartMain(home);
         QVERIFY(next);
         QCOMPARE(next->LanguageCode(), "fr");
         QCOMPARE(next->LanguageFileName(), ShippedFile("fr"));
-        QCOMPARE(next->MenuFile->title(), "Fichier");
-        QCOMPARE(next->HelpFile(), ProgramFolder + "help_glyfor_classic_fr.html");
+        QCOMPARE(Control<QMenu>(next.get(), "MenuFile")->title(), "Fichier");
+        QCOMPARE(next->HelpFile(), BuildProgramFolder() + "help_glyfor_classic_fr.html");
     }
 
     void CancelledChoiceReadsNothing() {
         TTestHome home;
-        TBoxRecorder boxes;
-        TDialogScript dialogs;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         const QString before = window->LanguageFileName();
         dialogs.Cancel();
-        window->MenuLanguage->trigger();
+        Control<QAction>(window.get(), "MenuLanguage")->trigger();
         QCOMPARE(window->LanguageFileName(), before);
-        QCOMPARE(window->MenuFile->title(), "File");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "File");
     }
 };
 

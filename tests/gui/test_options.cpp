@@ -11,21 +11,23 @@ QColor NormalText() {
 }
 
 void ChooseFont(TMain& window, const QString& name) {
-    const int entry = window.CBBigFontFile->findText(name);
+    const int entry = Control<QComboBox>(&window, "CBBigFontFile")->findText(name);
     QVERIFY2(entry >= 0, qPrintable(name));
-    window.CBBigFontFile->setFocus();
-    while (window.CBBigFontFile->currentIndex() < entry) {
-        QTest::keyClick(window.CBBigFontFile, Qt::Key_Down);
+    Control<QComboBox>(&window, "CBBigFontFile")->setFocus();
+    while (Control<QComboBox>(&window, "CBBigFontFile")->currentIndex() < entry) {
+        QTest::keyClick(Control<QComboBox>(&window, "CBBigFontFile"), Qt::Key_Down);
     }
-    while (window.CBBigFontFile->currentIndex() > entry) {
-        QTest::keyClick(window.CBBigFontFile, Qt::Key_Up);
+    while (Control<QComboBox>(&window, "CBBigFontFile")->currentIndex() > entry) {
+        QTest::keyClick(Control<QComboBox>(&window, "CBBigFontFile"), Qt::Key_Up);
     }
     QVERIFY(window.FontReady());
 }
 
 QString Lettered(TMain& window) {
     return QString::fromStdU32String(
-               window.Engine().LetterText(window.MemoInput->toPlainText().toStdU32String(), false))
+               window.Engine().LetterText(
+                   Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String(),
+                   false))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
@@ -42,26 +44,39 @@ private:
     // kerning font.
     std::unique_ptr<TMain> StartWithFonts() {
         FHome = std::make_unique<TTestHome>();
-        FBoxes = std::make_unique<TBoxRecorder>();
+        FBoxes = std::make_unique<TBoxRecorder>(*FHome);
         WriteFile(FHome->FontsFolder() + QStringLiteral("a_equal.flf"), SmallFigfont(8, 6, 1));
         WriteFile(FHome->FontsFolder() + QStringLiteral("b_kerning.flf"), SmallFigfont(3, 2, 0));
-        auto window = StartMain();
-        if (window) window->PCControlTop->setCurrentWidget(window->TBGlyforDrive);
+        auto window = StartMain(*FHome);
+        if (window)
+            Control<QTabWidget>(window.get(), "PCControlTop")
+                ->setCurrentWidget(Control<QWidget>(window.get(), "TBGlyforDrive"));
         return window;
     }
 
     static QList<QCheckBox*> HorizontalBoxes(const TMain& w) {
-        return {w.CBUniversalSmushH, w.CBLowLineH,   w.CBEqualH, w.CBHierarchyH,
-                w.CBPairH,           w.CBHardblankH, w.CBBigXH};
+        return {Control<QCheckBox>(&w, "CBUniversalSmushH"),
+                Control<QCheckBox>(&w, "CBLowLineH"),
+                Control<QCheckBox>(&w, "CBEqualH"),
+                Control<QCheckBox>(&w, "CBHierarchyH"),
+                Control<QCheckBox>(&w, "CBPairH"),
+                Control<QCheckBox>(&w, "CBHardblankH"),
+                Control<QCheckBox>(&w, "CBBigXH")};
     }
     static QList<QLabel*> HorizontalLabels(const TMain& w) {
-        return {w.LabelKerningUniversal, w.LabelKerningLowline, w.LabelKerningEqual,
-                w.LabelKerningHierarchy, w.LabelKerningPair,    w.LabelKerningHardblank,
-                w.LabelKerningBigX};
+        return {Control<QLabel>(&w, "LabelKerningUniversal"),
+                Control<QLabel>(&w, "LabelKerningLowline"),
+                Control<QLabel>(&w, "LabelKerningEqual"),
+                Control<QLabel>(&w, "LabelKerningHierarchy"),
+                Control<QLabel>(&w, "LabelKerningPair"),
+                Control<QLabel>(&w, "LabelKerningHardblank"),
+                Control<QLabel>(&w, "LabelKerningBigX")};
     }
     static QList<QCheckBox*> VerticalBoxes(const TMain& w) {
-        return {w.CBUniversalSmushV, w.CBLowlineV,   w.CBEqualV,
-                w.CBHierarchyV,      w.CBMiddleLowV, w.CBSupersmushV};
+        return {
+            Control<QCheckBox>(&w, "CBUniversalSmushV"), Control<QCheckBox>(&w, "CBLowlineV"),
+            Control<QCheckBox>(&w, "CBEqualV"),          Control<QCheckBox>(&w, "CBHierarchyV"),
+            Control<QCheckBox>(&w, "CBMiddleLowV"),      Control<QCheckBox>(&w, "CBSupersmushV")};
     }
 
 private slots:
@@ -73,136 +88,150 @@ private slots:
     void KerningGreysTheHorizontalGroup() {
         auto window = StartWithFonts();
         QVERIFY(window);
-        QVERIFY(!window->CBKerning->isChecked());
-        TypeInto(window->SEHorizontalSpring, QStringLiteral("3"));
+        QVERIFY(!Control<QCheckBox>(window.get(), "CBKerning")->isChecked());
+        TypeInto(Control<TSpinEdit>(window.get(), "SEHorizontalSpring"), QStringLiteral("3"));
         QCOMPARE(window->Engine().HorizontalSpring, 3);
-        window->BldEdit1->clear();
+        Control<TBldEdit>(window.get(), "BldEdit1")->clear();
 
-        window->CBKerning->click();
+        Control<QCheckBox>(window.get(), "CBKerning")->click();
         QVERIFY(window->Engine().Kerning);
-        QCOMPARE(window->SEHorizontalSpring->Value(), 0);
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->Value(), 0);
         QCOMPARE(window->Engine().HorizontalSpring, 0);
-        QVERIFY(!window->SEHorizontalSpring->isEnabled());
+        QVERIFY(!Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->isEnabled());
         for (QCheckBox* box : HorizontalBoxes(*window)) QVERIFY(!box->isEnabled());
         for (QLabel* label : HorizontalLabels(*window)) QCOMPARE(TextColor(label), Grey);
         // Lettered again.
-        QVERIFY(!window->BldEdit1->toPlainText().isEmpty());
-        QCOMPARE(window->BldEdit1->toPlainText(), Lettered(*window));
+        QVERIFY(!Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), Lettered(*window));
 
-        window->CBKerning->click();
+        Control<QCheckBox>(window.get(), "CBKerning")->click();
         QVERIFY(!window->Engine().Kerning);
-        QVERIFY(window->SEHorizontalSpring->isEnabled());
-        QCOMPARE(window->SEHorizontalSpring->Value(), 0);
-        QCOMPARE(TextColor(window->LabelHorizontalSpring), NormalText());
+        QVERIFY(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->isEnabled());
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->Value(), 0);
+        QCOMPARE(TextColor(Control<QLabel>(window.get(), "LabelHorizontalSpring")), NormalText());
         for (QCheckBox* box : HorizontalBoxes(*window)) QVERIFY(box->isEnabled());
         for (QLabel* label : HorizontalLabels(*window)) QCOMPARE(TextColor(label), NormalText());
 
         // With the spring already at 0 its label stays grey (its change handler does not run).
-        window->CBKerning->click();
-        QCOMPARE(TextColor(window->LabelHorizontalSpring), Grey);
+        Control<QCheckBox>(window.get(), "CBKerning")->click();
+        QCOMPARE(TextColor(Control<QLabel>(window.get(), "LabelHorizontalSpring")), Grey);
     }
 
     void FittingDisablesTheVerticalGroup() {
         auto window = StartWithFonts();
         QVERIFY(window);
-        TypeInto(window->SEVerticalSpring, QStringLiteral("2"));
+        TypeInto(Control<TSpinEdit>(window.get(), "SEVerticalSpring"), QStringLiteral("2"));
         QCOMPARE(window->Engine().VerticalSpring, 2);
-        window->CBFitting->click();
+        Control<QCheckBox>(window.get(), "CBFitting")->click();
         QVERIFY(window->Engine().Fitting);
-        QCOMPARE(window->SEVerticalSpring->Value(), 0);
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SEVerticalSpring")->Value(), 0);
         QCOMPARE(window->Engine().VerticalSpring, 0);
-        QVERIFY(!window->SEVerticalSpring->isEnabled());
-        QCOMPARE(TextColor(window->LabelVerticalSpring), Grey);
+        QVERIFY(!Control<TSpinEdit>(window.get(), "SEVerticalSpring")->isEnabled());
+        QCOMPARE(TextColor(Control<QLabel>(window.get(), "LabelVerticalSpring")), Grey);
         for (QCheckBox* box : VerticalBoxes(*window)) QVERIFY(!box->isEnabled());
-        QCOMPARE(TextColor(window->LabelFittingMiddleLow), Grey);
-        window->CBFitting->click();
-        QVERIFY(window->SEVerticalSpring->isEnabled());
+        QCOMPARE(TextColor(Control<QLabel>(window.get(), "LabelFittingMiddleLow")), Grey);
+        Control<QCheckBox>(window.get(), "CBFitting")->click();
+        QVERIFY(Control<TSpinEdit>(window.get(), "SEVerticalSpring")->isEnabled());
         for (QCheckBox* box : VerticalBoxes(*window)) QVERIFY(box->isEnabled());
-        QCOMPARE(TextColor(window->LabelFittingMiddleLow), NormalText());
+        QCOMPARE(TextColor(Control<QLabel>(window.get(), "LabelFittingMiddleLow")), NormalText());
         // The hidden rule stays hidden.
-        QVERIFY(!window->CBSupersmushV->isVisible());
-        QVERIFY(!window->LabelFittingSupersmush->isVisible());
+        QVERIFY(!Control<QCheckBox>(window.get(), "CBSupersmushV")->isVisible());
+        QVERIFY(!Control<QLabel>(window.get(), "LabelFittingSupersmush")->isVisible());
     }
 
     void SwitchingLetteringOffAndOn() {
         auto window = StartWithFonts();
         QVERIFY(window);
-        window->CBKerning->click();
-        TypeInto(window->SpinTextFrameWidth, QStringLiteral("2"));
-        window->CBLettering->click();
+        Control<QCheckBox>(window.get(), "CBKerning")->click();
+        TypeInto(Control<TSpinEdit>(window.get(), "SpinTextFrameWidth"), QStringLiteral("2"));
+        Control<QCheckBox>(window.get(), "CBLettering")->click();
 
         QVERIFY(!window->Engine().Letterize());
-        const QList<QWidget*> controls = {window->SEHorizontalSpring, window->SEVerticalSpring,
-                                          window->CBKerning,          window->CBFitting,
-                                          window->CBPrintDirection,   window->CBTextReverse,
-                                          window->CBMarkInsertedLines};
+        const QList<QWidget*> controls = {Control<TSpinEdit>(window.get(), "SEHorizontalSpring"),
+                                          Control<TSpinEdit>(window.get(), "SEVerticalSpring"),
+                                          Control<QCheckBox>(window.get(), "CBKerning"),
+                                          Control<QCheckBox>(window.get(), "CBFitting"),
+                                          Control<QCheckBox>(window.get(), "CBPrintDirection"),
+                                          Control<QCheckBox>(window.get(), "CBTextReverse"),
+                                          Control<QCheckBox>(window.get(), "CBMarkInsertedLines")};
         for (QWidget* control : controls)
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
         for (QCheckBox* box : HorizontalBoxes(*window) + VerticalBoxes(*window)) {
             QVERIFY(!box->isEnabled());
         }
-        QVERIFY(window->CBLettering->isEnabled());
-        for (QLabel* label : {window->LabelKerning, window->LabelFitting, window->LabelInverse,
-                              window->LabelShowLineSpring, window->LabelKerningBigX}) {
+        QVERIFY(Control<QCheckBox>(window.get(), "CBLettering")->isEnabled());
+        for (QLabel* label : {Control<QLabel>(window.get(), "LabelKerning"),
+                              Control<QLabel>(window.get(), "LabelFitting"),
+                              Control<QLabel>(window.get(), "LabelInverse"),
+                              Control<QLabel>(window.get(), "LabelShowLineSpring"),
+                              Control<QLabel>(window.get(), "LabelKerningBigX")}) {
             QCOMPARE(TextColor(label), Grey);
         }
-        QVERIFY(TextColor(window->LabelEnableLettering) != Grey);
+        QVERIFY(TextColor(Control<QLabel>(window.get(), "LabelEnableLettering")) != Grey);
         QVERIFY(window->StatusPanel(0).isEmpty());
-        QVERIFY(!window->MenuEnableLettering->isChecked());
-        QVERIFY(!window->PopEnableLettering->isChecked());
-        QCOMPARE(window->SpinTextFontSize->MaxValue(), 70);
+        QVERIFY(!Control<QAction>(window.get(), "MenuEnableLettering")->isChecked());
+        QVERIFY(!Control<QAction>(window.get(), "PopEnableLettering")->isChecked());
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->MaxValue(), 70);
         // The input itself, re-indented to the margin.
-        QCOMPARE(window->BldEdit1->Lines(), (QStringList{"  Hello", "  world !"}));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->Lines(),
+                 (QStringList{"  Hello", "  world !"}));
 
-        window->CBLettering->click();
+        Control<QCheckBox>(window.get(), "CBLettering")->click();
         QVERIFY(window->Engine().Letterize());
         QCOMPARE(window->StatusPanel(0), QStringLiteral("Letters on"));
-        QCOMPARE(window->SpinTextFontSize->MaxValue(), 15);
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->MaxValue(), 15);
         // Kerning is still ticked, yet its rule boxes come back.
-        QVERIFY(window->CBKerning->isChecked());
+        QVERIFY(Control<QCheckBox>(window.get(), "CBKerning")->isChecked());
         for (QCheckBox* box : HorizontalBoxes(*window)) QVERIFY(box->isEnabled());
-        QVERIFY(window->SEHorizontalSpring->isEnabled());
-        QVERIFY(window->BldEdit1->toPlainText().startsWith(QStringLiteral("  ")));
+        QVERIFY(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->isEnabled());
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("  ")));
     }
 
     void LargeFontSizeReturnsToEightWithLettering() {
         auto window = StartWithFonts();
         QVERIFY(window);
-        window->CBLettering->click();
-        TypeInto(window->SpinTextFontSize, QStringLiteral("40"));
-        QCOMPARE(window->BldEdit1->FontSize(), 40);
-        window->CBLettering->click();
-        QCOMPARE(window->SpinTextFontSize->Value(), 8);
-        QCOMPARE(window->BldEdit1->FontSize(), 8);
+        Control<QCheckBox>(window.get(), "CBLettering")->click();
+        TypeInto(Control<TSpinEdit>(window.get(), "SpinTextFontSize"), QStringLiteral("40"));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->FontSize(), 40);
+        Control<QCheckBox>(window.get(), "CBLettering")->click();
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->Value(), 8);
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->FontSize(), 8);
     }
 
     void EnableLetteringMenuItemsToggleTheBox() {
         auto window = StartWithFonts();
         QVERIFY(window);
-        window->MenuEnableLettering->trigger();
-        QVERIFY(!window->CBLettering->isChecked());
-        QVERIFY(!window->MenuEnableLettering->isChecked());
-        QVERIFY(!window->PopEnableLettering->isChecked());
-        window->PopEnableLettering->trigger();
-        QVERIFY(window->CBLettering->isChecked());
-        QVERIFY(window->MenuEnableLettering->isChecked());
-        QVERIFY(window->PopEnableLettering->isChecked());
+        Control<QAction>(window.get(), "MenuEnableLettering")->trigger();
+        QVERIFY(!Control<QCheckBox>(window.get(), "CBLettering")->isChecked());
+        QVERIFY(!Control<QAction>(window.get(), "MenuEnableLettering")->isChecked());
+        QVERIFY(!Control<QAction>(window.get(), "PopEnableLettering")->isChecked());
+        Control<QAction>(window.get(), "PopEnableLettering")->trigger();
+        QVERIFY(Control<QCheckBox>(window.get(), "CBLettering")->isChecked());
+        QVERIFY(Control<QAction>(window.get(), "MenuEnableLettering")->isChecked());
+        QVERIFY(Control<QAction>(window.get(), "PopEnableLettering")->isChecked());
     }
 
     void VerticalSpringWarnsBelowTheBaselineOffset() {
         auto window = StartWithFonts();
         QVERIFY(window);
-        QCOMPARE(window->SEVerticalSpring->MinValue(), -6);
-        QCOMPARE(window->SEVerticalSpring->MaxValue(), 3);
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SEVerticalSpring")->MinValue(), -6);
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SEVerticalSpring")->MaxValue(), 3);
         const QList<std::pair<int, bool>> cases = {{3, false},  {0, false}, {-1, false},
                                                    {-2, false}, {-3, true}, {-6, true}};
         for (const auto& [value, warned] : cases) {
-            TypeInto(window->SEVerticalSpring, QString::number(value));
+            TypeInto(Control<TSpinEdit>(window.get(), "SEVerticalSpring"), QString::number(value));
             const QByteArray at = QByteArray::number(value);
             QCOMPARE(window->Engine().VerticalSpring, value);
-            QVERIFY2((TextColor(window->LabelVerticalSpring) == Red) == warned, at);
-            QVERIFY2(window->LabelVerticalSpring->font().bold() == warned, at);
-            QVERIFY2((window->SEVerticalSpring->palette().color(QPalette::Base) == Red) == warned,
+            QVERIFY2(
+                (TextColor(Control<QLabel>(window.get(), "LabelVerticalSpring")) == Red) == warned,
+                at);
+            QVERIFY2(Control<QLabel>(window.get(), "LabelVerticalSpring")->font().bold() == warned,
+                     at);
+            QVERIFY2((Control<TSpinEdit>(window.get(), "SEVerticalSpring")
+                          ->palette()
+                          .color(QPalette::Base) == Red) == warned,
                      at);
         }
     }
@@ -210,30 +239,34 @@ private slots:
     void HorizontalSpringWarnsOnceAKerningFontWasSeen() {
         auto window = StartWithFonts();
         QVERIFY(window);
-        TypeInto(window->SEHorizontalSpring, QStringLiteral("-3"));
-        QVERIFY(TextColor(window->LabelHorizontalSpring) != Red);
+        TypeInto(Control<TSpinEdit>(window.get(), "SEHorizontalSpring"), QStringLiteral("-3"));
+        QVERIFY(TextColor(Control<QLabel>(window.get(), "LabelHorizontalSpring")) != Red);
         QVERIFY(!window->KerningFontSeen());
 
         ChooseFont(*window, QStringLiteral("b_kerning.flf"));
-        QVERIFY(window->CBKerning->isChecked());
+        QVERIFY(Control<QCheckBox>(window.get(), "CBKerning")->isChecked());
         QVERIFY(window->KerningFontSeen());
-        QVERIFY(!window->SEHorizontalSpring->isEnabled());
+        QVERIFY(!Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->isEnabled());
         // Back to a font without kerning: the group returns, the warning stays armed.
         ChooseFont(*window, QStringLiteral("a_equal.flf"));
-        QVERIFY(!window->CBKerning->isChecked());
-        QVERIFY(window->SEHorizontalSpring->isEnabled());
+        QVERIFY(!Control<QCheckBox>(window.get(), "CBKerning")->isChecked());
+        QVERIFY(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->isEnabled());
         QVERIFY(window->KerningFontSeen());
 
-        TypeInto(window->SEHorizontalSpring, QStringLiteral("-3"));
+        TypeInto(Control<TSpinEdit>(window.get(), "SEHorizontalSpring"), QStringLiteral("-3"));
         QCOMPARE(window->Engine().HorizontalSpring, -3);
-        QCOMPARE(TextColor(window->LabelHorizontalSpring), Red);
-        QCOMPARE(window->SEHorizontalSpring->palette().color(QPalette::Base), Red);
+        QCOMPARE(TextColor(Control<QLabel>(window.get(), "LabelHorizontalSpring")), Red);
+        QCOMPARE(
+            Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->palette().color(QPalette::Base),
+            Red);
         // Leaving the field brings the value into its range.
-        window->MemoInput->setFocus();
-        QCOMPARE(window->SEHorizontalSpring->Value(), -1);
+        Control<QPlainTextEdit>(window.get(), "MemoInput")->setFocus();
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->Value(), -1);
         QCOMPARE(window->Engine().HorizontalSpring, -1);
-        QCOMPARE(TextColor(window->LabelHorizontalSpring), NormalText());
-        QVERIFY(window->SEHorizontalSpring->palette().color(QPalette::Base) != Red);
+        QCOMPARE(TextColor(Control<QLabel>(window.get(), "LabelHorizontalSpring")), NormalText());
+        QVERIFY(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")
+                    ->palette()
+                    .color(QPalette::Base) != Red);
     }
 
     void SpinArrowsStayInTheRange() {
@@ -246,13 +279,13 @@ private slots:
             int Expected;
         };
         const QList<TStep> steps = {
-            {window->SEHorizontalSpring, "4", Qt::Key_Up, 5},
-            {window->SEHorizontalSpring, "5", Qt::Key_Up, 5},
-            {window->SEHorizontalSpring, "-1", Qt::Key_Down, -1},
-            {window->SEHorizontalSpring, "9", Qt::Key_Down, 5},
-            {window->SEVerticalSpring, "-6", Qt::Key_Down, -6},
-            {window->SEVerticalSpring, "-5", Qt::Key_Down, -6},
-            {window->SEVerticalSpring, "3", Qt::Key_Up, 3},
+            {Control<TSpinEdit>(window.get(), "SEHorizontalSpring"), "4", Qt::Key_Up, 5},
+            {Control<TSpinEdit>(window.get(), "SEHorizontalSpring"), "5", Qt::Key_Up, 5},
+            {Control<TSpinEdit>(window.get(), "SEHorizontalSpring"), "-1", Qt::Key_Down, -1},
+            {Control<TSpinEdit>(window.get(), "SEHorizontalSpring"), "9", Qt::Key_Down, 5},
+            {Control<TSpinEdit>(window.get(), "SEVerticalSpring"), "-6", Qt::Key_Down, -6},
+            {Control<TSpinEdit>(window.get(), "SEVerticalSpring"), "-5", Qt::Key_Down, -6},
+            {Control<TSpinEdit>(window.get(), "SEVerticalSpring"), "3", Qt::Key_Up, 3},
         };
         for (const TStep& step : steps) {
             TypeInto(step.Spin, step.Typed);
@@ -265,13 +298,13 @@ private slots:
 
     void RuleBoxesWaitForAFont() {
         FHome = std::make_unique<TTestHome>();
-        FBoxes = std::make_unique<TBoxRecorder>();
+        FBoxes = std::make_unique<TBoxRecorder>(*FHome);
         WriteFile(FHome->FontsFolder() + QStringLiteral("readme.txt"), "no fonts");
-        auto window = StartMain();
+        auto window = StartMain(*FHome);
         QVERIFY(window);
-        window->CBEqualH->click();
-        window->CBMiddleLowV->click();
-        QVERIFY(window->CBEqualH->isChecked());
+        Control<QCheckBox>(window.get(), "CBEqualH")->click();
+        Control<QCheckBox>(window.get(), "CBMiddleLowV")->click();
+        QVERIFY(Control<QCheckBox>(window.get(), "CBEqualH")->isChecked());
         QVERIFY(!window->Engine().EqualH);
         QVERIFY(!window->Engine().MiddleLowV);
     }
@@ -280,43 +313,44 @@ private slots:
         auto window = StartWithFonts();
         QVERIFY(window);
         const QList<std::pair<QCheckBox*, bool lettering::TBldEngine::*>> rules = {
-            {window->CBLowLineH, &lettering::TBldEngine::LowlineH},
-            {window->CBHierarchyH, &lettering::TBldEngine::HierarchyH},
-            {window->CBPairH, &lettering::TBldEngine::PairH},
-            {window->CBHardblankH, &lettering::TBldEngine::HardblankH},
-            {window->CBBigXH, &lettering::TBldEngine::BigXH},
-            {window->CBEqualV, &lettering::TBldEngine::EqualV},
-            {window->CBLowlineV, &lettering::TBldEngine::LowlineV},
-            {window->CBHierarchyV, &lettering::TBldEngine::HierarchyV},
-            {window->CBMiddleLowV, &lettering::TBldEngine::MiddleLowV},
-            {window->CBUniversalSmushV, &lettering::TBldEngine::UniversalSmushV},
+            {Control<QCheckBox>(window.get(), "CBLowLineH"), &lettering::TBldEngine::LowlineH},
+            {Control<QCheckBox>(window.get(), "CBHierarchyH"), &lettering::TBldEngine::HierarchyH},
+            {Control<QCheckBox>(window.get(), "CBPairH"), &lettering::TBldEngine::PairH},
+            {Control<QCheckBox>(window.get(), "CBHardblankH"), &lettering::TBldEngine::HardblankH},
+            {Control<QCheckBox>(window.get(), "CBBigXH"), &lettering::TBldEngine::BigXH},
+            {Control<QCheckBox>(window.get(), "CBEqualV"), &lettering::TBldEngine::EqualV},
+            {Control<QCheckBox>(window.get(), "CBLowlineV"), &lettering::TBldEngine::LowlineV},
+            {Control<QCheckBox>(window.get(), "CBHierarchyV"), &lettering::TBldEngine::HierarchyV},
+            {Control<QCheckBox>(window.get(), "CBMiddleLowV"), &lettering::TBldEngine::MiddleLowV},
+            {Control<QCheckBox>(window.get(), "CBUniversalSmushV"),
+             &lettering::TBldEngine::UniversalSmushV},
         };
         for (const auto& [box, flag] : rules) {
             const bool before = window->Engine().*flag;
-            window->BldEdit1->clear();
+            Control<TBldEdit>(window.get(), "BldEdit1")->clear();
             box->click();
             QVERIFY2(window->Engine().*flag == !before, qPrintable(box->objectName()));
-            QVERIFY(!window->BldEdit1->toPlainText().isEmpty());
+            QVERIFY(!Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
         }
     }
 
     void OptionBoxesWriteTheEngine() {
         auto window = StartWithFonts();
         QVERIFY(window);
-        window->ButtonLettering->click();
-        const QString plain = window->BldEdit1->toPlainText();
-        window->CBTextReverse->click();
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
+        const QString plain = Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText();
+        Control<QCheckBox>(window.get(), "CBTextReverse")->click();
         QVERIFY(window->Engine().TextReverse());
-        QCOMPARE(window->BldEdit1->toPlainText(), Lettered(*window));
-        window->CBTextReverse->click();
-        window->CBPrintDirection->click();
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), Lettered(*window));
+        Control<QCheckBox>(window.get(), "CBTextReverse")->click();
+        Control<QCheckBox>(window.get(), "CBPrintDirection")->click();
         QCOMPARE(window->Engine().FFontValues.PrintDirection, 1);
-        QVERIFY(window->BldEdit1->toPlainText() != plain);
-        window->CBPrintDirection->click();
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText() != plain);
+        Control<QCheckBox>(window.get(), "CBPrintDirection")->click();
         QCOMPARE(window->Engine().FFontValues.PrintDirection, 0);
-        window->CBMarkInsertedLines->click();
+        Control<QCheckBox>(window.get(), "CBMarkInsertedLines")->click();
         QVERIFY(window->Engine().MarkInsertedLines);
-        QCOMPARE(window->BldEdit1->toPlainText(), Lettered(*window));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), Lettered(*window));
     }
 
     // The boxes follow the layout each font selects.
@@ -340,20 +374,21 @@ private slots:
         QFETCH(int, fullLayout);
         QFETCH(QStringList, ticked);
         FHome = std::make_unique<TTestHome>();
-        FBoxes = std::make_unique<TBoxRecorder>();
+        FBoxes = std::make_unique<TBoxRecorder>(*FHome);
         WriteFile(FHome->FontsFolder() + QStringLiteral("font.flf"),
                   SmallFigfont(4, 3, oldLayout, fullLayout));
-        auto window = StartMain();
+        auto window = StartMain(*FHome);
         QVERIFY(window);
         QVERIFY(window->Engine().FontLoaded());
         const QList<QCheckBox*> boxes = HorizontalBoxes(*window) + VerticalBoxes(*window)
-                                        << window->CBKerning << window->CBFitting;
+                                        << Control<QCheckBox>(window.get(), "CBKerning")
+                                        << Control<QCheckBox>(window.get(), "CBFitting");
         for (QCheckBox* box : boxes) {
             QVERIFY2(box->isChecked() == ticked.contains(box->objectName()),
                      qPrintable(box->objectName()));
         }
         QCOMPARE(window->KerningFontSeen(), ticked.contains(QStringLiteral("CBKerning")));
-        QCOMPARE(window->SEVerticalSpring->MinValue(), -3);
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SEVerticalSpring")->MinValue(), -3);
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : font"));
         QVERIFY(window->FontReady());
         QVERIFY(window->OptionsSettled());

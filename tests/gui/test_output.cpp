@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QTabWidget>
 
@@ -23,29 +25,6 @@ void OpenAndClose(QMenu* menu) {
     menu->hide();
 }
 
-class TTableStandIn : public TCharactersTableView {
-public:
-    QWidget* Window() override { return &FWindow; }
-    const lettering::TTextUnicode& TextCodes() const override { return Codes; }
-    void Reset() override {}
-
-    lettering::TTextUnicode Codes;
-
-private:
-    QWidget FWindow;
-};
-
-class TEditorStandIn : public TFontEditorView {
-public:
-    QWidget* Window() override { return &FWindow; }
-    const lettering::Text& TransferText() const override { return Transfer; }
-
-    lettering::Text Transfer;
-
-private:
-    QWidget FWindow;
-};
-
 }  // namespace
 
 class TOutputTest : public QObject {
@@ -58,18 +37,19 @@ private:
 
     std::unique_ptr<TMain> StartWithFont() {
         FHome = std::make_unique<TTestHome>();
-        FBoxes = std::make_unique<TBoxRecorder>();
-        FDialogs = std::make_unique<TDialogScript>();
+        FBoxes = std::make_unique<TBoxRecorder>(*FHome);
+        FDialogs = std::make_unique<TDialogScript>(*FHome);
         WriteFile(FHome->FontsFolder() + QStringLiteral("font.flf"), SmallFigfont(3, 2, 1));
-        auto window = StartMain();
-        if (window) window->ButtonLettering->click();
+        auto window = StartMain(*FHome);
+        if (window) Control<QPushButton>(window.get(), "ButtonLettering")->click();
         return window;
     }
 
     // The input lettered, as lines (a final break adds no line).
     static QStringList Lettered(TMain& window) {
         QStringList lines;
-        const lettering::Text input = window.MemoInput->toPlainText().toStdU32String();
+        const lettering::Text input =
+            Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String();
         for (const lettering::Text& line :
              lettering::SplitLines(window.Engine().LetterText(input, false))) {
             lines << QString::fromStdU32String(line);
@@ -102,7 +82,7 @@ private slots:
         for (const QString& line : plain) {
             if (!line.trimmed().isEmpty()) common = qMin(common, LeadingBlanks(line));
         }
-        TypeInto(window->SpinTextFrameWidth, QStringLiteral("3"));
+        TypeInto(Control<TSpinEdit>(window.get(), "SpinTextFrameWidth"), QStringLiteral("3"));
         const QStringList indented = OutputLines(*window);
         QCOMPARE(indented.size(), plain.size());
         for (int i = 0; i < plain.size(); ++i) {
@@ -110,105 +90,89 @@ private slots:
         }
     }
 
-    void SourceIsTheOpenToolWindow() {
+    // What the tool windows' "Transfer all" does: lettering on again, and the input lettered.
+    void DocumentRequestsLettering() {
         auto window = StartWithFont();
         QVERIFY(window);
-        TTableStandIn table;
-        TEditorStandIn editor;
-        window->SetCharactersTable(&table);
-        window->SetFontEditor(&editor);
-        window->CBLettering->click();
+        Control<QCheckBox>(window.get(), "CBLettering")->click();
         QVERIFY(!window->Engine().Letterize());
-
-        // The characters table's text is lettered, and lettering is switched back on.
-        table.Codes = {u'H', u'i'};
-        table.Window()->show();
-        window->ButtonLettering->click();
-        QVERIFY(window->CBLettering->isChecked());
-        QVERIFY(window->Engine().Letterize());
-        QCOMPARE(window->BldEdit1->Text(),
-                 QString::fromStdU32String(window->Engine().LetterCodes(table.Codes, false))
-                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                     .toStdU32String());
-        QVERIFY(window->BldEdit1->toPlainText().contains(QStringLiteral("Hi")));
-        QVERIFY(!window->BldEdit1->toPlainText().contains(QStringLiteral("w")));
-
-        // With the table closed and the font editor open: its picture, as it was transferred.
-        table.Window()->hide();
-        editor.Transfer = U"  ##\r\n #  #\r\n";
-        editor.Window()->show();
-        window->CBTextReverse->click();
-        QCOMPARE(window->BldEdit1->Text(), U"  ##\n #  #\n");
-        TypeInto(window->SpinTextFrameWidth, QStringLiteral("2"));
-        QCOMPARE(window->BldEdit1->Text(), U"   ##\n  #  #\n");
-        // Before any transfer the output is empty.
-        editor.Transfer.clear();
-        TypeInto(window->SpinTextFrameWidth, QStringLiteral("0"));
-        QVERIFY(window->BldEdit1->toPlainText().isEmpty());
-
-        editor.Window()->hide();
-        window->ButtonLettering->click();
+        QCOMPARE(window->StatusPanel(0), QString());
+        Output(window.get())->ReplaceText(U"old");
+        window->Document().Engine().SetLetterize(true);
+        window->Document().NotifySettingsChanged();
+        QVERIFY(Control<QCheckBox>(window.get(), "CBLettering")->isChecked());
+        QVERIFY(Control<QAction>(window.get(), "MenuEnableLettering")->isChecked());
+        QCOMPARE(window->StatusPanel(0), QStringLiteral("Letters on"));
+        Output(window.get())->ReplaceText(U"old");
+        window->Document().RequestLettering();
         QCOMPARE(OutputLines(*window), Lettered(*window));
-        window->SetCharactersTable(nullptr);
-        window->SetFontEditor(nullptr);
     }
 
     void NothingIsLetteredWithoutAFont() {
         FHome = std::make_unique<TTestHome>();
-        FBoxes = std::make_unique<TBoxRecorder>();
+        FBoxes = std::make_unique<TBoxRecorder>(*FHome);
         WriteFile(FHome->FontsFolder() + QStringLiteral("readme.txt"), "no fonts");
-        auto window = StartMain();
+        auto window = StartMain(*FHome);
         QVERIFY(window);
-        window->BldEdit1->ReplaceText(U"kept");
-        window->ButtonLettering->click();
+        Control<TBldEdit>(window.get(), "BldEdit1")->ReplaceText(U"kept");
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(FBoxes->Boxes.size(), 1);
         QCOMPARE(FBoxes->Boxes[0].Title, QStringLiteral("Information"));
         QCOMPARE(FBoxes->Boxes[0].Text, QStringLiteral("Load a font first."));
-        window->MenuLettering->trigger();
+        Control<QAction>(window.get(), "MenuLettering")->trigger();
         QCOMPARE(FBoxes->Boxes.size(), 2);
 
         // The output font changes; nothing is lettered.
-        window->PCControlTop->setCurrentWidget(window->TBTextSettings);
-        window->ComboTextFont->lineEdit()->setFocus();
-        window->ComboTextFont->lineEdit()->selectAll();
-        QTest::keyClicks(window->ComboTextFont->lineEdit(), QStringLiteral("DejaVu Sans Mono"));
-        QCOMPARE(window->BldEdit1->FontName(), QStringLiteral("DejaVu Sans Mono"));
-        TypeInto(window->SpinTextFontSize, QStringLiteral("12"));
-        QCOMPARE(window->BldEdit1->FontSize(), 12);
-        window->CBTextBold->click();
-        QVERIFY(window->BldEdit1->FontBold());
-        window->CBTextBold->click();
-        QVERIFY(!window->BldEdit1->FontBold());
-        QCOMPARE(window->BldEdit1->toPlainText(), QStringLiteral("kept"));
+        Control<QTabWidget>(window.get(), "PCControlTop")
+            ->setCurrentWidget(Control<QWidget>(window.get(), "TBTextSettings"));
+        Control<QComboBox>(window.get(), "ComboTextFont")->lineEdit()->setFocus();
+        Control<QComboBox>(window.get(), "ComboTextFont")->lineEdit()->selectAll();
+        QTest::keyClicks(Control<QComboBox>(window.get(), "ComboTextFont")->lineEdit(),
+                         QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->FontName(),
+                 QStringLiteral("DejaVu Sans Mono"));
+        TypeInto(Control<TSpinEdit>(window.get(), "SpinTextFontSize"), QStringLiteral("12"));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->FontSize(), 12);
+        Control<QCheckBox>(window.get(), "CBTextBold")->click();
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->FontBold());
+        Control<QCheckBox>(window.get(), "CBTextBold")->click();
+        QVERIFY(!Control<TBldEdit>(window.get(), "BldEdit1")->FontBold());
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(),
+                 QStringLiteral("kept"));
         QCOMPARE(FBoxes->Boxes.size(), 2);
     }
 
     void OutputFontSettingsStartFromTheControl() {
         auto window = StartWithFont();
         QVERIFY(window);
-        QCOMPARE(window->ComboTextFont->currentText(), QStringLiteral("Courier New"));
-        QCOMPARE(window->SpinTextFontSize->Value(), 8);
-        QCOMPARE(window->SpinTextFontSize->MaxValue(), 15);
-        QCOMPARE(window->SpinTextFrameWidth->Value(), 0);
-        QVERIFY(window->BldEdit1->font().fixedPitch());
-        QCOMPARE(window->BldEdit1->lineWrapMode(), QPlainTextEdit::NoWrap);
-        for (int i = 0; i < window->ComboTextFont->count(); ++i) {
-            QVERIFY(QFontDatabase::isFixedPitch(window->ComboTextFont->itemText(i)));
+        QCOMPARE(Control<QComboBox>(window.get(), "ComboTextFont")->currentText(),
+                 QStringLiteral("Courier New"));
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->Value(), 8);
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->MaxValue(), 15);
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFrameWidth")->Value(), 0);
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->font().fixedPitch());
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->lineWrapMode(),
+                 QPlainTextEdit::NoWrap);
+        for (int i = 0; i < Control<QComboBox>(window.get(), "ComboTextFont")->count(); ++i) {
+            QVERIFY(QFontDatabase::isFixedPitch(
+                Control<QComboBox>(window.get(), "ComboTextFont")->itemText(i)));
         }
         // A size typed above the maximum comes back to it when the field is left.
-        TypeInto(window->SpinTextFontSize, QStringLiteral("40"));
-        QCOMPARE(window->BldEdit1->FontSize(), 40);
-        window->MemoInput->setFocus();
-        QCOMPARE(window->SpinTextFontSize->Value(), 15);
-        QCOMPARE(window->BldEdit1->FontSize(), 15);
+        TypeInto(Control<TSpinEdit>(window.get(), "SpinTextFontSize"), QStringLiteral("40"));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->FontSize(), 40);
+        Control<QPlainTextEdit>(window.get(), "MemoInput")->setFocus();
+        QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->Value(), 15);
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->FontSize(), 15);
     }
 
     void TextSettingsTabBringsTheOutputForward() {
         auto window = StartWithFont();
         QVERIFY(window);
-        window->PCControlTop->setCurrentWidget(window->TBTextSettings);
-        QCOMPARE(window->PCMemos->currentWidget(), window->TBTextOutput);
-        QVERIFY(window->BldEdit1->hasFocus());
+        Control<QTabWidget>(window.get(), "PCControlTop")
+            ->setCurrentWidget(Control<QWidget>(window.get(), "TBTextSettings"));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCMemos")->currentWidget(),
+                 Control<QWidget>(window.get(), "TBTextOutput"));
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->hasFocus());
     }
 
     void SaveAsTextThenSave() {
@@ -216,7 +180,7 @@ private slots:
         QVERIFY(window);
         const QString fileName = FHome->DataFolder() + QStringLiteral("out.txt");
         FDialogs->Choose(fileName, 4);
-        window->MenuSaveAs->trigger();
+        Control<QAction>(window.get(), "MenuSaveAs")->trigger();
         QCOMPARE(FDialogs->Asked.size(), 1);
         QCOMPARE(FDialogs->Asked[0].Name, QStringLiteral("SaveDialog1"));
         QCOMPARE(FDialogs->Asked[0].Folder, FHome->DataFolder());
@@ -227,12 +191,12 @@ private slots:
         QCOMPARE(window->OutputFileName(), fileName);
 
         // "Save" writes the same file again, without asking.
-        window->MemoInput->setPlainText(QStringLiteral("Bye"));
-        window->ButtonLettering->click();
-        window->MenuSave->trigger();
+        Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(QStringLiteral("Bye"));
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
+        Control<QAction>(window.get(), "MenuSave")->trigger();
         QCOMPARE(FDialogs->Asked.size(), 1);
         QCOMPARE(ReadFile(fileName), CrLfLines(Lettered(*window)));
-        window->PopSave->trigger();
+        Control<QAction>(window.get(), "PopSave")->trigger();
         QVERIFY(FBoxes->Boxes.isEmpty());
     }
 
@@ -260,7 +224,7 @@ private slots:
         QVERIFY(window);
         const QString fileName = FHome->DataFolder() + written;
         FDialogs->Choose(FHome->DataFolder() + chosen, filter);
-        window->PopSaveAs->trigger();
+        Control<QAction>(window.get(), "PopSaveAs")->trigger();
         const QByteArray first = ReadFile(fileName);
         if (formatted) {
             QVERIFY(first.startsWith("{\\rtf1"));
@@ -270,9 +234,9 @@ private slots:
         }
         QCOMPARE(window->StatusPanel(2), QStringLiteral("Save : ") + written);
 
-        window->MemoInput->setPlainText(QStringLiteral("Bye"));
-        window->ButtonLettering->click();
-        window->MenuSave->trigger();
+        Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(QStringLiteral("Bye"));
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
+        Control<QAction>(window.get(), "MenuSave")->trigger();
         QCOMPARE(ReadFile(fileName) != first, saveWritesAgain);
         if (saveWritesAgain && !written.endsWith(QStringLiteral(".rtf"))) {
             QCOMPARE(ReadFile(fileName), CrLfLines(Lettered(*window)));
@@ -287,7 +251,7 @@ private slots:
         auto window = StartWithFont();
         QVERIFY(window);
         QStringList suffixes;
-        FileDialogRunner = [&suffixes](QFileDialog& dialog) {
+        window->Context().FileDialogRunner = [&suffixes](QFileDialog& dialog) {
             for (const char* filter : {"Texte (*.txt)", "All files (*.*)", "xml font files (*.xml)",
                                        "Texte formaté (*.rtf)"}) {
                 emit dialog.filterSelected(QString::fromUtf8(filter));
@@ -295,7 +259,7 @@ private slots:
             }
             return TFileDialogAnswer{};
         };
-        window->MenuSaveAs->trigger();
+        Control<QAction>(window.get(), "MenuSaveAs")->trigger();
         QCOMPARE(suffixes, (QStringList{"txt", "rtf", "xml", "rtf"}));
     }
 
@@ -303,7 +267,7 @@ private slots:
         auto window = StartWithFont();
         QVERIFY(window);
         FDialogs->Cancel();
-        window->MenuSave->trigger();
+        Control<QAction>(window.get(), "MenuSave")->trigger();
         QCOMPARE(FDialogs->Asked.size(), 1);
         QVERIFY(window->OutputFileName().isEmpty());
         QVERIFY(window->StatusPanel(2).isEmpty());
@@ -316,7 +280,7 @@ private slots:
         WriteFile(fileName, "keep me");
         FBoxes->Answer = QMessageBox::Cancel;
         FDialogs->Choose(fileName, 4);
-        window->MenuSaveAs->trigger();
+        Control<QAction>(window.get(), "MenuSaveAs")->trigger();
         QCOMPARE(FBoxes->Boxes.size(), 1);
         QCOMPARE(FBoxes->Boxes[0].Title, QStringLiteral("Confirmation"));
         QCOMPARE(ReadFile(fileName), QByteArray("keep me"));
@@ -324,7 +288,7 @@ private slots:
 
         FBoxes->Answer = QMessageBox::Yes;
         FDialogs->Choose(fileName, 4);
-        window->MenuSaveAs->trigger();
+        Control<QAction>(window.get(), "MenuSaveAs")->trigger();
         QCOMPARE(ReadFile(fileName), CrLfLines(Lettered(*window)));
         QCOMPARE(window->OutputFileName(), fileName);
     }
@@ -334,11 +298,11 @@ private slots:
         QVERIFY(window);
         const QString good = FHome->DataFolder() + QStringLiteral("good.txt");
         FDialogs->Choose(good, 4);
-        window->MenuSaveAs->trigger();
+        Control<QAction>(window.get(), "MenuSaveAs")->trigger();
         QCOMPARE(window->OutputFileName(), good);
 
         FDialogs->Choose(FHome->Path() + QStringLiteral("missing/folder/out.txt"), 4);
-        window->MenuSaveAs->trigger();
+        Control<QAction>(window.get(), "MenuSaveAs")->trigger();
         QCOMPARE(FBoxes->Boxes.size(), 1);
         QCOMPARE(FBoxes->Boxes[0].Title, QStringLiteral("Erreur"));
         QCOMPARE(window->OutputFileName(), good);
@@ -349,46 +313,55 @@ private slots:
         auto window = StartWithFont();
         QVERIFY(window);
         QGuiApplication::clipboard()->clear();
-        OpenAndClose(window->MenuEdit);
-        for (QAction* item : {window->MenuUndo, window->MenuRedo, window->MenuCut, window->MenuCopy,
-                              window->MenuDelete, window->MenuPaste}) {
+        OpenAndClose(Control<QMenu>(window.get(), "MenuEdit"));
+        for (QAction* item :
+             {Control<QAction>(window.get(), "MenuUndo"),
+              Control<QAction>(window.get(), "MenuRedo"), Control<QAction>(window.get(), "MenuCut"),
+              Control<QAction>(window.get(), "MenuCopy"),
+              Control<QAction>(window.get(), "MenuDelete"),
+              Control<QAction>(window.get(), "MenuPaste")}) {
             QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
         }
-        QVERIFY(window->MenuSelectAll->isEnabled());
-        QVERIFY(window->MenuEnableLettering->isEnabled());
+        QVERIFY(Control<QAction>(window.get(), "MenuSelectAll")->isEnabled());
+        QVERIFY(Control<QAction>(window.get(), "MenuEnableLettering")->isEnabled());
 
         // The items keep the states of the menu's last opening.
-        window->MenuSelectAll->trigger();
-        QVERIFY(window->BldEdit1->hasFocus());
-        window->MenuCopy->trigger();
+        Control<QAction>(window.get(), "MenuSelectAll")->trigger();
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->hasFocus());
+        Control<QAction>(window.get(), "MenuCopy")->trigger();
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
-        OpenAndClose(window->MenuEdit);
-        for (QAction* item : {window->MenuCut, window->MenuCopy, window->MenuDelete}) {
+        OpenAndClose(Control<QMenu>(window.get(), "MenuEdit"));
+        for (QAction* item :
+             {Control<QAction>(window.get(), "MenuCut"), Control<QAction>(window.get(), "MenuCopy"),
+              Control<QAction>(window.get(), "MenuDelete")}) {
             QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
         }
-        QVERIFY(!window->MenuRedo->isEnabled());
-        QVERIFY(!window->MenuPaste->isEnabled());
-        window->MenuCopy->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->text(), window->BldEdit1->toPlainText());
+        QVERIFY(!Control<QAction>(window.get(), "MenuRedo")->isEnabled());
+        QVERIFY(!Control<QAction>(window.get(), "MenuPaste")->isEnabled());
+        Control<QAction>(window.get(), "MenuCopy")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText());
 
-        const QString lettered = window->BldEdit1->toPlainText();
-        window->MenuDelete->trigger();
-        QVERIFY(window->BldEdit1->toPlainText().isEmpty());
-        OpenAndClose(window->MenuEdit);
-        QVERIFY(window->MenuUndo->isEnabled());
-        QVERIFY(window->MenuPaste->isEnabled());
-        QVERIFY(!window->MenuCopy->isEnabled());
-        window->MenuUndo->trigger();
-        QCOMPARE(window->BldEdit1->toPlainText(), lettered);
+        const QString lettered = Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText();
+        Control<QAction>(window.get(), "MenuDelete")->trigger();
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
+        OpenAndClose(Control<QMenu>(window.get(), "MenuEdit"));
+        QVERIFY(Control<QAction>(window.get(), "MenuUndo")->isEnabled());
+        QVERIFY(Control<QAction>(window.get(), "MenuPaste")->isEnabled());
+        QVERIFY(!Control<QAction>(window.get(), "MenuCopy")->isEnabled());
+        Control<QAction>(window.get(), "MenuUndo")->trigger();
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), lettered);
 
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
-        window->BldEdit1->moveCursor(QTextCursor::End);
-        window->MenuPaste->trigger();
-        QVERIFY(window->BldEdit1->toPlainText().endsWith(QStringLiteral("pasted")));
-        window->MenuSelectAll->trigger();
-        OpenAndClose(window->MenuEdit);
-        window->MenuCut->trigger();
-        QVERIFY(window->BldEdit1->toPlainText().isEmpty());
+        Control<TBldEdit>(window.get(), "BldEdit1")->moveCursor(QTextCursor::End);
+        Control<QAction>(window.get(), "MenuPaste")->trigger();
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("pasted")));
+        Control<QAction>(window.get(), "MenuSelectAll")->trigger();
+        OpenAndClose(Control<QMenu>(window.get(), "MenuEdit"));
+        Control<QAction>(window.get(), "MenuCut")->trigger();
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
         QVERIFY(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("pasted")));
     }
 
@@ -397,53 +370,106 @@ private slots:
         QVERIFY(window);
         QGuiApplication::clipboard()->setText(QStringLiteral("x"));
         // A right click on the output opens the pop-up menu of the tab set.
-        QWidget* viewport = window->BldEdit1->viewport();
+        QWidget* viewport = Control<TBldEdit>(window.get(), "BldEdit1")->viewport();
         QContextMenuEvent click(QContextMenuEvent::Mouse, viewport->rect().center(),
                                 viewport->mapToGlobal(viewport->rect().center()));
         QApplication::sendEvent(viewport, &click);
-        QTRY_VERIFY(window->PopUpOutput->isVisible());
-        QVERIFY(!window->PopCut->isEnabled());
-        QVERIFY(!window->PopRedo->isEnabled());
-        QVERIFY(window->PopPaste->isEnabled());
-        QVERIFY(window->PopSave->isEnabled());
-        window->PopUpOutput->hide();
+        QTRY_VERIFY(Control<QMenu>(window.get(), "PopUpOutput")->isVisible());
+        QVERIFY(!Control<QAction>(window.get(), "PopCut")->isEnabled());
+        QVERIFY(!Control<QAction>(window.get(), "PopRedo")->isEnabled());
+        QVERIFY(Control<QAction>(window.get(), "PopPaste")->isEnabled());
+        QVERIFY(Control<QAction>(window.get(), "PopSave")->isEnabled());
+        Control<QMenu>(window.get(), "PopUpOutput")->hide();
 
-        window->PopSelectAll->trigger();
-        OpenAndClose(window->PopUpOutput);
-        QVERIFY(window->PopCopy->isEnabled());
-        QVERIFY(window->PopDelete->isEnabled());
-        window->PopDelete->trigger();
-        QVERIFY(window->BldEdit1->toPlainText().isEmpty());
+        Control<QAction>(window.get(), "PopSelectAll")->trigger();
+        OpenAndClose(Control<QMenu>(window.get(), "PopUpOutput"));
+        QVERIFY(Control<QAction>(window.get(), "PopCopy")->isEnabled());
+        QVERIFY(Control<QAction>(window.get(), "PopDelete")->isEnabled());
+        Control<QAction>(window.get(), "PopDelete")->trigger();
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
     }
 
-    void MenuShortcutsReachTheOutputFromAnyField() {
+    // The input box keeps its own editing keys and context menu; elsewhere the Edit menu's keys
+    // act on the output.
+    void EditingKeysOfTheInputBoxStayThere() {
         auto window = StartWithFont();
         QVERIFY(window);
-        window->MemoInput->setFocus();
-        QTest::keyClick(window->MemoInput, Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(window->BldEdit1->hasFocus());
-        QCOMPARE(window->BldEdit1->textCursor().selectedText().size(),
-                 window->BldEdit1->toPlainText().size());
-        QVERIFY(!window->MemoInput->textCursor().hasSelection());
-        QTest::keyClick(window->MemoInput, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), window->BldEdit1->toPlainText());
+        auto* input = Control<QPlainTextEdit>(window.get(), "MemoInput");
+        TBldEdit* output = Output(window.get());
+        const QString lettered = output->toPlainText();
+        const QString typed = input->toPlainText();
+        QCOMPARE(input->contextMenuPolicy(), Qt::DefaultContextMenu);
+
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(input->hasFocus());
+        QCOMPARE(input->textCursor().selectedText().size(), typed.size());
+        QVERIFY(!output->textCursor().hasSelection());
+        QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), typed);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Glyfor"));
+        QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(input->toPlainText(), QStringLiteral("Glyfor"));
+        QCOMPARE(output->toPlainText(), lettered);
+        QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(input->toPlainText(), typed);
+        QCOMPARE(output->toPlainText(), lettered);
+        // The window's other keys still reach it from the input box.
+        FDialogs->Cancel();
+        QTest::keyClick(input, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(FDialogs->Asked.size(), 1);
+
+        auto* button = Control<QPushButton>(window.get(), "ButtonLettering");
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(output->hasFocus());
+        QCOMPARE(output->textCursor().selectedText().size(), output->toPlainText().size());
+        QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), output->toPlainText());
     }
 
-    void PrintingWithoutAPrinterSaysSo() {
+    // Without a printer, "Printer setup" offers printing to a PDF file, and "Print" then prints
+    // there without a dialog.
+    void PrintingWithoutAPrinterGoesToAPdfFile() {
         if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("a printer is installed");
         auto window = StartWithFont();
         QVERIFY(window);
-        const QString output = window->BldEdit1->toPlainText();
-        window->MenuPrint->trigger();
-        window->MenuPrinterSetup->trigger();
-        const TShownBox expected{QStringLiteral("Erreur"),
-                                 QStringLiteral("Aucune imprimante par défaut sélectionnée")};
+        const QString output = Output(window.get())->toPlainText();
+        Control<QAction>(window.get(), "MenuPrint")->trigger();
+        QCOMPARE(FBoxes->Boxes.size(), 1);
+        QCOMPARE(FBoxes->Boxes[0].Title, QStringLiteral("Erreur"));
+        QVERIFY(FBoxes->Boxes[0].Text.startsWith(
+            QStringLiteral("Aucune imprimante par défaut sélectionnée")));
+        QVERIFY(FBoxes->Boxes[0].Text.contains(QStringLiteral("\"Printer setup\"")));
+        QVERIFY(FBoxes->Boxes[0].Text.contains(QStringLiteral("PDF file")));
+
+        // A set-up that is cancelled sets nothing up.
+        int dialogs = 0;
+        window->Context().PrintDialogRunner = [&dialogs](QPrintDialog&) {
+            ++dialogs;
+            return int(QDialog::Rejected);
+        };
+        Control<QAction>(window.get(), "MenuPrinterSetup")->trigger();
+        Control<QAction>(window.get(), "MenuPrint")->trigger();
+        QCOMPARE(dialogs, 1);
         QCOMPARE(FBoxes->Boxes.size(), 2);
-        for (const TShownBox& box : FBoxes->Boxes) {
-            QCOMPARE(box.Title, expected.Title);
-            QCOMPARE(box.Text, expected.Text);
-        }
-        QCOMPARE(window->BldEdit1->toPlainText(), output);
+
+        const QString pdf = FHome->Path() + QStringLiteral("printed.pdf");
+        bool offersFile = false;
+        window->Context().PrintDialogRunner = [&](QPrintDialog& dialog) {
+            ++dialogs;
+            offersFile = dialog.testOption(QAbstractPrintDialog::PrintToFile);
+            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog.printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        };
+        Control<QAction>(window.get(), "MenuPrinterSetup")->trigger();
+        QVERIFY(offersFile);
+        Control<QAction>(window.get(), "MenuPrint")->trigger();
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(FBoxes->Boxes.size(), 2);
+        QVERIFY(ReadFile(pdf).startsWith("%PDF"));
+        QCOMPARE(Output(window.get())->toPlainText(), output);
     }
 
     void LargeOutputsAreShownWhole() {
@@ -451,8 +477,8 @@ private slots:
         QVERIFY(window);
         QStringList input;
         for (int i = 0; i < 10000; ++i) input << QStringLiteral("Line %1").arg(i);
-        window->MemoInput->setPlainText(input.join(u'\n'));
-        window->ButtonLettering->click();
+        Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(input.join(u'\n'));
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
         const QStringList lines = OutputLines(*window);
         QCOMPARE(lines.size(), 3 * 10000);
         QVERIFY(lines.last().contains(QStringLiteral("9999")));

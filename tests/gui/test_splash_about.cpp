@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "About.h"
+#include "CallbackChecks.h"
 #include "Splash.h"
 
 class TestSplashAbout : public QObject {
@@ -104,8 +105,8 @@ void TestSplashAbout::aboutFillsLinesOnShow() {
     about.SetAppInfo("Glyfor Classic", "1.0.0.1");
     about.LabelAppName->setText("design");
     QTimer::singleShot(0, &about, [&about] {
-        QCOMPARE(about.LabelAppName->text(), QString("Glyfor Classic"));
-        QCOMPARE(about.LabelVersion->text(), QString("Version 1.0.0.1"));
+        CALLBACK_COMPARE(about.LabelAppName->text(), QString("Glyfor Classic"));
+        CALLBACK_COMPARE(about.LabelVersion->text(), QString("Version 1.0.0.1"));
         about.ButtonClose->click();
     });
     about.exec();

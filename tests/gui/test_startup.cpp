@@ -5,6 +5,7 @@
 #include <QTextBrowser>
 
 #include "About.h"
+#include "CallbackChecks.h"
 #include "GuiFixtures.h"
 #include "HelpViewer.h"
 
@@ -23,19 +24,20 @@ private:
     // the English file's own code.
     static QString SystemLanguageInUse() {
         const QString code = GetSystemLanguageCode();
-        const bool hasFile = QFileInfo::exists(ProgramFolder + QStringLiteral("language/lang_") +
-                                               code + QStringLiteral(".lng"));
+        const bool hasFile =
+            QFileInfo::exists(BuildProgramFolder() + QStringLiteral("language/lang_") + code +
+                              QStringLiteral(".lng"));
         return hasFile ? code : QStringLiteral("en");
     }
 
 private slots:
     void FirstRunCreatesSettingsAndDetectsLanguage() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         if (GetSystemLanguageCode() == QStringLiteral("fr")) QSKIP("needs a non-French system");
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
-        const QString wallpaper = ProgramFolder + QStringLiteral("wallpaper/light_blue.jpg");
+        const QString wallpaper = BuildProgramFolder() + QStringLiteral("wallpaper/light_blue.jpg");
         QCOMPARE(ReadFile(home.IniFile()), SettingsText(QStringLiteral("en"), wallpaper, 0));
         QCOMPARE(window->RunCount(), 1);
         QCOMPARE(window->LanguageCode(), SystemLanguageInUse());
@@ -46,10 +48,10 @@ private slots:
 
     void SecondRunKeepsLanguageAndCounts() {
         TTestHome home;
-        TBoxRecorder boxes;
-        const QString wallpaper = ProgramFolder + QStringLiteral("wallpaper/light_blue.jpg");
+        TBoxRecorder boxes(home);
+        const QString wallpaper = BuildProgramFolder() + QStringLiteral("wallpaper/light_blue.jpg");
         WriteFile(home.IniFile(), SettingsText(QStringLiteral("fr"), wallpaper, 1));
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QCOMPARE(window->RunCount(), 2);
         QCOMPARE(window->LanguageCode(), QStringLiteral("fr"));
@@ -57,7 +59,7 @@ private slots:
         QCOMPARE(ReadFile(home.IniFile()), SettingsText(QStringLiteral("fr"), wallpaper, 2));
 
         // And the run after that.
-        auto third = StartMain();
+        auto third = StartMain(home);
         QVERIFY(third);
         third->close();
         QCOMPARE(ReadFile(home.IniFile()), SettingsText(QStringLiteral("fr"), wallpaper, 3));
@@ -100,49 +102,52 @@ private slots:
         QFETCH(QString, wallpaper);
         QFETCH(int, runCount);
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         WriteFile(home.IniFile(), settings);
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QCOMPARE(window->LanguageCode(),
                  language == QStringLiteral("system") ? SystemLanguageInUse() : language);
         QCOMPARE(window->WallpaperFileName(),
-                 wallpaper.isEmpty() ? ProgramFolder + QStringLiteral("wallpaper/light_blue.jpg")
-                                     : wallpaper);
+                 wallpaper.isEmpty()
+                     ? BuildProgramFolder() + QStringLiteral("wallpaper/light_blue.jpg")
+                     : wallpaper);
         QCOMPARE(window->RunCount(), runCount);
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
     void LanguageWithoutFileFallsBackToEnglish() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         WriteFile(home.IniFile(), "Language=xx\r\nRns=1\r\n");
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QCOMPARE(window->LanguageFileName(),
-                 ProgramFolder + QStringLiteral("language/lang_en.lng"));
+                 BuildProgramFolder() + QStringLiteral("language/lang_en.lng"));
         // The English file read instead names its own language.
         QCOMPARE(window->LanguageCode(), QStringLiteral("en"));
     }
 
     void FoldersAreCreated() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
-        QCOMPARE(window->DataFolder(), home.DataFolder());
-        QCOMPARE(window->FontsFolder(), home.FontsFolder());
+        QCOMPARE(window->Context().DataFolder, home.DataFolder());
+        QCOMPARE(window->Context().FontsFolder, home.FontsFolder());
         QVERIFY(QFileInfo(home.FontsFolder()).isDir());
-        QCOMPARE(window->LanguageFolder(), ProgramFolder + QStringLiteral("language/"));
-        QCOMPARE(window->WallpaperFolder(), ProgramFolder + QStringLiteral("wallpaper/"));
+        QCOMPARE(window->Context().LanguageFolder,
+                 BuildProgramFolder() + QStringLiteral("language/"));
+        QCOMPARE(window->Context().WallpaperFolder,
+                 BuildProgramFolder() + QStringLiteral("wallpaper/"));
     }
 
     void FolderThatCannotBeCreatedEndsStartUp() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         // The documents folder is taken by a file: the data folder cannot be made inside it.
         WriteFile(home.Path() + QStringLiteral("Documents"), "not a folder");
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QCOMPARE(boxes.Boxes.size(), 1);
         QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Erreur"));
@@ -154,10 +159,10 @@ private slots:
 
     void UnreadableSettingsEndStartUp() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         // A folder in the settings file's place can be neither read nor replaced.
         QVERIFY(QDir().mkpath(home.IniFile()));
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QVERIFY(window->StartupFailed());
         QCOMPARE(boxes.Boxes.size(), 1);
@@ -170,56 +175,60 @@ private slots:
     void NormalStartLoadsTheStandardFont() {
         if (!SystemFigletPresent()) QSKIP("the figlet package's fonts are not installed");
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         QVERIFY(window->Engine().FontLoaded());
-        QCOMPARE(window->CBBigFontFile->currentText(), QStringLiteral("flx_standard.xml"));
+        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
+                 QStringLiteral("flx_standard.xml"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : flx_standard"));
-        QCOMPARE(window->MemoInput->toPlainText(), QStringLiteral("Hello\nworld !"));
-        QVERIFY(window->MemoInput->hasFocus());
+        QCOMPARE(Control<QPlainTextEdit>(window.get(), "MemoInput")->toPlainText(),
+                 QStringLiteral("Hello\nworld !"));
+        QVERIFY(Control<QPlainTextEdit>(window.get(), "MemoInput")->hasFocus());
         // Nothing is lettered until asked.
-        QVERIFY(window->BldEdit1->toPlainText().isEmpty());
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
         QCOMPARE(window->StatusPanel(0), QStringLiteral("Letters on"));
-        QVERIFY(window->MenuEnableLettering->isChecked());
-        QVERIFY(window->PopEnableLettering->isChecked());
+        QVERIFY(Control<QAction>(window.get(), "MenuEnableLettering")->isChecked());
+        QVERIFY(Control<QAction>(window.get(), "PopEnableLettering")->isChecked());
         QVERIFY(!window->Engine().ColorizeText());
         QVERIFY(!window->Engine().ColorizeHtml());
-        QCOMPARE(window->PCControlTop->currentWidget(), window->TBHome);
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->currentWidget(),
+                 Control<QWidget>(window.get(), "TBHome"));
 
-        window->ButtonLettering->click();
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
         const QString expected = QString::fromStdU32String(
             window->Engine().LetterText(QStringLiteral("Hello\nworld !").toStdU32String(), false));
         QVERIFY(!expected.trimmed().isEmpty());
-        QCOMPARE(window->BldEdit1->toPlainText(),
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(),
                  QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
     void EmptyCatalogueLoadsNoFont() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         // A fonts folder that holds something is not seeded.
         WriteFile(home.FontsFolder() + QStringLiteral("readme.txt"), "no fonts here");
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QVERIFY(!window->Engine().FontLoaded());
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic 1.0"));
-        QCOMPARE(window->CBFontKind->count(), 0);
-        window->ButtonLettering->click();
+        QCOMPARE(Control<QComboBox>(window.get(), "CBFontKind")->count(), 0);
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Load a font first.")});
-        QVERIFY(window->BldEdit1->toPlainText().isEmpty());
-        window->MenuCharactersTable->trigger();
-        window->MenuFontEditor->trigger();
-        QCOMPARE(boxes.Texts().size(), 3);
-        QCOMPARE(boxes.Boxes[2].Title, QStringLiteral("Information"));
-        QCOMPARE(boxes.Boxes[2].Text, QStringLiteral("Load a font first."));
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
+        // The characters table opens only while a font is loaded.
+        QVERIFY(!Control<QAction>(window.get(), "MenuCharactersTable")->isEnabled());
+        Control<QAction>(window.get(), "MenuFontEditor")->trigger();
+        QCOMPARE(boxes.Texts().size(), 2);
+        QCOMPARE(boxes.Boxes[1].Title, QStringLiteral("Information"));
+        QCOMPARE(boxes.Boxes[1].Text, QStringLiteral("Load a font first."));
     }
 
     void WallpaperFillsTheTabs() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         for (const char* name : {"ImgTBStart", "ImgTbFontDrive", "ImgTBText"}) {
             auto* image = Control<QLabel>(window.get(), name);
@@ -231,48 +240,48 @@ private slots:
 
     void UnreadableWallpaperIsKeptButNotShown() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         const QString picture = home.Path() + QStringLiteral("broken.jpg");
         WriteFile(picture, "this is no picture");
         WriteFile(home.IniFile(), SettingsText(QStringLiteral("en"), picture, 4));
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QVERIFY(boxes.Boxes.isEmpty());
-        QVERIFY(window->ImgTBStart->pixmap().isNull());
+        QVERIFY(Control<QLabel>(window.get(), "ImgTBStart")->pixmap().isNull());
         window->close();
         QCOMPARE(ReadFile(home.IniFile()), SettingsText(QStringLiteral("en"), picture, 5));
     }
 
     void WallpaperMenuShowsAChosenPicture() {
         TTestHome home;
-        TBoxRecorder boxes;
-        TDialogScript dialogs;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
         WriteFile(home.IniFile(),
                   SettingsText(QStringLiteral("en"), home.Path() + QStringLiteral("none.jpg"), 1));
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
-        QVERIFY(window->ImgTBStart->pixmap().isNull());
+        QVERIFY(Control<QLabel>(window.get(), "ImgTBStart")->pixmap().isNull());
 
         const QString broken = home.Path() + QStringLiteral("broken.png");
         WriteFile(broken, "this is no picture");
         dialogs.Choose(broken, 5);
-        window->MenuWallpaper->trigger();
+        Control<QAction>(window.get(), "MenuWallpaper")->trigger();
         QCOMPARE(dialogs.Asked.size(), 1);
         QCOMPARE(dialogs.Asked[0].Name, QStringLiteral("OpenDialog1"));
-        QCOMPARE(dialogs.Asked[0].Folder, window->WallpaperFolder());
+        QCOMPARE(dialogs.Asked[0].Folder, window->Context().WallpaperFolder);
         QCOMPARE(dialogs.Asked[0].Filter, QStringLiteral("Tous les fichiers (*.*)"));
         QCOMPARE(boxes.Boxes.size(), 1);
         QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Erreur"));
-        QVERIFY(window->ImgTBStart->pixmap().isNull());
+        QVERIFY(Control<QLabel>(window.get(), "ImgTBStart")->pixmap().isNull());
 
         const QString good = home.Path() + QStringLiteral("good.png");
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         QVERIFY(picture.save(good));
         dialogs.Choose(good, 5);
-        window->MenuWallpaper->trigger();
+        Control<QAction>(window.get(), "MenuWallpaper")->trigger();
         QCOMPARE(boxes.Boxes.size(), 1);
-        QVERIFY(!window->ImgTbFontDrive->pixmap().isNull());
+        QVERIFY(!Control<QLabel>(window.get(), "ImgTbFontDrive")->pixmap().isNull());
         QCOMPARE(window->WallpaperFileName(), good);
         window->close();
         QVERIFY(ReadFile(home.IniFile()).contains("WallpaperFile=" + good.toUtf8() + "\r\n"));
@@ -280,7 +289,7 @@ private slots:
 
     void DroppedFilesOpenOneAfterTheOther() {
         TTestHome home;
-        TBoxRecorder boxes;
+        TBoxRecorder boxes(home);
         home.MakeFontsFolder();
         QList<QUrl> urls;
         for (const char* name : {"one.flf", "two.flf", "three.flf"}) {
@@ -288,12 +297,12 @@ private slots:
             WriteFile(fileName, SmallFigfont(2, 2, 0));
             urls << QUrl::fromLocalFile(fileName);
         }
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
         QMimeData data;
         data.setUrls(urls);
         // Dropped on the output control, whose text would otherwise take it.
-        QWidget* target = window->BldEdit1->viewport();
+        QWidget* target = Control<TBldEdit>(window.get(), "BldEdit1")->viewport();
         const QPoint at = target->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
@@ -302,26 +311,39 @@ private slots:
         QApplication::sendEvent(target, &drop);
         QVERIFY(window->Engine().FontLoaded());
         QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : three"));
-        QCOMPARE(window->CBBigFontFile->currentText(), QStringLiteral("three.flf"));
-        QVERIFY(window->BldEdit1->toPlainText().isEmpty());
+        QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
+                 QStringLiteral("three.flf"));
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
-    void HelpOpensAtTheContentsTopic() {
+    void HelpOpensAtTheTopicInUse() {
         TTestHome home;
-        TBoxRecorder boxes;
-        if (!QFileInfo::exists(ProgramFolder + QStringLiteral("language/lang_en.lng"))) {
+        TBoxRecorder boxes(home);
+        if (!QFileInfo::exists(BuildProgramFolder() + QStringLiteral("language/lang_en.lng"))) {
             QSKIP("no English language file beside the program");
         }
-        auto window = StartMain();
+        auto window = StartMain(home);
         QVERIFY(window);
-        QCOMPARE(window->HelpFile(), HelpFileForLanguage(window->LanguageCode()));
+        QCOMPARE(window->HelpFile(),
+                 HelpFileForLanguage(BuildProgramFolder(), window->LanguageCode()));
         if (!QFileInfo::exists(window->HelpFile())) QSKIP("no help file beside the program");
-        QTest::keyClick(window.get(), Qt::Key_F1);
+        // F1 opens the topic of the part in use: the input box of the Home tab has the focus.
+        QTRY_VERIFY(Control<QPlainTextEdit>(window.get(), "MemoInput")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         auto* viewer = window->findChild<THelpViewer*>();
         QVERIFY(viewer);
         QVERIFY(viewer->isVisible());
-        QCOMPARE(viewer->Browser->source().fragment(), QStringLiteral("10"));
+        QCOMPARE(viewer->Browser()->source().fragment(), QStringLiteral("70"));
+        viewer->close();
+        Control<QTabWidget>(window.get(), "PCControlTop")
+            ->setCurrentWidget(Control<QWidget>(window.get(), "TBGlyforDrive"));
+        Control<QCheckBox>(window.get(), "CBKerning")->setFocus();
+        QTest::keyClick(Control<QCheckBox>(window.get(), "CBKerning"), Qt::Key_F1);
+        QCOMPARE(viewer->Browser()->source().fragment(), QStringLiteral("60"));
+        Control<TBldEdit>(window.get(), "BldEdit1")->setFocus();
+        QTest::keyClick(Control<TBldEdit>(window.get(), "BldEdit1"), Qt::Key_F1);
+        QCOMPARE(viewer->Browser()->source().fragment(), QStringLiteral("90"));
         viewer->close();
 
         // Help requests of the other windows: a context, the contents for none, others ignored.
@@ -331,27 +353,27 @@ private slots:
             viewer->close();
             QVERIFY(window->HelpChm(command, data));
             QCOMPARE(viewer->isVisible(), shown);
-            if (shown) QCOMPARE(viewer->Browser->source().fragment(), fragment);
+            if (shown) QCOMPARE(viewer->Browser()->source().fragment(), fragment);
         }
     }
 
     void AboutShowsNameAndVersion() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         QString name;
         QString version;
         QString author;
         QTimer::singleShot(0, window.get(), [&] {
             QWidget* about = QApplication::activeModalWidget();
-            if (!about) return;
+            CALLBACK_VERIFY(about);
             name = about->findChild<QLabel*>(QStringLiteral("LabelAppName"))->text();
             version = about->findChild<QLabel*>(QStringLiteral("LabelVersion"))->text();
             author = about->findChild<QLabel*>(QStringLiteral("LabelAppAuthor"))->text();
             about->close();
         });
-        window->MenuAbout->trigger();
+        Control<QAction>(window.get(), "MenuAbout")->trigger();
         QCOMPARE(name, QStringLiteral("Glyfor Classic"));
         QCOMPARE(version, QStringLiteral("Version 1.0.0.1"));
         QCOMPARE(author, QStringLiteral("Made by the Glyfor Classic developers"));
@@ -359,19 +381,19 @@ private slots:
 
     void ExitClosesAndSaves() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         QFile::remove(home.IniFile());
-        window->MenuExit->trigger();
+        Control<QAction>(window.get(), "MenuExit")->trigger();
         QVERIFY(!window->isVisible());
         QVERIFY(ReadFile(home.IniFile()).contains("Rns=1\r\n"));
     }
 
     void SettingsThatCannotBeWrittenAtCloseAreReported() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         QVERIFY(QFile::remove(home.IniFile()));
         QVERIFY(QDir().mkpath(home.IniFile()));
@@ -382,10 +404,34 @@ private slots:
         QVERIFY(boxes.Boxes[0].Text.startsWith(home.IniFile()));
     }
 
+    // Closing on a full disk: the settings writer reports it and the old settings stay, so the
+    // next start is no first run.
+    void SettingsSurviveAFullDiskAtClose() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        const QString wallpaper = BuildProgramFolder() + QStringLiteral("wallpaper/light_blue.jpg");
+        const QByteArray before = SettingsText(QStringLiteral("fr"), wallpaper, 6);
+        WriteFile(home.IniFile(), before);
+        auto window = StartMain(home);
+        QVERIFY(window);
+        {
+            // Files may grow no further than this while the window closes, as on a full disk.
+            TFileSizeLimit full(8);
+            QVERIFY(full.Active());
+            window->close();
+        }
+        QVERIFY(!window->isVisible());
+        QCOMPARE(ReadFile(home.IniFile()), before);
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Erreur"));
+        QVERIFY(boxes.Boxes[0].Text.startsWith(home.IniFile()));
+        QCOMPARE(QDir(home.DataFolder()).entryList(QDir::Files), QStringList{"glyfor.ini"});
+    }
+
     void FrameHasItsNamedParts() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         const QList<std::pair<const char*, QString>> actions = {
             {"MenuOpenFont", "Open font..."},
@@ -414,33 +460,44 @@ private slots:
             QVERIFY2(action, name);
             QCOMPARE(action->text(), caption);
         }
-        QCOMPARE(window->MenuSaveAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-        QVERIFY(window->MenuSave->shortcut().isEmpty());
-        QCOMPARE(window->MenuRedo->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
-        QCOMPARE(window->MenuHelpMain->shortcut(), QKeySequence(QStringLiteral("F1")));
-        QCOMPARE(window->PCControlTop->count(), 3);
-        QCOMPARE(window->PCControlTop->tabText(0), QStringLiteral("Home"));
-        QCOMPARE(window->PCControlTop->tabText(1), QStringLiteral("Glyfor Drive"));
-        QCOMPARE(window->PCControlTop->tabText(2), QStringLiteral("Text settings"));
-        QCOMPARE(window->PCMemos->tabText(0), QStringLiteral("Text output"));
-        QCOMPARE(TMain::HelpContextOf(window->SEHorizontalSpring), 60);
-        QCOMPARE(TMain::HelpContextOf(window->BldEdit1), 90);
-        QCOMPARE(TMain::HelpContextOf(window->PCMemos), 80);
+        QCOMPARE(Control<QAction>(window.get(), "MenuSaveAs")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+S")));
+        QVERIFY(Control<QAction>(window.get(), "MenuSave")->shortcut().isEmpty());
+        QCOMPARE(Control<QAction>(window.get(), "MenuRedo")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+R")));
+        QCOMPARE(Control<QAction>(window.get(), "MenuHelpMain")->shortcut(),
+                 QKeySequence(QStringLiteral("F1")));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->count(), 3);
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(0),
+                 QStringLiteral("Home"));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(1),
+                 QStringLiteral("Glyfor Drive"));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(2),
+                 QStringLiteral("Text settings"));
+        QCOMPARE(Control<QTabWidget>(window.get(), "PCMemos")->tabText(0),
+                 QStringLiteral("Text output"));
+        QCOMPARE(TMain::HelpContextOf(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")), 60);
+        QCOMPARE(TMain::HelpContextOf(Control<TBldEdit>(window.get(), "BldEdit1")), 90);
+        QCOMPARE(TMain::HelpContextOf(Control<QTabWidget>(window.get(), "PCMemos")), 80);
         const int widths[4] = {100, 100, 200, 50};
-        for (int i = 0; i < 4; ++i) QCOMPARE(window->StatusPanels[i]->width(), widths[i]);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(
+                Control<QLabel>(window.get(), qPrintable(QStringLiteral("StatusPanel%1").arg(i)))
+                    ->width(),
+                widths[i]);
     }
 
     // At the design size every control of the upper tabs lies inside its tab, shows its whole
     // text and overlaps no other control.
     void ControlsNeitherOverlapNorClip() {
         TTestHome home;
-        TBoxRecorder boxes;
-        auto window = StartMain();
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
         QVERIFY(window);
         window->resize(677, 537);
-        for (int tab = 0; tab < window->PCControlTop->count(); ++tab) {
-            window->PCControlTop->setCurrentIndex(tab);
-            QWidget* page = window->PCControlTop->widget(tab);
+        for (int tab = 0; tab < Control<QTabWidget>(window.get(), "PCControlTop")->count(); ++tab) {
+            Control<QTabWidget>(window.get(), "PCControlTop")->setCurrentIndex(tab);
+            QWidget* page = Control<QTabWidget>(window.get(), "PCControlTop")->widget(tab);
             QTest::qWait(10);
             QList<QWidget*> controls;
             for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -465,7 +522,7 @@ private slots:
                 }
             }
         }
-        QVERIFY(window->BldEdit1->height() > 200);
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->height() > 200);
     }
 };
 

@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and checks that the installed program finds its data:
 # the layout of the program's folder, the link in bin, the desktop entry and icons; the program
 # started through its link (its start-up fills a new fonts folder from the program's folder); and
-# the language window tests run on the installed program's folder.
+# the language window tests run on the installed program's folder (given to them in
+# GLYFOR_TEST_PROGRAM_DIR instead of the build's).
 # Arguments: the cmake command, the build folder, the language window test.
 set -euo pipefail
 cmake=$1
@@ -23,6 +24,7 @@ prefix=$work/prefix
 program=$prefix/lib/glyfor-classic
 
 [ -x "$program/glyfor-classic" ] || fail "no program in $program"
+[ -x "$prefix/bin/glyfor-letter" ] || fail "no command-line tool in bin"
 [ -L "$prefix/bin/glyfor-classic" ] || fail "no link to the program in bin"
 [ "$(readlink -f "$prefix/bin/glyfor-classic")" = "$(readlink -f "$program/glyfor-classic")" ] ||
   fail "bin/glyfor-classic does not lead to the program"
@@ -50,7 +52,7 @@ fi
 # writes the settings file and reads the language file.
 home=$work/home
 mkdir -p "$home"
-env -u GLYFOR_PROGRAM_DIR -u XDG_CONFIG_HOME -u XDG_DOCUMENTS_DIR HOME="$home" \
+env -u XDG_CONFIG_HOME -u XDG_DOCUMENTS_DIR HOME="$home" \
   QT_QPA_PLATFORM=offscreen "$prefix/bin/glyfor-classic" >"$work/run.log" 2>&1 &
 pid=$!
 data="$home/Documents/Glyfor Classic"
@@ -68,7 +70,7 @@ wait "$pid" 2>/dev/null || true
 pid=""
 
 # The language files and help of the installed folder, read by the program's own windows.
-LC_ALL=C.UTF-8 GLYFOR_PROGRAM_DIR=$program QT_QPA_PLATFORM=offscreen \
+GLYFOR_TEST_PROGRAM_DIR=$program \
   "$language_test" >"$work/language.log" 2>&1 ||
   fail "language tests on the installed folder: $(grep -E '^(FAIL|   )' "$work/language.log")"
 echo "installed program and data in $prefix: ok"

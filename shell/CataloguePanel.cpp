@@ -1,22 +1,18 @@
-// The font catalogue: the fonts of the fonts folder grouped into kinds by the index file, and the
-// commands that open a font or convert the loaded one to an XML font.
+#include "CataloguePanel.h"
+
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "BldEdit.h"
 #include "Common.h"
-#include "Main.h"
+#include "PanelParts.h"
 #include "TextUtil.h"
 
 namespace {
@@ -51,25 +47,20 @@ QStringList SplitTextLines(const QString& text) {
     return lines;
 }
 
-QString FileNameOnly(const QString& fileName) {
-    return QFileInfo(fileName).fileName();
-}
-
 }  // namespace
 
-// ---- The Home tab ----
-
-void TMain::CreateHomeTab() {
-    TBHome = NewTab(PCControlTop, "TBHome", QStringLiteral("Home"), QStringLiteral("home.png"));
-    ImgTBStart = CreateWallpaper(TBHome, "ImgTBStart");
-    LabelOpenFont = NewLabel(TBHome, "LabelOpenFont", QStringLiteral("Open font :"));
-    CBBigFontFile = NewComboBox(TBHome, "CBBigFontFile");
-    LabelFontKind = NewLabel(TBHome, "LabelFontKind", QStringLiteral("Kind :"));
-    CBFontKind = NewComboBox(TBHome, "CBFontKind");
-    ButtonLettering = new QPushButton(QStringLiteral("Lettering..."), TBHome);
+TCataloguePanel::TCataloguePanel(TAppContext& context, QWidget* parent)
+    : QWidget(parent), FContext(context) {
+    setObjectName(QStringLiteral("TBHome"));
+    ImgTBStart = NewWallpaper(this, "ImgTBStart");
+    LabelOpenFont = NewLabel(this, "LabelOpenFont", QStringLiteral("Open font :"));
+    CBBigFontFile = NewComboBox(this, "CBBigFontFile");
+    LabelFontKind = NewLabel(this, "LabelFontKind", QStringLiteral("Kind :"));
+    CBFontKind = NewComboBox(this, "CBFontKind");
+    ButtonLettering = new QPushButton(QStringLiteral("Lettering..."), this);
     ButtonLettering->setObjectName(QStringLiteral("ButtonLettering"));
-    LabelTextInput = NewLabel(TBHome, "LabelTextInput", QStringLiteral("Text input :"));
-    MemoInput = new QPlainTextEdit(TBHome);
+    LabelTextInput = NewLabel(this, "LabelTextInput", QStringLiteral("Text input :"));
+    MemoInput = new QPlainTextEdit(this);
     MemoInput->setObjectName(QStringLiteral("MemoInput"));
     QFont inputFont(QStringLiteral("Tahoma"));
     inputFont.setPixelSize(16);
@@ -77,7 +68,6 @@ void TMain::CreateHomeTab() {
     MemoInput->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoInput->setLineWidth(2);
     MemoInput->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    MemoInput->setContextMenuPolicy(Qt::NoContextMenu);
 
     auto* fontGrid = new QGridLayout();
     fontGrid->setHorizontalSpacing(6);
@@ -93,18 +83,55 @@ void TMain::CreateHomeTab() {
     inputColumn->setSpacing(2);
     inputColumn->addWidget(LabelTextInput);
     inputColumn->addWidget(MemoInput, 1);
-    auto* layout = new QHBoxLayout(TBHome);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(14);
     layout->addLayout(fontGrid);
     layout->addLayout(inputColumn, 1);
+
+    for (QComboBox* combo : {CBBigFontFile, CBFontKind}) SetComboText(combo, combo->itemText(0));
+    // Lists follow the user only: the program fills them without running their handlers.
+    ConnectUserChange(CBFontKind, this, [this] { CBFontKindChange(); });
+    ConnectUserChange(CBBigFontFile, this, [this] { CBBigFontFileChange(); });
+    connect(ButtonLettering, &QPushButton::clicked, this, &TCataloguePanel::LetteringClicked);
 }
 
-QString TMain::IndexFileName() const {
-    return FFontsFolder + IndexFileBaseName;
+QString TCataloguePanel::FontFileName() const {
+    return CBBigFontFile->currentText();
 }
 
-QString TMain::IndexFileText() const {
+void TCataloguePanel::SetFontFileName(const QString& name) {
+    SetComboText(CBBigFontFile, name);
+}
+
+QString TCataloguePanel::InputText() const {
+    return MemoInput->toPlainText();
+}
+
+void TCataloguePanel::AppendInput(const QString& line) {
+    MemoInput->appendPlainText(line);
+}
+
+void TCataloguePanel::FocusInput() {
+    MemoInput->setFocus();
+}
+
+void TCataloguePanel::SetWallpaper(const QPixmap& picture) {
+    ImgTBStart->setPixmap(picture);
+}
+
+void TCataloguePanel::ClearLists() {
+    FAllFonts.clear();
+    FIndexedFonts.clear();
+    FNewFonts.clear();
+    FFontKinds.clear();
+}
+
+QString TCataloguePanel::IndexFileName() const {
+    return FContext.FontsFolder + IndexFileBaseName;
+}
+
+QString TCataloguePanel::IndexFileText() const {
     try {
         return ReadTextFileLines(IndexFileName()).join(QStringLiteral("\r\n"));
     } catch (const EShellError&) {
@@ -112,7 +139,8 @@ QString TMain::IndexFileText() const {
     }
 }
 
-QStringList TMain::ExistingFontsOfSection(const QString& indexText, const QString& kind) const {
+QStringList TCataloguePanel::ExistingFontsOfSection(const QString& indexText,
+                                                    const QString& kind) const {
     const lettering::Text section =
         lettering::TagValue(indexText.toStdU32String(), (u'<' + kind + u'>').toStdU32String(),
                             (QStringLiteral("</") + kind + u'>').toStdU32String());
@@ -121,15 +149,15 @@ QStringList TMain::ExistingFontsOfSection(const QString& indexText, const QStrin
     if (!lines.isEmpty()) lines.removeFirst();
     QStringList fonts;
     for (const QString& line : lines) {
-        if (!line.isEmpty() && QFileInfo(FFontsFolder + line).isFile()) fonts << line;
+        if (!line.isEmpty() && QFileInfo(FContext.FontsFolder + line).isFile()) fonts << line;
     }
     return fonts;
 }
 
-void TMain::GetAllListAllFonts() {
+void TCataloguePanel::GetAllListAllFonts() {
     FAllFonts.clear();
     // Sorted by name, as the desktop systems the catalogue was made for list a folder.
-    const QFileInfoList entries = QDir(FFontsFolder)
+    const QFileInfoList entries = QDir(FContext.FontsFolder)
                                       .entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
                                                      QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
@@ -165,7 +193,7 @@ void TMain::GetAllListAllFonts() {
     }
 }
 
-void TMain::InitCBFontKind() {
+void TCataloguePanel::InitCBFontKind() {
     CBFontKind->clear();
     if (!FAllFonts.isEmpty()) CBFontKind->addItem(QStringLiteral("All (%1)").arg(FAllFonts.size()));
     if (!FNewFonts.isEmpty()) CBFontKind->addItem(QStringLiteral("New (%1)").arg(FNewFonts.size()));
@@ -173,7 +201,7 @@ void TMain::InitCBFontKind() {
     SetComboText(CBFontKind, CBFontKind->itemText(0));
 }
 
-void TMain::InitCBBigFontFiles() {
+void TCataloguePanel::InitCBBigFontFiles() {
     CBBigFontFile->clear();
     const QString kind = CBFontKind->currentText();
     if (kind.contains(QStringLiteral("All"))) {
@@ -190,68 +218,11 @@ void TMain::InitCBBigFontFiles() {
     }
 }
 
-void TMain::CBFontKindChange() {
+void TCataloguePanel::CBFontKindChange() {
     InitCBBigFontFiles();
     CBBigFontFileChange();
 }
 
-void TMain::LoadFontFromFile(const QString& fileName) {
-    if (Engine().LoadFontFile(QFile::encodeName(fileName).toStdString())) {
-        SetComboText(CBBigFontFile, FileNameOnly(fileName));
-    } else {
-        ShowNotice(mkWarning, FUnexpectedError);
-    }
-}
-
-void TMain::CBBigFontFileChange() {
-    DoBeforeOpenFile();
-    FEditorFileName = QStringLiteral("Untitled");
-    const QString path = FFontsFolder + CBBigFontFile->currentText();
-    // A name that is no file leaves the previous font, with lettering paused until one opens.
-    if (!QFileInfo(path).isFile()) return;
-    if (!Engine().LoadFontFile(QFile::encodeName(path).toStdString())) {
-        ShowNotice(mkWarning, FUnexpectedError);
-    }
-    DoAfterOpenFile();
-}
-
-void TMain::MenuOpenFontClick() {
-    DoBeforeOpenFile();
-    if (!RunOpenDialog(FFontsFolder, 1)) {
-        FOptionsSettled = true;
-        FFontReady = true;
-        return;
-    }
-    LoadFontFromFile(FDialogAnswer.FileName);
-    DoAfterOpenFile();
-}
-
-void TMain::OpenFontDirect(const QString& fileName) {
-    DoBeforeOpenFile();
-    OpenDialog1->selectFile(QString());
-    LoadFontFromFile(fileName);
-    DoAfterOpenFile();
-}
-
-void TMain::DoBeforeOpenFile() {
-    FFontReady = false;
-    if (CharactersTableVisible()) FCharactersTable->Window()->close();
-    if (FCharactersTable) FCharactersTable->Reset();
-    if (FontEditorVisible()) FFontEditor->Window()->close();
-}
-
-void TMain::ConvertFigFonttoBigFontClick() {
-    if (!Engine().FontLoaded()) {
-        ShowNotice(mkInformation, FLoadFontFirst);
-        return;
-    }
-    if (Engine().FFontValues.FileExt == U".xml") {
-        ShowNotice(mkInformation, FFontAlreadyXml);
-        return;
-    }
-    if (!RunSaveDialog(FFontsFolder, 3, QStringLiteral("xml"))) return;
-    const QString fileName = FDialogAnswer.FileName;
-    if (!ConfirmOverwrite(fileName)) return;
-    RunGuarded(
-        [this, &fileName] { Engine().SaveFontAsXml(QFile::encodeName(fileName).toStdString()); });
+void TCataloguePanel::CBBigFontFileChange() {
+    emit FontChosen(FContext.FontsFolder + CBBigFontFile->currentText());
 }

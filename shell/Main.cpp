@@ -1,15 +1,12 @@
-// The main window's frame: widgets, menus, status bar, start-up, folders, the settings file,
-// wallpaper, help, dropped files and the orderly close.
+#include "Main.h"
+
 #include <QAction>
-#include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,52 +15,33 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QColorDialog>
-#include <QPrinter>
+#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QScreen>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <climits>
 
 #include "About.h"
-#include "BldEdit.h"
 #include "ColorGroup.h"
+#include "BldEdit.h"
+#include "CataloguePanel.h"
+#include "CharactersTable.h"
 #include "Common.h"
 #include "FontSeeding.h"
 #include "HelpViewer.h"
+#include "LetteringJob.h"
 #include "LetteringRun.h"
-#include "Main.h"
+#include "OptionsPanel.h"
+#include "OutputPanel.h"
+#include "PanelParts.h"
 #include "Pictures.h"
-#include "SpinEdit.h"
-
-TMain* Main = nullptr;
+#include "SafeSave.h"
+#include "TextSettingsPanel.h"
 
 namespace {
-
-// Index from 1 of a filter that the dialog names by its caption alone (its patterns are hidden);
-// 0 when it has no such filter.
-int FilterIndexOf(const QFileDialog& dialog, const QString& filter) {
-    const QStringList filters = dialog.nameFilters();
-    for (qsizetype i = 0; i < filters.size(); ++i) {
-        if (filters[i] == filter || filters[i].startsWith(filter + QStringLiteral(" ("))) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 0;
-}
-
-TFileDialogAnswer RunFileDialogModally(QFileDialog& dialog) {
-    TFileDialogAnswer answer;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
-    answer.Accepted = true;
-    answer.FileName = dialog.selectedFiles().constFirst();
-    answer.FilterIndex = FilterIndexOf(dialog, dialog.selectedNameFilter());
-    return answer;
-}
 
 // The about window's author line, held scrambled (UnscrambleText gives the line).
 const char ScrambledAuthorLine[] =
@@ -72,17 +50,12 @@ const char ScrambledAuthorLine[] =
 
 // Help topics of the parts of the window.
 const char* const HelpContextProperty = "helpContext";
+constexpr int HelpContentsTopic = 10;
 
 }  // namespace
 
-TFileDialogRunner FileDialogRunner = RunFileDialogModally;
-
-TMain::TMain(QWidget* parent)
-    : QMainWindow(parent),
-      ColorDialogRunner([](QColorDialog& dialog) { return dialog.exec() == QDialog::Accepted; }),
-      HtmlPageDialogRunner([](QDialog& dialog) { return dialog.exec(); }),
-      FLetteringRun(new TLetteringRun(this)) {
-    Main = this;
+TMain::TMain(TAppContext& context, QWidget* parent)
+    : QMainWindow(parent), FContext(context), FDialogs(context, this) {
     setObjectName(QStringLiteral("Main"));
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
@@ -99,32 +72,22 @@ TMain::TMain(QWidget* parent)
     PCControlTop->setFixedHeight(145);
     PCControlTop->setContextMenuPolicy(Qt::CustomContextMenu);
     centralLayout->addWidget(PCControlTop);
-    CreateHomeTab();
-    CreateGlyforDriveTab();
-    CreateTextSettingsTab();
-    CreateOutput();
-    centralLayout->addWidget(PCMemos, 1);
+    FCatalogue = new TCataloguePanel(FContext, PCControlTop);
+    AddTab(PCControlTop, FCatalogue, QStringLiteral("Home"), QStringLiteral("home.png"));
+    FOptions = new TOptionsPanel(FDocument, PCControlTop);
+    AddTab(PCControlTop, FOptions, QStringLiteral("Glyfor Drive"),
+           QStringLiteral("glyfor_drive.png"));
+    FOutput = new TOutputPanel(FContext, FDocument, FDialogs, central);
+    FTextSettings = new TTextSettingsPanel(FOutput->Output(), PCControlTop);
+    AddTab(PCControlTop, FTextSettings, QStringLiteral("Text settings"), QString());
+    centralLayout->addWidget(FOutput, 1);
     setCentralWidget(central);
     CreateStatusBar();
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1}) {
-        // The captions carry their own patterns; Qt's would repeat them.
-        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
-                           QFileDialog::DontConfirmOverwrite);
-    }
-    OpenDialog1->setNameFilters(QtFilters(OpenDialogFilter));
-    SaveDialog1->setNameFilters(QtFilters(SaveDialogFilter));
     AboutWindow = new TAbout(this);
-    RegisterLanguageWindow(this);
-    RegisterLanguageWindow(AboutWindow);
+    FContext.RegisterLanguageWindow(this);
+    FContext.RegisterLanguageWindow(AboutWindow);
+    FContext.ShowHelp = [this](int topic) { ShowHelpTopic(topic); };
 
     ConnectControls();
     FormCreate();
@@ -136,11 +99,24 @@ TMain::~TMain() {
         child->removeEventFilter(this);
         disconnect(child, nullptr, this, nullptr);
     }
-    if (Main == this) Main = nullptr;
+    disconnect(&FDocument, nullptr, this, nullptr);
+    FContext.ShowHelp = nullptr;
 }
 
-lettering::TBldEngine& TMain::Engine() {
-    return BldEdit1->Engine();
+const QString& TMain::OutputFileName() const {
+    return FOutput->OutputFileName();
+}
+
+bool TMain::FontReady() const {
+    return FOptions->FontReady();
+}
+
+bool TMain::OptionsSettled() const {
+    return FOptions->OptionsSettled();
+}
+
+bool TMain::KerningFontSeen() const {
+    return FOptions->KerningFontSeen();
 }
 
 // ---- Widgets ----
@@ -274,74 +250,6 @@ void TMain::CreateMenus() {
     PopRedo->setIcon(MenuRedo->icon());
 }
 
-QLabel* TMain::NewLabel(QWidget* parent, const char* name, const QString& caption, bool bold) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    if (bold) {
-        QFont boldFont = label->font();
-        boldFont.setBold(true);
-        label->setFont(boldFont);
-    }
-    return label;
-}
-
-QCheckBox* TMain::NewCheckBox(QWidget* parent, const char* name, bool checked) {
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    return box;
-}
-
-QComboBox* TMain::NewComboBox(QWidget* parent, const char* name) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(20);
-    return combo;
-}
-
-TSpinEdit* TMain::NewSpinEdit(QWidget* parent, const char* name, int minValue, int maxValue,
-                              int value) {
-    auto* spin = new TSpinEdit(minValue, maxValue, value, parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    return spin;
-}
-
-QWidget* TMain::NewTab(QTabWidget* tabs, const char* name, const QString& caption,
-                       const QString& picture) {
-    auto* tab = new QWidget(tabs);
-    tab->setObjectName(QString::fromLatin1(name));
-    if (picture.isEmpty()) {
-        tabs->addTab(tab, caption);
-    } else {
-        tabs->addTab(tab, ResourcePicture(picture), caption);
-    }
-    return tab;
-}
-
-QLabel* TMain::CreateWallpaper(QWidget* tab, const char* name) {
-    auto* image = new QLabel(tab);
-    image->setObjectName(QString::fromLatin1(name));
-    image->setScaledContents(true);
-    image->setGeometry(tab->rect());
-    image->lower();
-    // The picture follows the tab's size; the tab's layout does not manage it.
-    tab->installEventFilter(this);
-    return image;
-}
-
-QFrame* TMain::NewSeparator(QWidget* parent, const char* name) {
-    auto* line = new QFrame(parent);
-    line->setObjectName(QString::fromLatin1(name));
-    line->setFixedWidth(1);
-    line->setAutoFillBackground(true);
-    QPalette white = line->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    line->setPalette(white);
-    return line;
-}
-
 void TMain::CreateStatusBar() {
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -362,45 +270,45 @@ void TMain::CreateStatusBar() {
     ButtonCancelLettering->setToolTip(QStringLiteral("Stop the lettering (Escape)"));
     StatusBar1->addPermanentWidget(ProgressLettering);
     StatusBar1->addPermanentWidget(ButtonCancelLettering);
-    MenuCancelLettering = NewAction("MenuCancelLettering", QString(), QKeySequence(Qt::Key_Escape));
+    MenuCancelLettering =
+        NewAction("MenuCancelLettering", QString(), QKeySequence(Qt::Key_Escape));
+    FLetteringRun = new TLetteringRun(
+        [this](std::function<void()> job) { FContext.JobStarter(std::move(job)); }, this);
     ShowRunProgress(false);
 }
 
-void TMain::SetComboText(QComboBox* combo, const QString& text) {
-    // The list's entry follows the text, so that the field losing the focus picks nothing anew.
-    const QSignalBlocker blocker(combo);
-    combo->setCurrentIndex(combo->findText(text));
-    combo->setEditText(text);
+void TMain::SetStatusPanel(int index, const QString& text) {
+    StatusPanels[index]->setText(text);
 }
 
-// A list's change handler runs for what the user picks or types, never for what the program sets.
-void TMain::ConnectUserChange(QComboBox* combo, void (TMain::*handler)()) {
-    connect(combo, &QComboBox::textActivated, this, handler);
-    connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, combo, handler] {
-        const int entry = combo->findText(combo->currentText());
-        if (entry >= 0 && entry != combo->currentIndex()) SetComboText(combo, combo->currentText());
-        (this->*handler)();
-    });
+QString TMain::StatusPanel(int index) const {
+    return StatusPanels[index]->text();
+}
+
+void TMain::SetLetteringChecks(bool checked) {
+    MenuEnableLettering->setChecked(checked);
+    PopEnableLettering->setChecked(checked);
 }
 
 // Every binding of a control's event to its handler.
 void TMain::ConnectControls() {
     connect(MenuOpenFont, &QAction::triggered, this, &TMain::MenuOpenFontClick);
-    connect(MenuSave, &QAction::triggered, this, &TMain::MenuSaveClick);
-    connect(MenuSaveAs, &QAction::triggered, this, &TMain::MenuSaveAsClick);
+    connect(MenuSave, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveClick);
+    connect(MenuSaveAs, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveAsClick);
     connect(MenuConvertFigToXml, &QAction::triggered, this, &TMain::ConvertFigFonttoBigFontClick);
-    connect(MenuPrinterSetup, &QAction::triggered, this, &TMain::MiseEnPage1Click);
-    connect(MenuPrint, &QAction::triggered, this, &TMain::Imprimer1Click);
+    connect(MenuPrinterSetup, &QAction::triggered, FOutput, &TOutputPanel::MiseEnPage1Click);
+    connect(MenuPrint, &QAction::triggered, FOutput, &TOutputPanel::Imprimer1Click);
     connect(MenuExit, &QAction::triggered, this, &TMain::Quitter1Click);
     connect(MenuEdit, &QMenu::aboutToShow, this, &TMain::MenuEditClick);
-    connect(MenuUndo, &QAction::triggered, this, &TMain::Annuler1Click);
-    connect(MenuRedo, &QAction::triggered, this, &TMain::Refaire1Click);
-    connect(MenuCut, &QAction::triggered, this, &TMain::Couper1Click);
-    connect(MenuCopy, &QAction::triggered, this, &TMain::Copier1Click);
-    connect(MenuPaste, &QAction::triggered, this, &TMain::Coller1Click);
-    connect(MenuDelete, &QAction::triggered, this, &TMain::Supprimer1Click);
-    connect(MenuSelectAll, &QAction::triggered, this, &TMain::SelectionnerTout1Click);
-    connect(MenuEnableLettering, &QAction::triggered, this, &TMain::MenuEnableLetteringClick);
+    connect(MenuUndo, &QAction::triggered, FOutput, &TOutputPanel::Annuler1Click);
+    connect(MenuRedo, &QAction::triggered, FOutput, &TOutputPanel::Refaire1Click);
+    connect(MenuCut, &QAction::triggered, FOutput, &TOutputPanel::Couper1Click);
+    connect(MenuCopy, &QAction::triggered, FOutput, &TOutputPanel::Copier1Click);
+    connect(MenuPaste, &QAction::triggered, FOutput, &TOutputPanel::Coller1Click);
+    connect(MenuDelete, &QAction::triggered, FOutput, &TOutputPanel::Supprimer1Click);
+    connect(MenuSelectAll, &QAction::triggered, FOutput, &TOutputPanel::SelectionnerTout1Click);
+    connect(MenuEnableLettering, &QAction::triggered, FOptions,
+            &TOptionsPanel::MenuEnableLetteringClick);
     connect(MenuCharactersTable, &QAction::triggered, this, &TMain::Showcodetocharacters1Click);
     connect(MenuFontEditor, &QAction::triggered, this, &TMain::MenuFontEditorClick);
     connect(MenuLettering, &QAction::triggered, this, &TMain::ButtonConvertClick);
@@ -408,7 +316,7 @@ void TMain::ConnectControls() {
     connect(MenuWallpaper, &QAction::triggered, this, &TMain::MenuWallpaperClick);
     connect(MenuHelpMain, &QAction::triggered, this, &TMain::HelpSummaryClick);
     connect(MenuAbout, &QAction::triggered, this, &TMain::MenuAboutClick);
-    connect(MenuHtmlPage, &QAction::triggered, this, &TMain::MenuHtmlPageClick);
+    connect(MenuHtmlPage, &QAction::triggered, FOutput, &TOutputPanel::MenuHtmlPageClick);
     connect(MenuCancelLettering, &QAction::triggered, FLetteringRun, &TLetteringRun::Cancel);
     connect(ButtonCancelLettering, &QPushButton::clicked, FLetteringRun, &TLetteringRun::Cancel);
     connect(FLetteringRun, &TLetteringRun::Begun, this, [this] { ShowRunProgress(true); });
@@ -416,60 +324,49 @@ void TMain::ConnectControls() {
     connect(FLetteringRun, &TLetteringRun::ProgressChanged, ProgressLettering,
             &QProgressBar::setValue);
     connect(FLetteringRun, &TLetteringRun::Failed, this, &TMain::LetteringFailed);
-    connect(GBColors, &TColorGroup::Changed, this, [this] {
-        SetStatusPanel(1, Engine().ColorizeText() ? FColorOn : QString());
-        ConvertToBigText();
-    });
-
-    connect(SaveDialog1, &QFileDialog::filterSelected, this, [this](const QString& filter) {
-        SaveDialog1->setDefaultSuffix(SaveExtension(FilterIndexOf(*SaveDialog1, filter)));
-    });
+    connect(&FTextSettings->ColorGroup(), &TColorGroup::Changed, this, &TMain::ColorsChanged);
 
     connect(PopUpOutput, &QMenu::aboutToShow, this, &TMain::PopUpOutputPopup);
-    connect(PopSave, &QAction::triggered, this, &TMain::MenuSaveClick);
-    connect(PopSaveAs, &QAction::triggered, this, &TMain::MenuSaveAsClick);
-    connect(PopUndo, &QAction::triggered, this, &TMain::Annuler1Click);
-    connect(PopRedo, &QAction::triggered, this, &TMain::Refaire1Click);
-    connect(PopCut, &QAction::triggered, this, &TMain::Couper1Click);
-    connect(PopCopy, &QAction::triggered, this, &TMain::Copier1Click);
-    connect(PopPaste, &QAction::triggered, this, &TMain::Coller1Click);
-    connect(PopDelete, &QAction::triggered, this, &TMain::Supprimer1Click);
-    connect(PopSelectAll, &QAction::triggered, this, &TMain::SelectionnerTout1Click);
-    connect(PopEnableLettering, &QAction::triggered, this, &TMain::MenuEnableLetteringClick);
-    for (QTabWidget* tabs : {PCControlTop, PCMemos}) {
+    connect(PopSave, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveClick);
+    connect(PopSaveAs, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveAsClick);
+    connect(PopUndo, &QAction::triggered, FOutput, &TOutputPanel::Annuler1Click);
+    connect(PopRedo, &QAction::triggered, FOutput, &TOutputPanel::Refaire1Click);
+    connect(PopCut, &QAction::triggered, FOutput, &TOutputPanel::Couper1Click);
+    connect(PopCopy, &QAction::triggered, FOutput, &TOutputPanel::Copier1Click);
+    connect(PopPaste, &QAction::triggered, FOutput, &TOutputPanel::Coller1Click);
+    connect(PopDelete, &QAction::triggered, FOutput, &TOutputPanel::Supprimer1Click);
+    connect(PopSelectAll, &QAction::triggered, FOutput, &TOutputPanel::SelectionnerTout1Click);
+    connect(PopEnableLettering, &QAction::triggered, FOptions,
+            &TOptionsPanel::MenuEnableLetteringClick);
+    for (QTabWidget* tabs : {PCControlTop, static_cast<QTabWidget*>(FOutput)}) {
         connect(tabs, &QWidget::customContextMenuRequested, this,
                 [this, tabs](const QPoint& position) {
                     PopUpOutput->popup(tabs->mapToGlobal(position));
                 });
     }
     connect(PCControlTop, &QTabWidget::currentChanged, this, [this] {
-        if (PCControlTop->currentWidget() == TBTextSettings) TBTextSettingsShow();
+        if (PCControlTop->currentWidget() == FTextSettings) TBTextSettingsShow();
     });
 
-    // Combo boxes follow the user only: the program fills them without running their handlers.
-    ConnectUserChange(CBFontKind, &TMain::CBFontKindChange);
-    ConnectUserChange(CBBigFontFile, &TMain::CBBigFontFileChange);
-    connect(ButtonLettering, &QPushButton::clicked, this, &TMain::ButtonConvertClick);
+    connect(FCatalogue, &TCataloguePanel::FontChosen, this, &TMain::OpenCatalogueFont);
+    connect(FCatalogue, &TCataloguePanel::LetteringClicked, this, &TMain::ButtonConvertClick);
+    connect(FOptions, &TOptionsPanel::SettingChanged, this, &TMain::OptionsChanged);
+    connect(FTextSettings, &TTextSettingsPanel::SettingChanged, this, &TMain::ConvertToBigText);
+    connect(FOutput, &TOutputPanel::SaveNote, this,
+            [this](const QString& text) { SetStatusPanel(2, text); });
+    connect(&FDocument, &TFontDocument::LetteringRequested, this, &TMain::ConvertToBigText);
 
-    connect(CBKerning, &QCheckBox::toggled, this, &TMain::CBKerningClick);
-    connect(CBFitting, &QCheckBox::toggled, this, &TMain::CBFittingClick);
-    for (QCheckBox* box : HorizontalRuleBoxes() + VerticalRuleBoxes()) {
-        connect(box, &QCheckBox::toggled, this, &TMain::CBSmushCompatibilityClick);
-    }
-    connect(SEHorizontalSpring, &TSpinEdit::Change, this, &TMain::SEHorizontalSpringChange);
-    connect(SEVerticalSpring, &TSpinEdit::Change, this, &TMain::SEVerticalSpringChange);
-    connect(CBPrintDirection, &QCheckBox::toggled, this, &TMain::CBPrintDirectionClick);
-    connect(CBTextReverse, &QCheckBox::toggled, this, &TMain::CBTextReverseClick);
-    connect(CBMarkInsertedLines, &QCheckBox::toggled, this, &TMain::CBMarkInsertedLinesClick);
-    connect(CBLettering, &QCheckBox::toggled, this, &TMain::CBLetteringClick);
-
-    ConnectUserChange(ComboTextFont, &TMain::ComboTextFontChange);
-    connect(SpinTextFontSize, &TSpinEdit::Change, this, &TMain::SpinTextFontSizeChange);
-    connect(SpinTextFrameWidth, &TSpinEdit::Change, this, &TMain::ButtonTextMarginApplyClick);
-    connect(CBTextBold, &QCheckBox::toggled, this, &TMain::CBOutputTextBoldClick);
-
-    // The menu shortcuts are the window's: they reach the output whichever control has the focus.
+    // The menu shortcuts are the window's: they reach the output whichever control has the focus,
+    // but for the editing keys a text field keeps.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+    // The characters table, a window of its own, starts from the input text at each opening and
+    // opens from "Tools" only while a font is loaded.
+    FCharactersTable = new TCharactersTable(FContext, FDocument, this);
+    FCharactersTable->InputText = [this] { return FCatalogue->InputText(); };
+    MenuCharactersTable->setEnabled(false);
+    connect(&FDocument, &TFontDocument::FontReplaced, this,
+            [this] { MenuCharactersTable->setEnabled(Engine().FontLoaded()); });
 }
 
 // ---- Creation and start-up ----
@@ -478,20 +375,17 @@ void TMain::FormCreate() {
     const QRect desktop = screen() ? screen()->virtualGeometry() : QRect(0, 0, 677, 537);
     move(desktop.left() + desktop.width() / 2 - width() / 2,
          desktop.top() + desktop.height() / 2 - height() / 2);
-    for (QComboBox* combo : {CBBigFontFile, ComboTextFont, CBFontKind}) {
-        SetComboText(combo, combo->itemText(0));
-    }
     setAcceptDrops(true);
     InitHelpContext();
 }
 
 void TMain::InitHelpContext() {
     PCControlTop->setProperty(HelpContextProperty, 10);
-    TBHome->setProperty(HelpContextProperty, 70);
-    TBGlyforDrive->setProperty(HelpContextProperty, 60);
-    TBTextSettings->setProperty(HelpContextProperty, 90);
-    TBTextOutput->setProperty(HelpContextProperty, 90);
-    PCMemos->setProperty(HelpContextProperty, 80);
+    FCatalogue->setProperty(HelpContextProperty, 70);
+    FOptions->setProperty(HelpContextProperty, 60);
+    FTextSettings->setProperty(HelpContextProperty, 90);
+    FOutput->setProperty(HelpContextProperty, 80);
+    FOutput->widget(0)->setProperty(HelpContextProperty, 90);
 }
 
 int TMain::HelpContextOf(const QWidget* widget) {
@@ -514,71 +408,76 @@ void TMain::showEvent(QShowEvent* event) {
         // asks StartupFailed right after showing the window).
         FStartupFailed = true;
         const auto* shellError = dynamic_cast<const EShellError*>(&error);
-        ShowNotice(mkError, shellError ? shellError->Message() : QString::fromUtf8(error.what()));
+        FContext.ShowNotice(mkError,
+                            shellError ? shellError->Message() : QString::fromUtf8(error.what()));
     }
 }
 
 void TMain::FormShow() {
-    FFontReady = false;
+    FOptions->SetFontReady(false);
     FAppName = QStringLiteral("Glyfor Classic");
     FAppVersion = QStringLiteral("1.0");
     FAppBuild = QStringLiteral("1.0.0.1");
     setWindowTitle(FAppName + u' ' + FAppVersion);
     AboutWindow->SetAppInfo(FAppName, FAppBuild);
     AboutWindow->LabelAppAuthor->setText(QString::fromLatin1(UnscrambleText(ScrambledAuthorLine)));
-    PCControlTop->setCurrentWidget(TBHome);
+    PCControlTop->setCurrentWidget(FCatalogue);
 
-    InitProgramFolder();
-    InitDocumentsFolder();
-    FDataFolder = DocumentsFolder + u'/' + FAppName + u'/';
-    FLanguageFolder = ProgramFolder + QStringLiteral("language/");
-    FFontsFolder = FDataFolder + QStringLiteral("fonts/");
-    FWallpaperFolder = ProgramFolder + QStringLiteral("wallpaper/");
-    ForceFolder(FDataFolder);
-    ForceFolder(FLanguageFolder);
-    ForceFolder(FFontsFolder);
-    ForceFolder(FWallpaperFolder);
-    ForceFolder(ProgramFolder);
-    SeedFontsFolder(FFontsFolder);
+    // The program folder is the executable's, unless whoever made the context chose it (the
+    // window tests give the program's folder in the build).
+    TAppContext& c = FContext;
+    if (c.ProgramFolder.isEmpty()) c.ProgramFolder = ExecutableFolder();
+    c.DocumentsFolder = FindDocumentsFolder();
+    c.DataFolder = c.DocumentsFolder + u'/' + FAppName + u'/';
+    c.LanguageFolder = c.ProgramFolder + QStringLiteral("language/");
+    c.FontsFolder = c.DataFolder + QStringLiteral("fonts/");
+    c.WallpaperFolder = c.ProgramFolder + QStringLiteral("wallpaper/");
+    for (const QString& folder :
+         {c.DataFolder, c.LanguageFolder, c.FontsFolder, c.WallpaperFolder, c.ProgramFolder}) {
+        ForceFolder(folder, c.Texts.SCannotCreateDir);
+    }
+    SeedFontsFolder(c.FontsFolder, c.ProgramFolder);
 
-    FIniFileName = FDataFolder + QStringLiteral("glyfor.ini");
+    c.IniFileName = c.DataFolder + QStringLiteral("glyfor.ini");
     FLanguageCode = QStringLiteral("en");
-    FLanguageFileName = FLanguageFolder + QStringLiteral("lang_en.lng");
-    FWallpaperFileName = ProgramFolder + QStringLiteral("wallpaper/light_blue.jpg");
-    SetComboText(CBBigFontFile, QStringLiteral("slant.flf"));
-    OpenIniFile(FIniFileName);
+    FLanguageFileName = c.LanguageFolder + QStringLiteral("lang_en.lng");
+    FWallpaperFileName = c.ProgramFolder + QStringLiteral("wallpaper/light_blue.jpg");
+    FCatalogue->SetFontFileName(QStringLiteral("slant.flf"));
+    OpenIniFile(c.IniFileName);
     OpenLanguageFile(FLanguageFileName);
     LoadWallpaperAtStart(FWallpaperFileName);
 
     InitStartValues();
-    InitCBFontFiles();
-    GetAllListAllFonts();
-    InitCBFontKind();
-    InitCBBigFontFiles();
+    FTextSettings->InitCBFontFiles();
+    FCatalogue->GetAllListAllFonts();
+    FCatalogue->InitCBFontKind();
+    FCatalogue->InitCBBigFontFiles();
 
-    SetComboText(ComboTextFont, BldEdit1->FontName());
-    CBMarkInsertedLinesClick();
-    SpinTextFontSize->SetValue(BldEdit1->FontSize());
-    SpinTextFontSize->SetMaxValue(15);
-    if (SpinTextFontSize->Value() > 15) SpinTextFontSize->SetValue(8);
+    FTextSettings->ShowOutputFont();
+    FOptions->CBMarkInsertedLinesClick();
 
-    MemoInput->appendPlainText(QStringLiteral("Hello"));
-    MemoInput->appendPlainText(QStringLiteral("world !"));
-    MemoInput->setFocus();
+    FCatalogue->AppendInput(QStringLiteral("Hello"));
+    FCatalogue->AppendInput(QStringLiteral("world !"));
+    FCatalogue->FocusInput();
 
-    if (QFileInfo(FFontsFolder + QStringLiteral("flx_standard.xml")).isFile()) {
-        SetComboText(CBBigFontFile, QStringLiteral("flx_standard.xml"));
+    if (QFileInfo(c.FontsFolder + QStringLiteral("flx_standard.xml")).isFile()) {
+        FCatalogue->SetFontFileName(QStringLiteral("flx_standard.xml"));
     }
-    CBBigFontFileChange();
+    FCatalogue->CBBigFontFileChange();
 
-    if (CBLettering->isChecked()) SetStatusPanel(0, FLetteringOn);
-    SetLetteringChecks(CBLettering->isChecked());
-    // The colours and the page as the settings file kept them; off and the first page without.
+    if (FOptions->LetteringEnabled()) SetStatusPanel(0, c.Texts.FLetteringOn);
+    SetLetteringChecks(FOptions->LetteringEnabled());
+    // The colours and the page as the settings file kept them: colours off without it.
     FOutputSettings.Give(Engine());
-    GBColors->SetEngine(&Engine());
-    GBColors->SetChooser([this](QColorDialog& dialog) { return ColorDialogRunner(dialog); });
-    GBColors->ShowSettings(Engine());
-    SetStatusPanel(1, Engine().ColorizeText() ? FColorOn : QString());
+    TColorGroup& colors = FTextSettings->ColorGroup();
+    colors.SetEngine(&Engine());
+    colors.SetChooser([this](QColorDialog& dialog) { return FContext.ColorDialogRunner(dialog); });
+    colors.ShowSettings(Engine());
+    SetStatusPanel(1, Engine().ColorizeText() ? c.Texts.FColorOn : QString());
+}
+
+void TMain::InitStartValues() {
+    FOptions->InitStartValues();
 }
 
 // ---- Settings file ----
@@ -590,9 +489,12 @@ void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
         QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
             .arg(languageCode, wallpaperFileName, QString::number(runCount)) +
         output.Lines();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        throw EShellError(fileName + QStringLiteral(" : ") + file.errorString());
+    const QByteArray bytes = text.toUtf8();
+    try {
+        lettering::SaveFileSafely(QFile::encodeName(fileName).toStdString(),
+                                  std::string_view(bytes.constData(), bytes.size()));
+    } catch (const lettering::TSaveError& error) {
+        throw EShellError(fileName + QStringLiteral(" : ") + QString::fromLocal8Bit(error.what()));
     }
 }
 
@@ -618,10 +520,10 @@ void TMain::OpenIniFile(const QString& fileName) {
         }
     }
     if (FRunCount == 0) FLanguageCode = GetSystemLanguageCode();
-    FLanguageFileName =
-        ProgramFolder + QStringLiteral("language/lang_") + FLanguageCode + QStringLiteral(".lng");
+    FLanguageFileName = FContext.ProgramFolder + QStringLiteral("language/lang_") + FLanguageCode +
+                        QStringLiteral(".lng");
     if (!QFileInfo::exists(FLanguageFileName)) {
-        FLanguageFileName = ProgramFolder + QStringLiteral("language/lang_en.lng");
+        FLanguageFileName = FContext.ProgramFolder + QStringLiteral("language/lang_en.lng");
     }
     if (FRunCount < INT_MAX) ++FRunCount;
     LoadWallpaperAtStart(FWallpaperFileName);
@@ -642,7 +544,9 @@ void TMain::LoadWallpaper(const QString& fileName) {
         throw EShellError(fileName + QStringLiteral(" : ") + reader.errorString());
     }
     const QPixmap pixmap = QPixmap::fromImage(picture);
-    for (QLabel* image : {ImgTBStart, ImgTbFontDrive, ImgTBText}) image->setPixmap(pixmap);
+    FCatalogue->SetWallpaper(pixmap);
+    FOptions->SetWallpaper(pixmap);
+    FTextSettings->SetWallpaper(pixmap);
 }
 
 void TMain::LoadWallpaperAtStart(const QString& fileName) {
@@ -654,8 +558,8 @@ void TMain::LoadWallpaperAtStart(const QString& fileName) {
 }
 
 void TMain::MenuWallpaperClick() {
-    if (!RunOpenDialog(FWallpaperFolder, 5)) return;
-    const QString chosen = FDialogAnswer.FileName;
+    if (!FDialogs.RunOpenDialog(FContext.WallpaperFolder, 5)) return;
+    const QString chosen = FDialogs.Answer().FileName;
     RunGuarded([this, &chosen] {
         LoadWallpaper(chosen);
         // Only a picture that could be shown is remembered for the next start.
@@ -666,63 +570,44 @@ void TMain::MenuWallpaperClick() {
 // ---- Language ----
 
 void TMain::MenuLanguageClick() {
-    if (!RunOpenDialog(FLanguageFolder, 4)) return;
-    FLanguageFileName = FDialogAnswer.FileName;
+    if (!FDialogs.RunOpenDialog(FContext.LanguageFolder, 4)) return;
+    FLanguageFileName = FDialogs.Answer().FileName;
     RunGuarded([this] { OpenLanguageFile(FLanguageFileName); });
 }
 
-// ---- Dialogs ----
-
-QStringList TMain::QtFilters(const QString& filter) {
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters << parts[i] + QStringLiteral(" (") + patterns + u')';
+void TMain::OpenLanguageFile(const QString& fileName) {
+    FContext.Texts.Reset();
+    // A missing file only brings the messages back to their defaults.
+    if (!QFileInfo(fileName).isFile()) return;
+    for (const QString& fileLine : ReadTextFileLines(fileName)) {
+        const QString line = TrimLine(fileLine);
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) {
+            continue;
+        }
+        // Every key is tested: MenuFile applies to two windows, and a key given twice is applied
+        // twice, the last one winning.
+        for (const TLanguageKey& key : LanguageKeys()) {
+            if (!IsKeyLine(key.Key, line)) continue;
+            const QString value = GetLineValue(line);
+            switch (key.Effect) {
+                case TLanguageEffect::LanguageCode:
+                    FLanguageCode = value;
+                    break;
+                case TLanguageEffect::MessageText:
+                    FContext.Texts.*key.Message = value;
+                    break;
+                case TLanguageEffect::Caption:
+                case TLanguageEffect::Hint:
+                    FContext.LanguageTexts.Apply(key, value);
+                    break;
+            }
+        }
     }
-    return filters;
+    SetStatusPanel(0, FOptions->LetteringEnabled() ? FContext.Texts.FLetteringOn : QString());
+    FHelpFile = HelpFileForLanguage(FContext.ProgramFolder, FLanguageCode);
 }
 
-QString TMain::SaveExtension(int filterIndex) const {
-    // As the system's save dialog does: the chosen filter's own extension, else the default one.
-    const QStringList filters = SaveDialog1->nameFilters();
-    if (filterIndex >= 1 && filterIndex <= filters.size()) {
-        const QString filter = filters[filterIndex - 1];
-        const qsizetype open = filter.lastIndexOf(QStringLiteral("(*."));
-        const QString pattern = filter.mid(open + 3, filter.size() - open - 4);
-        if (open >= 0 && !pattern.contains(u'*') && !pattern.contains(u' ')) return pattern;
-    }
-    return FSaveDefaultExtension;
-}
-
-QString TMain::WithDefaultExtension(const QString& fileName, int filterIndex) const {
-    if (!QFileInfo(fileName).suffix().isEmpty() || fileName.endsWith(u'.')) return fileName;
-    return fileName + u'.' + SaveExtension(filterIndex);
-}
-
-bool TMain::RunOpenDialog(const QString& folder, int filterIndex) {
-    OpenDialog1->setDirectory(folder);
-    OpenDialog1->selectFile(QString());
-    OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().value(filterIndex - 1));
-    FDialogAnswer = FileDialogRunner(*OpenDialog1);
-    return FDialogAnswer.Accepted && !FDialogAnswer.FileName.isEmpty();
-}
-
-bool TMain::RunSaveDialog(const QString& folder, int filterIndex, const QString& defaultExtension) {
-    SaveDialog1->setDirectory(folder);
-    SaveDialog1->selectFile(QString());
-    FSaveDefaultExtension = defaultExtension;
-    SaveDialog1->setDefaultSuffix(SaveExtension(filterIndex));
-    SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().value(filterIndex - 1));
-    FDialogAnswer = FileDialogRunner(*SaveDialog1);
-    if (!FDialogAnswer.Accepted || FDialogAnswer.FileName.isEmpty()) return false;
-    FDialogAnswer.FileName =
-        WithDefaultExtension(FDialogAnswer.FileName, FDialogAnswer.FilterIndex);
-    return true;
-}
-
-// ---- Help, tool windows, about ----
+// ---- Help, about ----
 
 void TMain::ShowHelpTopic(int topic) {
     if (!FHelpViewer) FHelpViewer = new THelpViewer(this);
@@ -730,21 +615,26 @@ void TMain::ShowHelpTopic(int topic) {
 }
 
 bool TMain::HelpChm(int command, int data) {
-    if (command == HelpContextCommand) ShowHelpTopic(data != 0 ? data : 10);
+    if (command == HelpContextCommand) ShowHelpTopic(data != 0 ? data : HelpContentsTopic);
     return true;
 }
 
 void TMain::HelpSummaryClick() {
-    ShowHelpTopic(10);
+    // The part in use: the one with the focus, else the tab shown.
+    const QWidget* focus = QApplication::focusWidget();
+    int topic = focus && focus->window() == this ? HelpContextOf(focus) : 0;
+    if (topic == 0 || topic == HelpContentsTopic)
+        topic = HelpContextOf(PCControlTop->currentWidget());
+    HelpChm(HelpContextCommand, topic);
 }
 
-void TMain::ShowToolWindow(QWidget* window) {
+void TMain::ShowToolWindow(const QString& name) {
     if (!Engine().FontLoaded()) {
-        ShowNotice(mkInformation, FLoadFontFirst);
+        FContext.ShowNotice(mkInformation, FContext.Texts.FLoadFontFirst);
         return;
     }
+    QWidget* window = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
     if (!window) return;
-    window->setProperty("helpFile", FHelpFile);
     window->show();
     window->raise();
     window->activateWindow();
@@ -755,7 +645,7 @@ void TMain::Showcodetocharacters1Click() {
 }
 
 void TMain::CharactersTableForm() {
-    ShowToolWindow(FCharactersTable ? FCharactersTable->Window() : nullptr);
+    ShowToolWindow(CharactersTableWindowName);
 }
 
 void TMain::MenuFontEditorClick() {
@@ -763,7 +653,7 @@ void TMain::MenuFontEditorClick() {
 }
 
 void TMain::FontEditorForm() {
-    ShowToolWindow(FFontEditor ? FFontEditor->Window() : nullptr);
+    ShowToolWindow(FontEditorWindowName);
 }
 
 void TMain::MenuAboutClick() {
@@ -779,26 +669,9 @@ void TMain::Quitter1Click() {
     close();
 }
 
-// ---- Tabs ----
-
-void TMain::TBTextOutputShow() {
-    BldEdit1->setFocus();
-    if (!FOutputFileName.isEmpty()) {
-        SetStatusPanel(2, QStringLiteral("Save : ") + QFileInfo(FOutputFileName).fileName());
-    }
-}
-
 void TMain::TBTextSettingsShow() {
-    PCMemos->setCurrentWidget(TBTextOutput);
-    BldEdit1->setFocus();
-}
-
-void TMain::SetStatusPanel(int index, const QString& text) {
-    StatusPanels[index]->setText(text);
-}
-
-QString TMain::StatusPanel(int index) const {
-    return StatusPanels[index]->text();
+    FOutput->setCurrentIndex(0);
+    FOutput->Output().setFocus();
 }
 
 // ---- Errors ----
@@ -807,10 +680,152 @@ void TMain::RunGuarded(const std::function<void()>& operation) {
     try {
         operation();
     } catch (const EShellError& error) {
-        ShowNotice(mkError, error.Message());
+        FContext.ShowNotice(mkError, error.Message());
     } catch (const std::exception& error) {
-        ShowNotice(mkError, QString::fromUtf8(error.what()));
+        FContext.ShowNotice(mkError, QString::fromUtf8(error.what()));
     }
+}
+
+// ---- Opening fonts ----
+
+bool TMain::LoadFontFromFile(const QString& fileName) {
+    QString reason;
+    if (FDocument.LoadFont(fileName, &reason)) return true;
+    FContext.ShowNotice(mkWarning, FContext.Texts.FUnexpectedError + u'\n' + fileName +
+                                       QStringLiteral(" : ") + reason + u'.');
+    return false;
+}
+
+void TMain::OpenCatalogueFont(const QString& fileName) {
+    DoBeforeOpenFile();
+    if (!QFileInfo(fileName).isFile()) return;
+    LoadFontFromFile(fileName);
+    DoAfterOpenFile();
+}
+
+void TMain::MenuOpenFontClick() {
+    DoBeforeOpenFile();
+    if (!FDialogs.RunOpenDialog(FContext.FontsFolder, 1)) {
+        FOptions->SetFontReady(true);
+        return;
+    }
+    if (LoadFontFromFile(FDialogs.Answer().FileName)) {
+        FCatalogue->SetFontFileName(QFileInfo(FDialogs.Answer().FileName).fileName());
+    }
+    DoAfterOpenFile();
+}
+
+void TMain::OpenFontDirect(const QString& fileName) {
+    DoBeforeOpenFile();
+    if (LoadFontFromFile(fileName)) FCatalogue->SetFontFileName(QFileInfo(fileName).fileName());
+    DoAfterOpenFile();
+}
+
+void TMain::DoBeforeOpenFile() {
+    FOptions->SetFontReady(false);
+    if (FCharactersTable->isVisible()) FCharactersTable->close();
+    FCharactersTable->Reset();
+}
+
+void TMain::DoAfterOpenFile() {
+    FOptions->DoAfterOpenFile();
+    setWindowTitle(FAppName + QStringLiteral(" - Font : ") +
+                   QString::fromStdU32String(Engine().FFontValues.FontName));
+}
+
+void TMain::ConvertFigFonttoBigFontClick() {
+    if (!Engine().FontLoaded()) {
+        FContext.ShowNotice(mkInformation, FContext.Texts.FLoadFontFirst);
+        return;
+    }
+    if (Engine().FFontValues.FileExt == U".xml") {
+        FContext.ShowNotice(mkInformation, FContext.Texts.FFontAlreadyXml);
+        return;
+    }
+    if (!FDialogs.RunSaveDialog(FContext.FontsFolder, 3, QStringLiteral("xml"))) return;
+    const QString fileName = FDialogs.Answer().FileName;
+    if (!FContext.ConfirmOverwrite(fileName)) return;
+    RunGuarded(
+        [this, &fileName] { Engine().SaveFontAsXml(QFile::encodeName(fileName).toStdString()); });
+}
+
+// ---- Lettering command ----
+
+void TMain::OptionsChanged() {
+    const bool lettering = FOptions->LetteringEnabled();
+    SetLetteringChecks(lettering);
+    SetStatusPanel(0, lettering ? FContext.Texts.FLetteringOn : QString());
+    FTextSettings->FollowLettering(Engine().Letterize());
+    ConvertToBigText();
+}
+
+void TMain::ConvertToBigText() {
+    lettering::TBldEngine& engine = Engine();
+    if (!engine.FontLoaded() || !FOptions->FontReady()) return;
+    // While the characters table is open its current text is lettered, and always lettered.
+    const bool table = FCharactersTable->isVisible();
+    if (table && !engine.Letterize()) {
+        engine.SetLetterize(true);
+        FDocument.NotifySettingsChanged();
+    }
+    if (!FOptions->OptionsSettled()) return;
+
+    // The run letters with a copy of the engine, so that the options may change meanwhile; its
+    // result replaces the output in one go when it is complete.
+    auto job = std::make_shared<TLetteringJob>();
+    job->Engine = std::make_shared<lettering::TBldEngine>(engine);
+    job->Engine->SetOutput(nullptr);
+    job->Engine->ProcessMessages = nullptr;
+    job->Margin = FTextSettings->Margin();
+    if (table) {
+        job->Source = TLetteringJob::TSource::Codes;
+        job->Codes = FCharactersTable->TextCodes();
+    } else {
+        job->Source = TLetteringJob::TSource::Text;
+        job->Text = FCatalogue->InputText().toStdU32String();
+    }
+    const bool onThread = job->EstimatedCells() >= BackgroundLetteringCells;
+    FLetteringRun->Start([job](TRunControl& control) { return job->Run(control); }, onThread,
+                         [this, job](std::unique_ptr<QTextDocument> document) {
+                             // The random colours run on from where this run left them.
+                             Engine().Gradient = job->Engine->Gradient;
+                             ShowLettered(std::move(document));
+                         });
+}
+
+void TMain::ShowLettered(std::unique_ptr<QTextDocument> document) {
+    FOutput->Output().ShowOutputDocument(std::move(document));
+}
+
+void TMain::LetteringFailed(const QString& reason) {
+    FOutput->Output().ClearText();
+    QString message = FContext.Texts.FLetteringFailed;
+    FContext.ShowNotice(mkError, message.replace(QStringLiteral("%s"), reason));
+}
+
+void TMain::ShowRunProgress(bool running) {
+    ProgressLettering->setValue(0);
+    ProgressLettering->setVisible(running);
+    ButtonCancelLettering->setVisible(running);
+    MenuCancelLettering->setEnabled(running);
+}
+
+void TMain::ColorsChanged() {
+    SetStatusPanel(1, Engine().ColorizeText() ? FContext.Texts.FColorOn : QString());
+    ConvertToBigText();
+}
+
+void TMain::ButtonConvertClick() {
+    if (!Engine().FontLoaded()) FContext.ShowNotice(mkInformation, FContext.Texts.FLoadFontFirst);
+    ConvertToBigText();
+}
+
+void TMain::MenuEditClick() {
+    FOutput->SetEditItems(MenuUndo, MenuRedo, MenuCut, MenuCopy, MenuPaste, MenuDelete);
+}
+
+void TMain::PopUpOutputPopup() {
+    FOutput->SetEditItems(PopUndo, PopRedo, PopCut, PopCopy, PopPaste, PopDelete);
 }
 
 // ---- Dropped files ----
@@ -841,22 +856,30 @@ void TMain::dropEvent(QDropEvent* event) {
     OpenDroppedFiles(event->mimeData());
 }
 
+bool TMain::KeyBelongsToField(const QObject* watched, const QKeySequence& pressed) const {
+    if (watched == &FOutput->Output()) return false;
+    bool editable = false;
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(watched)) {
+        editable = !text->isReadOnly();
+    } else if (const auto* line = qobject_cast<const QLineEdit*>(watched)) {
+        editable = !line->isReadOnly();
+    }
+    if (!editable) return false;
+    for (const QAction* action :
+         {MenuUndo, MenuRedo, MenuCut, MenuCopy, MenuPaste, MenuDelete, MenuSelectAll}) {
+        if (!action->shortcut().isEmpty() && action->shortcut() == pressed) return true;
+    }
+    return false;
+}
+
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::Resize:
-            for (QLabel* image : {ImgTBStart, ImgTbFontDrive, ImgTBText}) {
-                if (image && image->parentWidget() == watched) {
-                    image->setGeometry(image->parentWidget()->rect());
-                }
-            }
-            break;
-        case QEvent::Show:
-            if (watched == TBTextOutput) TBTextOutputShow();
-            break;
         case QEvent::ShortcutOverride: {
-            // Text fields would keep these keys for themselves; the window's menu takes them.
+            // Text fields would keep the window's keys for themselves; the window's menu takes
+            // them, but for the editing keys of a field the user types in.
             const auto* key = static_cast<QKeyEvent*>(event);
             const QKeySequence pressed(key->keyCombination());
+            if (KeyBelongsToField(watched, pressed)) break;
             for (QAction* action : actions()) {
                 if (!action->shortcut().isEmpty() && action->shortcut() == pressed &&
                     action->isEnabled()) {
@@ -893,10 +916,7 @@ void TMain::FormClose() {
     setAcceptDrops(false);
     if (FStartupDone) {
         // The settings cannot be lost silently, but nothing else is left to keep at close.
-        RunGuarded([this] { SaveIniFile(FIniFileName); });
+        RunGuarded([this] { SaveIniFile(FContext.IniFileName); });
     }
-    FAllFonts.clear();
-    FIndexedFonts.clear();
-    FNewFonts.clear();
-    FFontKinds.clear();
+    FCatalogue->ClearLists();
 }

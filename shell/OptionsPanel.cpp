@@ -1,16 +1,14 @@
-// The lettering options of the "Glyfor Drive" tab: every control writes its setting into the
-// lettering control and asks for the output to be lettered again; a loaded font sets the panel.
-#include <QAction>
+#include "OptionsPanel.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTabWidget>
+#include <QPixmap>
 
-#include "BldEdit.h"
-#include "Common.h"
-#include "Main.h"
+#include "FontDocument.h"
+#include "PanelParts.h"
 #include "SpinEdit.h"
 
 namespace {
@@ -24,11 +22,11 @@ QColor WindowTextColor() {
 
 }  // namespace
 
-void TMain::CreateGlyforDriveTab() {
-    QWidget* tab = TBGlyforDrive =
-        NewTab(PCControlTop, "TBGlyforDrive", QStringLiteral("Glyfor Drive"),
-               QStringLiteral("glyfor_drive.png"));
-    ImgTbFontDrive = CreateWallpaper(tab, "ImgTbFontDrive");
+TOptionsPanel::TOptionsPanel(TFontDocument& document, QWidget* parent)
+    : QWidget(parent), FDocument(document) {
+    setObjectName(QStringLiteral("TBGlyforDrive"));
+    QWidget* tab = this;
+    ImgTbFontDrive = NewWallpaper(tab, "ImgTbFontDrive");
 
     CBKerning = NewCheckBox(tab, "CBKerning", false);
     LabelKerning = NewLabel(tab, "LabelKerning", QStringLiteral("Kerning"), true);
@@ -159,45 +157,61 @@ void TMain::CreateGlyforDriveTab() {
     layout->addLayout(fitting, 5);
     layout->addWidget(PanelSepFontDrive02);
     layout->addLayout(options, 3);
+
+    connect(CBKerning, &QCheckBox::toggled, this, &TOptionsPanel::CBKerningClick);
+    connect(CBFitting, &QCheckBox::toggled, this, &TOptionsPanel::CBFittingClick);
+    for (QCheckBox* box : HorizontalRuleBoxes() + VerticalRuleBoxes()) {
+        connect(box, &QCheckBox::toggled, this, &TOptionsPanel::CBSmushCompatibilityClick);
+    }
+    connect(SEHorizontalSpring, &TSpinEdit::Change, this, &TOptionsPanel::SEHorizontalSpringChange);
+    connect(SEVerticalSpring, &TSpinEdit::Change, this, &TOptionsPanel::SEVerticalSpringChange);
+    connect(CBPrintDirection, &QCheckBox::toggled, this, &TOptionsPanel::CBPrintDirectionClick);
+    connect(CBTextReverse, &QCheckBox::toggled, this, &TOptionsPanel::CBTextReverseClick);
+    connect(CBMarkInsertedLines, &QCheckBox::toggled, this,
+            &TOptionsPanel::CBMarkInsertedLinesClick);
+    connect(CBLettering, &QCheckBox::toggled, this, &TOptionsPanel::CBLetteringClick);
+    connect(&FDocument, &TFontDocument::SettingsChanged, this,
+            &TOptionsPanel::FollowDocumentSettings);
 }
 
-QList<QCheckBox*> TMain::HorizontalRuleBoxes() const {
+bool TOptionsPanel::LetteringEnabled() const {
+    return CBLettering->isChecked();
+}
+
+void TOptionsPanel::SetWallpaper(const QPixmap& picture) {
+    ImgTbFontDrive->setPixmap(picture);
+}
+
+void TOptionsPanel::FollowDocumentSettings() {
+    CBLettering->setChecked(FDocument.Engine().Letterize());
+}
+
+QList<QCheckBox*> TOptionsPanel::HorizontalRuleBoxes() const {
     return {CBUniversalSmushH, CBLowLineH, CBEqualH, CBHierarchyH, CBPairH, CBHardblankH, CBBigXH};
 }
 
-QList<QLabel*> TMain::HorizontalRuleLabels() const {
+QList<QLabel*> TOptionsPanel::HorizontalRuleLabels() const {
     return {LabelKerningUniversal, LabelKerningLowline,   LabelKerningEqual, LabelKerningHierarchy,
             LabelKerningPair,      LabelKerningHardblank, LabelKerningBigX};
 }
 
-QList<QCheckBox*> TMain::VerticalRuleBoxes() const {
+QList<QCheckBox*> TOptionsPanel::VerticalRuleBoxes() const {
     return {CBUniversalSmushV, CBLowlineV, CBEqualV, CBHierarchyV, CBMiddleLowV, CBSupersmushV};
 }
 
-QList<QLabel*> TMain::VerticalRuleLabels() const {
+QList<QLabel*> TOptionsPanel::VerticalRuleLabels() const {
     return {LabelFittingUniversal, LabelFittingLowline,   LabelFittingEqual,
             LabelFittingHierarchy, LabelFittingMiddleLow, LabelFittingSupersmush};
 }
 
-void TMain::SetLabelColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-void TMain::SetSpinWarning(TSpinEdit* spin, bool warning) {
+void TOptionsPanel::SetSpinWarning(TSpinEdit* spin, bool warning) {
     QPalette palette = spin->palette();
     palette.setColor(QPalette::Base, warning ? WarningRed : QPalette().color(QPalette::Base));
     spin->setPalette(palette);
 }
 
-void TMain::SetLetteringChecks(bool checked) {
-    MenuEnableLettering->setChecked(checked);
-    PopEnableLettering->setChecked(checked);
-}
-
-void TMain::InitStartValues() {
-    lettering::TBldEngine& engine = Engine();
+void TOptionsPanel::InitStartValues() {
+    lettering::TBldEngine& engine = FDocument.Engine();
     engine.FFontValues.PrintDirection = CBPrintDirection->isChecked() ? 1 : 0;
     engine.SetLetterize(CBLettering->isChecked());
     engine.SetTextReverse(CBTextReverse->isChecked());
@@ -207,10 +221,10 @@ void TMain::InitStartValues() {
     CBUniversalSmushV->setChecked(true);
 }
 
-void TMain::CBKerningClick() {
+void TOptionsPanel::CBKerningClick() {
     FOptionsSettled = false;
     const bool kerning = CBKerning->isChecked();
-    Engine().Kerning = kerning;
+    FDocument.Engine().Kerning = kerning;
     if (kerning) {
         SEHorizontalSpring->setEnabled(false);
         SetLabelColor(LabelHorizontalSpring, InactiveGrey);
@@ -224,13 +238,13 @@ void TMain::CBKerningClick() {
         SetLabelColor(label, kerning ? InactiveGrey : WindowTextColor());
     }
     FOptionsSettled = true;
-    ConvertToBigText();
+    emit SettingChanged();
 }
 
-void TMain::CBFittingClick() {
+void TOptionsPanel::CBFittingClick() {
     FOptionsSettled = false;
     const bool fitting = CBFitting->isChecked();
-    Engine().Fitting = fitting;
+    FDocument.Engine().Fitting = fitting;
     if (fitting) {
         SEVerticalSpring->SetValue(0);
         SEVerticalSpring->setEnabled(false);
@@ -244,12 +258,12 @@ void TMain::CBFittingClick() {
         SetLabelColor(label, fitting ? InactiveGrey : WindowTextColor());
     }
     FOptionsSettled = true;
-    ConvertToBigText();
+    emit SettingChanged();
 }
 
-void TMain::CBSmushCompatibilityClick() {
+void TOptionsPanel::CBSmushCompatibilityClick() {
     if (!FFontReady) return;
-    lettering::TBldEngine& engine = Engine();
+    lettering::TBldEngine& engine = FDocument.Engine();
     engine.UniversalSmushH = CBUniversalSmushH->isChecked();
     engine.EqualH = CBEqualH->isChecked();
     engine.LowlineH = CBLowLineH->isChecked();
@@ -263,68 +277,62 @@ void TMain::CBSmushCompatibilityClick() {
     engine.HierarchyV = CBHierarchyV->isChecked();
     engine.MiddleLowV = CBMiddleLowV->isChecked();
     engine.SupersmushV = CBSupersmushV->isChecked();
-    ConvertToBigText();
+    emit SettingChanged();
 }
 
-void TMain::SEHorizontalSpringChange() {
+void TOptionsPanel::SEHorizontalSpringChange() {
     FOptionsSettled = false;
-    Engine().HorizontalSpring = static_cast<int8_t>(SEHorizontalSpring->Value());
+    FDocument.Engine().HorizontalSpring = static_cast<int8_t>(SEHorizontalSpring->Value());
     // Smushing deeper than one column only means something for the kerning fonts seen this run.
-    const bool warning = Engine().HorizontalSpring < -1 && FKerningFontSeen;
+    const bool warning = FDocument.Engine().HorizontalSpring < -1 && FKerningFontSeen;
     SetLabelColor(LabelHorizontalSpring, warning ? WarningRed : WindowTextColor());
     SetSpinWarning(SEHorizontalSpring, warning);
     FOptionsSettled = true;
-    ConvertToBigText();
+    emit SettingChanged();
 }
 
-void TMain::SEVerticalSpringChange() {
+void TOptionsPanel::SEVerticalSpringChange() {
     FOptionsSettled = false;
-    Engine().VerticalSpring = static_cast<int8_t>(SEVerticalSpring->Value());
+    FDocument.Engine().VerticalSpring = static_cast<int8_t>(SEVerticalSpring->Value());
     // Overlapping lines by more than the part below the baseline eats into the letters.
-    const bool warning = Engine().VerticalSpring < Engine().FFontValues.BaselineOffset;
+    const bool warning =
+        FDocument.Engine().VerticalSpring < FDocument.Engine().FFontValues.BaselineOffset;
     SetLabelColor(LabelVerticalSpring, warning ? WarningRed : WindowTextColor());
     QFont labelFont = LabelVerticalSpring->font();
     labelFont.setBold(warning);
     LabelVerticalSpring->setFont(labelFont);
     SetSpinWarning(SEVerticalSpring, warning);
     FOptionsSettled = true;
-    ConvertToBigText();
+    emit SettingChanged();
 }
 
-void TMain::CBPrintDirectionClick() {
-    Engine().FFontValues.PrintDirection = CBPrintDirection->isChecked() ? 1 : 0;
-    ConvertToBigText();
+void TOptionsPanel::CBPrintDirectionClick() {
+    FDocument.Engine().FFontValues.PrintDirection = CBPrintDirection->isChecked() ? 1 : 0;
+    emit SettingChanged();
 }
 
-void TMain::CBTextReverseClick() {
-    Engine().SetTextReverse(CBTextReverse->isChecked());
-    ConvertToBigText();
+void TOptionsPanel::CBTextReverseClick() {
+    FDocument.Engine().SetTextReverse(CBTextReverse->isChecked());
+    emit SettingChanged();
 }
 
-void TMain::CBMarkInsertedLinesClick() {
-    Engine().MarkInsertedLines = CBMarkInsertedLines->isChecked();
-    ConvertToBigText();
+void TOptionsPanel::CBMarkInsertedLinesClick() {
+    FDocument.Engine().MarkInsertedLines = CBMarkInsertedLines->isChecked();
+    emit SettingChanged();
 }
 
-void TMain::CBLetteringClick() {
+void TOptionsPanel::CBLetteringClick() {
     const bool lettering = CBLettering->isChecked();
-    SetLetteringChecks(lettering);
-    Engine().SetLetterize(lettering);
+    FDocument.Engine().SetLetterize(lettering);
     EnableLettering(lettering);
-    SetStatusPanel(0, lettering ? FLetteringOn : QString());
-    // Unlettered text may be shown big; lettered text stays small enough to read its shapes.
-    SpinTextFontSize->SetMaxValue(Engine().Letterize() ? 15 : 70);
-    if (SpinTextFontSize->Value() > SpinTextFontSize->MaxValue()) SpinTextFontSize->SetValue(8);
-    ConvertToBigText();
+    emit SettingChanged();
 }
 
-void TMain::MenuEnableLetteringClick() {
-    const bool checked = !CBLettering->isChecked();
-    SetLetteringChecks(checked);
-    CBLettering->setChecked(checked);
+void TOptionsPanel::MenuEnableLetteringClick() {
+    CBLettering->setChecked(!CBLettering->isChecked());
 }
 
-void TMain::EnableLettering(bool enabled) {
+void TOptionsPanel::EnableLettering(bool enabled) {
     QList<QWidget*> controls = {SEHorizontalSpring, SEVerticalSpring, CBKerning,          CBFitting,
                                 CBPrintDirection,   CBTextReverse,    CBMarkInsertedLines};
     for (QCheckBox* box : HorizontalRuleBoxes() + VerticalRuleBoxes()) controls << box;
@@ -337,14 +345,12 @@ void TMain::EnableLettering(bool enabled) {
     for (QLabel* label : labels) SetLabelColor(label, enabled ? WindowTextColor() : InactiveGrey);
 }
 
-void TMain::DoAfterOpenFile() {
-    lettering::TBldEngine& engine = Engine();
+void TOptionsPanel::DoAfterOpenFile() {
+    lettering::TBldEngine& engine = FDocument.Engine();
     FOptionsSettled = false;
     SEHorizontalSpring->SetValue(0);
     SEVerticalSpring->SetValue(0);
     SEVerticalSpring->SetMinValue(-engine.FFontValues.Baseline);
-    setWindowTitle(FAppName + QStringLiteral(" - Font : ") +
-                   QString::fromStdU32String(engine.FFontValues.FontName));
 
     CBUniversalSmushH->setChecked(true);
     engine.UniversalSmushH = CBUniversalSmushH->isChecked();

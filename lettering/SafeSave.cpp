@@ -1,0 +1,98 @@
+#include "SafeSave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace lettering {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& reason) {
+    throw TSaveError(reason);
+}
+
+[[noreturn]] void FailWithErrno() {
+    Fail(std::strerror(errno));
+}
+
+// The file a name finally stands for: a chain of symbolic links followed to its end, which need
+// not exist yet.
+fs::path FinalTarget(const fs::path& name) {
+    fs::path path = name;
+    for (int hops = 0;; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+        if (hops == 40) Fail("too many levels of symbolic links");
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) Fail(ec.message());
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+}
+
+// Creates a new file beside the target with a name no file has; its descriptor.
+int CreateBeside(const fs::path& target, fs::path& temporary) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        temporary =
+            target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+void SaveFileSafely(const std::string& fileName, std::string_view bytes) {
+    const fs::path target = FinalTarget(fs::path(fileName));
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) Fail("it is not a file");
+    // Renaming would replace a read-only file, and even the superuser keeps to its mode here.
+    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail("the file is read-only");
+    if (!exists && errno != ENOENT) FailWithErrno();
+
+    fs::path temporary;
+    const int fd =
+        CreateBeside(target.parent_path().empty() ? fs::path(".") / target : target, temporary);
+    if (fd < 0) FailWithErrno();
+    const auto abandon = [&temporary](int error) {
+        ::unlink(temporary.c_str());
+        errno = error;
+        FailWithErrno();
+    };
+    if (!WriteAll(fd, bytes) || (exists && ::fchmod(fd, old.st_mode & 07777) != 0) ||
+        ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        abandon(error);
+    }
+    if (::close(fd) != 0) abandon(errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) abandon(errno);
+}
+
+}  // namespace lettering

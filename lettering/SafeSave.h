@@ -1,0 +1,24 @@
+// The one way the program writes a file: the new content goes into a temporary file beside the
+// target, is written, flushed to the disk and closed with every step checked, and only then takes
+// the target's place. Any failure removes the temporary file and leaves the old file as it was.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace lettering {
+
+// Raised when a file cannot be saved; what() is the reason, in a few English words without a
+// final stop.
+class TSaveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Replaces the file's content with the bytes, or creates the file. A symbolic link stays a link:
+// the file it leads to is replaced. An existing file keeps its permissions; a read-only one is
+// refused, as is anything that is not a plain file.
+void SaveFileSafely(const std::string& fileName, std::string_view bytes);
+
+}  // namespace lettering

@@ -1,0 +1,120 @@
+// What every window of one run shares: the folders, the message texts that language files
+// translate, the runners of message boxes and file dialogs, the help and the language texts.
+// The main window owns one and hands it to every window it makes; window tests make their own.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "LanguageTexts.h"
+
+class QColorDialog;
+class QDialog;
+class QFileDialog;
+class QMessageBox;
+class QPrintDialog;
+class QWidget;
+
+// Message kinds of ShowNotice and AskYesNo; any other value shows nothing.
+constexpr uint8_t mkInformation = 0;
+constexpr uint8_t mkConfirmation = 1;
+constexpr uint8_t mkError = 2;
+constexpr uint8_t mkWarning = 3;
+
+// Shared message texts, named after the language keys that replace them.
+struct TMessageTexts {
+    TMessageTexts() { Reset(); }
+    // Puts the default wording back into every text that has one; called before a language file
+    // is read. SCannotCreateDir and SUntitled keep what the last language file set.
+    void Reset();
+
+    QString FUnexpectedError;
+    QString FLoadFontFirst;
+    QString FBadInput;
+    QString FImpossibleToAddChar;
+    QString FBadInputOrCode;
+    QString FCharImpossibleToDelete;
+    QString FSuccess;
+    QString FCharExists;
+    QString FCharNotExists;
+    QString FModifyHeightChars;
+    QString FFontAlreadyXml;
+    QString FLetteringOn;
+    QString FColorOn;
+    QString CharactersTableCaption;
+    QString FontEditorCaption;
+    // A lettering run that failed: FLetteringFailed with its %s replaced by one of the reasons.
+    QString FLetteringFailed;
+    QString FRunNoFallbackCharacter;
+    QString FRunOverlapAboveFirstRow;
+    QString FRunOutOfMemory;
+    // Until a language file replaces it, the error of a folder that cannot be made still says what
+    // failed.
+    QString SCannotCreateDir = QStringLiteral("Cannot create the folder %s.");
+    QString SUntitled;
+};
+
+// Answer of a file dialog: the chosen file and the filter it was chosen with (from 1).
+struct TFileDialogAnswer {
+    bool Accepted = false;
+    QString FileName;
+    int FilterIndex = 1;
+};
+
+// Run a prepared message box (returning the standard button chosen) or file dialog. The defaults
+// run them modally; window tests replace them to answer and record instead.
+using TMessageBoxRunner = std::function<int(QMessageBox& box)>;
+using TFileDialogRunner = std::function<TFileDialogAnswer(QFileDialog& dialog)>;
+using TPrintDialogRunner = std::function<int(QPrintDialog& dialog)>;
+// A colour dialog: true when the user chose its current colour.
+using TColorDialogRunner = std::function<bool(QColorDialog& dialog)>;
+// Any other prepared dialog (the HTML page settings): its result code.
+using TDialogRunner = std::function<int(QDialog& dialog)>;
+// Starts a job on a worker thread; the default hands it to the thread pool.
+using TJobStarter = std::function<void(std::function<void()> job)>;
+
+class TAppContext {
+public:
+    TAppContext();
+
+    // Folder of the running program, ending with "/".
+    QString ProgramFolder;
+    // The user's documents folder, without a trailing "/"; empty when unknown.
+    QString DocumentsFolder;
+    // The program's data folder inside the documents folder, and its parts, each ending with "/".
+    QString DataFolder;
+    QString FontsFolder;
+    QString LanguageFolder;
+    QString WallpaperFolder;
+    // The settings file.
+    QString IniFileName;
+
+    TMessageTexts Texts;
+
+    TMessageBoxRunner MessageBoxRunner;
+    TFileDialogRunner FileDialogRunner;
+    // Runs the printer set-up dialog; returns QDialog::Accepted or Rejected.
+    TPrintDialogRunner PrintDialogRunner;
+    TColorDialogRunner ColorDialogRunner;
+    TDialogRunner DialogRunner;
+    // Where lettering runs too large for a moment go; tests hold the jobs to watch a run.
+    TJobStarter JobStarter;
+
+    // Modal message box with one "OK" button.
+    void ShowNotice(uint8_t kind, const QString& text) const;
+    // Modal message box with "&Oui" and "&Non"; true only for "&Oui". Closing the box answers no.
+    bool AskYesNo(uint8_t kind, const QString& text) const;
+    // True at once when no file of that name exists; otherwise asks whether to replace it
+    // ("&Oui" / "Annuler"). Never touches the file.
+    bool ConfirmOverwrite(const QString& fileName) const;
+
+    // Opens the help at a numeric topic (100 characters table, 110 font editor).
+    std::function<void(int topic)> ShowHelp;
+
+    // A window whose controls the language keys name registers under its object name
+    // (CharactersTable, FontEditor); what the language file sets for it applies at once and at
+    // every later language change.
+    void RegisterLanguageWindow(QWidget* window) { LanguageTexts.RegisterWindow(window); }
+    TLanguageTexts LanguageTexts;
+};

@@ -1,0 +1,222 @@
+#include "OutputPanel.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QVBoxLayout>
+
+#include "BldEdit.h"
+#include "Common.h"
+#include "FileDialogs.h"
+#include "FontDocument.h"
+#include "HtmlPageDialog.h"
+#include "OutputFiles.h"
+#include "PanelParts.h"
+#include "Pictures.h"
+
+namespace {
+
+// What the system says when there is no printer to print on, and what to do then.
+const QString NoDefaultPrinter = QStringLiteral("Aucune imprimante par défaut sélectionnée");
+const QString HowToPrintToPdf = QStringLiteral(
+    "To print to a PDF file, choose \"Printer setup\" in the File menu and print to a file there.");
+
+const QString PrintJobTitle = QStringLiteral("Glyfor Classic");
+
+}  // namespace
+
+TOutputPanel::TOutputPanel(TAppContext& context, TFontDocument& document, TFileDialogs& dialogs,
+                           QWidget* parent)
+    : QTabWidget(parent), FContext(context), FDocument(document), FDialogs(dialogs) {
+    setObjectName(QStringLiteral("PCMemos"));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    TBTextOutput = new QWidget(this);
+    TBTextOutput->setObjectName(QStringLiteral("TBTextOutput"));
+    AddTab(this, TBTextOutput, QStringLiteral("Text output"), QString());
+    BldEdit1 = new TBldEdit(TBTextOutput);
+    BldEdit1->setObjectName(QStringLiteral("BldEdit1"));
+    BldEdit1->setContextMenuPolicy(Qt::NoContextMenu);
+    BldEdit1->ShowDocument(document);
+    auto* layout = new QVBoxLayout(TBTextOutput);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(BldEdit1);
+    TBTextOutput->installEventFilter(this);
+}
+
+TOutputPanel::~TOutputPanel() {
+    TBTextOutput->removeEventFilter(this);
+}
+
+bool TOutputPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TBTextOutput && event->type() == QEvent::Show) TBTextOutputShow();
+    return QTabWidget::eventFilter(watched, event);
+}
+
+void TOutputPanel::TBTextOutputShow() {
+    BldEdit1->setFocus();
+    if (!FOutputFileName.isEmpty()) {
+        emit SaveNote(QStringLiteral("Save : ") + QFileInfo(FOutputFileName).fileName());
+    }
+}
+
+void TOutputPanel::RunGuarded(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const EShellError& error) {
+        FContext.ShowNotice(mkError, error.Message());
+    } catch (const std::exception& error) {
+        FContext.ShowNotice(mkError, QString::fromUtf8(error.what()));
+    }
+}
+
+// ---- Saving ----
+
+void TOutputPanel::WriteOutputFile(const QString& fileName, int kind) {
+    if (kind == 1) {
+        SaveOutputAsRtf(fileName, BldEdit1->PlainText(), BldEdit1->FontName(), BldEdit1->FontSize(),
+                        BldEdit1->FontBold(), BldEdit1->LineColours());
+    } else if (kind == TFileDialogs::HtmlFilterIndex) {
+        lettering::TBldEngine& engine = FDocument.Engine();
+        // Coloured as the output is: a margin or colours off give a plain page. The copy of the
+        // gradient keeps the random colours of the output as they are.
+        lettering::TGradient gradient = engine.Gradient;
+        const lettering::Text fragment = lettering::MakeHtmlPage(
+            gradient, engine.ColourSettings(), !BldEdit1->LineColours().empty(),
+            engine.FHtmlPage, BldEdit1->Text());
+        const lettering::Text page =
+            lettering::HtmlDocument(fragment, PrintJobTitle.toStdU32String());
+        SaveOutputBytes(fileName, QByteArray::fromStdString(lettering::EncodeUtf8(page)));
+    } else {
+        SaveOutputAsText(fileName, BldEdit1->PlainText());
+    }
+}
+
+bool TOutputPanel::MenuHtmlPageClick() {
+    THtmlPageDialog dialog(FDocument.Engine().FHtmlPage, FContext.ColorDialogRunner, window());
+    FContext.RegisterLanguageWindow(&dialog);
+    if (FContext.DialogRunner(dialog) != QDialog::Accepted) return false;
+    FDocument.Engine().FHtmlPage = dialog.Page();
+    return true;
+}
+
+void TOutputPanel::MenuSaveAsClick() {
+    SaveAsTextOutput();
+}
+
+void TOutputPanel::SaveAsTextOutput() {
+    if (!FDialogs.RunSaveDialog(FContext.DataFolder, 1, QStringLiteral("rtf"))) return;
+    const TFileDialogAnswer answer = FDialogs.Answer();
+    if (!FContext.ConfirmOverwrite(answer.FileName)) return;
+    if (answer.FilterIndex == TFileDialogs::HtmlFilterIndex && !MenuHtmlPageClick()) return;
+    RunGuarded([this, &answer] {
+        WriteOutputFile(answer.FileName, answer.FilterIndex);
+        FOutputFileName = answer.FileName;
+        emit SaveNote(QStringLiteral("Save : ") + QFileInfo(answer.FileName).fileName());
+    });
+}
+
+void TOutputPanel::MenuSaveClick() {
+    if (FOutputFileName.isEmpty()) {
+        SaveAsTextOutput();
+        return;
+    }
+    // The extension as written: "Save" keeps to the kinds it knows and writes nothing else.
+    const QString name = QFileInfo(FOutputFileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot >= 0 ? name.mid(dot) : QString();
+    if (extension == QStringLiteral(".txt")) {
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, 4); });
+    } else if (extension == QStringLiteral(".rtf")) {
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, 1); });
+    } else if (extension == QStringLiteral(".html")) {
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, TFileDialogs::HtmlFilterIndex); });
+    }
+}
+
+// ---- Printing ----
+
+void TOutputPanel::Imprimer1Click() {
+    if (!FPrinter) {
+        // Nothing set up: the system's default printer, or the first one when none is marked.
+        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        if (printers.isEmpty()) {
+            FContext.ShowNotice(mkError,
+                                NoDefaultPrinter + QStringLiteral(".\n") + HowToPrintToPdf);
+            return;
+        }
+        const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
+        FPrinter = std::make_unique<QPrinter>(chosen.isNull() ? printers.constFirst() : chosen);
+    }
+    FPrinter->setDocName(PrintJobTitle);
+    FPrinter->setFullPage(false);
+    BldEdit1->print(FPrinter.get());
+}
+
+void TOutputPanel::MiseEnPage1Click() {
+    // Qt's dialog chooses among the system's printers and printing to a PDF file, which is what
+    // is left without a printer.
+    const bool setUpBefore = FPrinter != nullptr;
+    // A new printer stands for the system's default printer, when there is one.
+    auto printer = setUpBefore ? std::move(FPrinter) : std::make_unique<QPrinter>();
+    QPrintDialog dialog(printer.get(), this);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    const bool accepted = FContext.PrintDialogRunner(dialog) == QDialog::Accepted;
+    // The choice is kept for the next "Print" (a cancelled dialog changes nothing); a printer
+    // with nowhere to print is no choice.
+    const bool usable = !printer->outputFileName().isEmpty() || !printer->printerName().isEmpty();
+    if (setUpBefore || (accepted && usable)) FPrinter = std::move(printer);
+}
+
+// ---- Editing ----
+
+void TOutputPanel::SetEditItems(QAction* undo, QAction* redo, QAction* cut, QAction* copy,
+                                QAction* paste, QAction* del) {
+    const bool canUndo = BldEdit1->CanUndo();
+    undo->setEnabled(canUndo);
+    undo->setIcon(ResourcePicture(canUndo ? QStringLiteral("undo.png")
+                                          : QStringLiteral("undo_disabled.png")));
+    redo->setEnabled(false);
+    redo->setIcon(ResourcePicture(QStringLiteral("redo_disabled.png")));
+    const bool selected = BldEdit1->HasSelection();
+    cut->setEnabled(selected);
+    copy->setEnabled(selected);
+    del->setEnabled(selected);
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    paste->setEnabled(clipboard && clipboard->hasText());
+}
+
+void TOutputPanel::Annuler1Click() {
+    BldEdit1->undo();
+}
+
+void TOutputPanel::Refaire1Click() {
+    BldEdit1->redo();
+}
+
+void TOutputPanel::Couper1Click() {
+    BldEdit1->cut();
+}
+
+void TOutputPanel::Copier1Click() {
+    BldEdit1->copy();
+}
+
+void TOutputPanel::Coller1Click() {
+    BldEdit1->paste();
+}
+
+void TOutputPanel::Supprimer1Click() {
+    BldEdit1->textCursor().removeSelectedText();
+}
+
+void TOutputPanel::SelectionnerTout1Click() {
+    BldEdit1->setFocus();
+    BldEdit1->selectAll();
+}

@@ -1,0 +1,72 @@
+// The lower tab set ("PCMemos") with the output page and its lettering control "BldEdit1": saving
+// the output as formatted text (RTF) or plain text, printing it, and the editing commands of the
+// Edit menu and the pop-up menu, which all work on the output whatever has the focus.
+#pragma once
+
+#include <QTabWidget>
+#include <memory>
+
+#include "AppContext.h"
+
+class QAction;
+class QPrinter;
+class TBldEdit;
+class TFileDialogs;
+class TFontDocument;
+
+class TOutputPanel : public QTabWidget {
+    Q_OBJECT
+
+public:
+    TOutputPanel(TAppContext& context, TFontDocument& document, TFileDialogs& dialogs,
+                 QWidget* parent = nullptr);
+    ~TOutputPanel() override;
+
+    TBldEdit& Output() const { return *BldEdit1; }
+    // The file the output was last saved to; empty before the first save.
+    const QString& OutputFileName() const { return FOutputFileName; }
+
+public slots:
+    void TBTextOutputShow();
+    void MenuSaveClick();
+    void MenuSaveAsClick();
+    void SaveAsTextOutput();
+    void Imprimer1Click();
+    void MiseEnPage1Click();
+    // Enables the editing items of a menu by the output's state.
+    void SetEditItems(QAction* undo, QAction* redo, QAction* cut, QAction* copy, QAction* paste,
+                      QAction* del);
+    void Annuler1Click();
+    void Refaire1Click();
+    void Couper1Click();
+    void Copier1Click();
+    void Coller1Click();
+    void Supprimer1Click();
+    void SelectionnerTout1Click();
+    // "HTML page...": the page settings dialog; false when the user cancels it.
+    bool MenuHtmlPageClick();
+
+signals:
+    // A text for the status bar's save panel: the name the output was saved under.
+    void SaveNote(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Writes the output as the save filter's kind: 1 RTF (with its colours), HtmlFilterIndex an
+    // HTML page, any other plain text.
+    void WriteOutputFile(const QString& fileName, int kind);
+    // Shows the error of a stopped operation and goes on.
+    void RunGuarded(const std::function<void()>& operation);
+
+    TAppContext& FContext;
+    TFontDocument& FDocument;
+    TFileDialogs& FDialogs;
+    QWidget* TBTextOutput;
+    TBldEdit* BldEdit1;
+    QString FOutputFileName;
+    // The printer and page settings "Printer setup" chose; null until then, when printing goes
+    // to the system's default printer.
+    std::unique_ptr<QPrinter> FPrinter;
+};

@@ -1,0 +1,118 @@
+#include "TextSettingsPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+
+#include "BldEdit.h"
+#include "ColorGroup.h"
+#include "PanelParts.h"
+#include "SpinEdit.h"
+
+TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
+    : QWidget(parent), FOutput(output) {
+    setObjectName(QStringLiteral("TBTextSettings"));
+    QWidget* tab = this;
+    ImgTBText = NewWallpaper(tab, "ImgTBText");
+    LabelTextSettingsFont =
+        NewLabel(tab, "LabelTextSettingsFont", QStringLiteral("Font settings"), true);
+    LabelTextSettingsName = NewLabel(tab, "LabelTextSettingsName", QStringLiteral("Name :"));
+    ComboTextFont = NewComboBox(tab, "ComboTextFont");
+    SetComboText(ComboTextFont, QStringLiteral("Courier New"));
+    LabelTextSettingsSize = NewLabel(tab, "LabelTextSettingsSize", QStringLiteral("Size :"));
+    SpinTextFontSize = NewSpinEdit(tab, "SpinTextFontSize", 1, 70, 8);
+    LabelTextSettingsMargin = NewLabel(tab, "LabelTextSettingsMargin", QStringLiteral("Margin :"));
+    SpinTextFrameWidth = NewSpinEdit(tab, "SpinTextFrameWidth", 0, 200, 0);
+    CBTextBold = NewCheckBox(tab, "CBTextBold", false);
+    LabelTextSettingsBold = NewLabel(tab, "LabelTextSettingsBold", QStringLiteral("Bold"));
+
+    auto* grid = new QGridLayout(tab);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(LabelTextSettingsFont, 0, 0, 1, 2);
+    grid->addWidget(LabelTextSettingsName, 1, 0);
+    grid->addWidget(ComboTextFont, 1, 1);
+    grid->addWidget(LabelTextSettingsSize, 1, 2);
+    grid->addWidget(SpinTextFontSize, 1, 3);
+    grid->addWidget(LabelTextSettingsMargin, 2, 0);
+    grid->addWidget(SpinTextFrameWidth, 2, 1, Qt::AlignLeft);
+    auto* bold = new QHBoxLayout();
+    bold->setSpacing(4);
+    bold->addWidget(CBTextBold);
+    bold->addWidget(LabelTextSettingsBold);
+    bold->addStretch(1);
+    grid->addLayout(bold, 2, 2, 1, 2);
+    GBColors = new TColorGroup(tab);
+    grid->addWidget(GBColors, 0, 4, 4, 1, Qt::AlignTop);
+    grid->setColumnMinimumWidth(1, 160);
+    grid->setColumnStretch(5, 1);
+    grid->setRowStretch(3, 1);
+
+    SetComboText(ComboTextFont, ComboTextFont->itemText(0));
+    ConnectUserChange(ComboTextFont, this, [this] { ComboTextFontChange(); });
+    connect(SpinTextFontSize, &TSpinEdit::Change, this,
+            &TTextSettingsPanel::SpinTextFontSizeChange);
+    connect(SpinTextFrameWidth, &TSpinEdit::Change, this,
+            &TTextSettingsPanel::ButtonTextMarginApplyClick);
+    connect(CBTextBold, &QCheckBox::toggled, this, &TTextSettingsPanel::CBOutputTextBoldClick);
+}
+
+int TTextSettingsPanel::Margin() const {
+    return SpinTextFrameWidth->Value();
+}
+
+void TTextSettingsPanel::ShowOutputFont() {
+    SetComboText(ComboTextFont, FOutput.FontName());
+    SpinTextFontSize->SetValue(FOutput.FontSize());
+    SpinTextFontSize->SetMaxValue(15);
+    if (SpinTextFontSize->Value() > 15) SpinTextFontSize->SetValue(8);
+}
+
+void TTextSettingsPanel::FollowLettering(bool letterize) {
+    SpinTextFontSize->SetMaxValue(letterize ? 15 : 70);
+    if (SpinTextFontSize->Value() > SpinTextFontSize->MaxValue()) SpinTextFontSize->SetValue(8);
+}
+
+void TTextSettingsPanel::SetWallpaper(const QPixmap& picture) {
+    ImgTBText->setPixmap(picture);
+}
+
+void TTextSettingsPanel::InitCBFontFiles() {
+    ComboTextFont->clear();
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isFixedPitch(family)) ComboTextFont->addItem(family);
+    }
+    bool hasCourierNew = false;
+    for (int i = 0; i < ComboTextFont->count(); ++i) {
+        if (ComboTextFont->itemText(i).compare(QStringLiteral("courier new"),
+                                               Qt::CaseInsensitive) == 0) {
+            hasCourierNew = true;
+        }
+    }
+    SetComboText(ComboTextFont,
+                 hasCourierNew ? QStringLiteral("Courier New") : ComboTextFont->itemText(0));
+}
+
+void TTextSettingsPanel::ComboTextFontChange() {
+    FOutput.SetFontName(ComboTextFont->currentText());
+    emit SettingChanged();
+}
+
+void TTextSettingsPanel::SpinTextFontSizeChange() {
+    FOutput.SetFontSize(SpinTextFontSize->Value());
+    emit SettingChanged();
+}
+
+void TTextSettingsPanel::CBOutputTextBoldClick() {
+    FOutput.SetFontBold(CBTextBold->isChecked());
+    emit SettingChanged();
+}
+
+void TTextSettingsPanel::ButtonTextMarginApplyClick() {
+    emit SettingChanged();
+}

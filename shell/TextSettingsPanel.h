@@ -1,0 +1,54 @@
+// The "Text settings" tab ("TBTextSettings"): the output's font, size and boldness, and the left
+// margin of the lettered text. A change is applied to the output control and then announced
+// (SettingChanged), upon which the main window letters again.
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPixmap;
+class TBldEdit;
+class TColorGroup;
+class TSpinEdit;
+
+class TTextSettingsPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    TTextSettingsPanel(TBldEdit& output, QWidget* parent = nullptr);
+
+    // Columns of blanks put before the lettered text; 0 shows the result as the engine made it.
+    int Margin() const;
+    // Shows the output's font in the controls; the size at most 15, as lettering starts on.
+    void ShowOutputFont();
+    // Unlettered text may be shown big; lettered text stays small enough to read its shapes.
+    void FollowLettering(bool letterize);
+    void SetWallpaper(const QPixmap& picture);
+    TColorGroup& ColorGroup() const { return *GBColors; }
+
+public slots:
+    void InitCBFontFiles();
+    void ComboTextFontChange();
+    void SpinTextFontSizeChange();
+    void CBOutputTextBoldClick();
+    void ButtonTextMarginApplyClick();
+
+signals:
+    void SettingChanged();
+
+private:
+    TBldEdit& FOutput;
+    QLabel* ImgTBText;
+    QLabel* LabelTextSettingsFont;
+    QLabel* LabelTextSettingsName;
+    QComboBox* ComboTextFont;
+    QLabel* LabelTextSettingsSize;
+    TSpinEdit* SpinTextFontSize;
+    QLabel* LabelTextSettingsMargin;
+    TSpinEdit* SpinTextFrameWidth;
+    QCheckBox* CBTextBold;
+    QLabel* LabelTextSettingsBold;
+    TColorGroup* GBColors;
+};

@@ -3,7 +3,9 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace archive {
@@ -55,10 +57,46 @@ bool TMiniZip::ExtractToMemory(const std::string& memberName) {
     return UnzipCurrent() == UNZ_OK;
 }
 
+namespace {
+
+constexpr uint32_t kZip64Marker = 0xFFFFFFFFu;
+
+uint64_t Little(const unsigned char* p, int bytes) {
+    uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
+    return value;
+}
+
+// The uncompressed size a zip64 extra field (id 1) of the central directory gives, whose first
+// value it is when the directory's own field holds the marker. minizip does not always find it
+// among the other extra fields (as "zip -fz" writes them).
+std::optional<uint64_t> Zip64UncompressedSize(const std::vector<unsigned char>& extra) {
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        const auto id = Little(&extra[at], 2);
+        const auto size = static_cast<size_t>(Little(&extra[at + 2], 2));
+        if (at + 4 + size > extra.size()) break;
+        if (id == 1 && size >= 8) return Little(&extra[at + 4], 8);
+        at += 4 + size;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int TMiniZip::UnzipCurrent() {
     unz_file_info64 info;
     int rc = unzGetCurrentFileInfo64(FUnzipHandle, &info, nullptr, 0, nullptr, 0, nullptr, 0);
     if (rc != UNZ_OK) return rc;
+    uint64_t declaredSize = info.uncompressed_size;
+    if (declaredSize == kZip64Marker) {
+        std::vector<unsigned char> extra(info.size_file_extra);
+        rc = unzGetCurrentFileInfo64(FUnzipHandle, &info, nullptr, 0, extra.data(),
+                                     static_cast<uLong>(extra.size()), nullptr, 0);
+        if (rc != UNZ_OK) return rc;
+        const std::optional<uint64_t> size = Zip64UncompressedSize(extra);
+        if (!size) return UNZ_BADZIPFILE;
+        declaredSize = *size;
+    }
     rc = unzOpenCurrentFile(FUnzipHandle);
     if (rc != UNZ_OK) return rc;
 
@@ -83,7 +121,7 @@ int TMiniZip::UnzipCurrent() {
     if (rc != UNZ_OK) return rc;
     // minizip checks the CRC only when the member gave all its declared bytes; a member that
     // ends early must fail as well.
-    if (FMemStream.size() != info.uncompressed_size || crc != info.crc) return UNZ_CRCERROR;
+    if (FMemStream.size() != declaredSize || crc != info.crc) return UNZ_CRCERROR;
     return UNZ_OK;
 }
 

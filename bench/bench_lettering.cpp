@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -89,21 +90,24 @@ void BM_LoadFont(benchmark::State& state, const std::string& path) {
     state.SetLabel(std::filesystem::path(path).filename().string() + ", items = characters");
 }
 
-enum class Mode { Fitting, Smushing, VerticalOverlap };
+// The three horizontal modes glyfor-letter is compared with figlet in, and vertical overlap.
+enum class Mode { Smushing, Kerning, FullWidth, VerticalOverlap };
 
-void BM_Letter(benchmark::State& state, Mode mode) {
-    TBldEngine engine;
+bool Prepare(benchmark::State& state, TBldEngine& engine, Mode mode) {
     if (!engine.LoadFontFile(FontPath())) {
         state.SkipWithError("font does not load");
-        return;
+        return false;
     }
     engine.SetColorizeText(false);
     switch (mode) {
-        case Mode::Fitting:
-            engine.HorizontalSpring = 0;
-            break;
         case Mode::Smushing:
             engine.HorizontalSpring = -1;
+            break;
+        case Mode::Kerning:
+            engine.Kerning = true;
+            break;
+        case Mode::FullWidth:
+            engine.FullWidth = true;
             break;
         case Mode::VerticalOverlap:
             engine.HorizontalSpring = -1;
@@ -111,6 +115,13 @@ void BM_Letter(benchmark::State& state, Mode mode) {
             engine.VerticalSpring = -1;
             break;
     }
+    return true;
+}
+
+// The whole result as one text, as the window gets it (LetterText).
+void BM_Letter(benchmark::State& state, Mode mode) {
+    TBldEngine engine;
+    if (!Prepare(state, engine, mode)) return;
     const Text input = MakeInput(static_cast<size_t>(state.range(0)));
     // One run untimed, so that every size is measured in a heap that already holds the memory a
     // run needs (main keeps it there).
@@ -125,22 +136,59 @@ void BM_Letter(benchmark::State& state, Mode mode) {
     state.SetLabel(std::filesystem::path(FontPath()).filename().string());
 }
 
+// Rows streamed to a sink that only counts them, as glyfor-letter letters (StreamCodes, which
+// reads the text twice: the rows are padded to the widest row of the whole text).
+class CountingSink : public lettering::TRowSink {
+public:
+    bool PutRow(const lettering::TFinishedRow& row) override {
+        bytes += row.Indent + row.Cells.size() + row.Padding + 1;
+        return true;
+    }
+    size_t bytes = 0;
+};
+
+void BM_Stream(benchmark::State& state, Mode mode) {
+    TBldEngine engine;
+    if (!Prepare(state, engine, mode)) return;
+    const std::string input = lettering::EncodeUtf8(MakeInput(static_cast<size_t>(state.range(0))));
+    size_t outputSize = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        lettering::TUtf8TextSource source(input, engine.FFontValues.Hardblank);
+        if (engine.StreamCodes(source, sink) != lettering::TRunStatus::Done) {
+            state.SkipWithError("lettering failed");
+            return;
+        }
+        outputSize = sink.bytes;
+    }
+    if (outputSize == 0) state.SkipWithError("lettering gave no result");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetLabel(std::filesystem::path(FontPath()).filename().string());
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_LoadFont, standard, std::string(kStandardFont))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadFont, generated, GeneratedFontPath())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Letter, fitting, Mode::Fitting)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Letter, smushing, Mode::Smushing)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Letter, vertical_overlap, Mode::VerticalOverlap)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
-    ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Each lettering benchmark in each mode, for 10,000 to 1,000,000 input characters.
+void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode)) {
+    const std::pair<const char*, Mode> modes[] = {{"smushing", Mode::Smushing},
+                                                  {"kerning", Mode::Kerning},
+                                                  {"full_width", Mode::FullWidth},
+                                                  {"vertical_overlap", Mode::VerticalOverlap}};
+    for (const auto& [label, mode] : modes)
+        benchmark::RegisterBenchmark((name + "/" + label).c_str(), run, mode)
+            ->RangeMultiplier(10)
+            ->Range(10000, 1000000)
+            // Wall-clock time: a large text is lettered on two threads.
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
@@ -154,6 +202,8 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
 #endif
+    RegisterModes("BM_Letter", BM_Letter);
+    RegisterModes("BM_Stream", BM_Stream);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,31 +1,34 @@
 #!/usr/bin/env bash
-# Times the whole glyfor-letter process against figlet on the same font and input, for several
-# input sizes, and prints a table. Uses hyperfine when it is installed, a timing loop otherwise.
+# Measures the whole glyfor-letter process against figlet in one run, on the same font and input:
+#   speed   1 MB of 60-character lines in smushing, kerning and full width, median of RUNS runs
+#           each (the runs of both programs interleaved, so that both see the same machine);
+#   growth  glyfor-letter's time for 100 KB, 1 MB and 10 MB, and the ratio per tenfold input;
+#   memory  glyfor-letter's peak resident memory for 1 MB and 10 MB of 60-character lines, and for
+#           one line of LONG_LINE characters next to the size of its own output.
 #
-# Usage: bench/compare_figlet.sh [GLYFOR_LETTER] [SIZE ...]
-#   GLYFOR_LETTER  the built tool (default: build/tools/glyfor-letter)
-#   SIZE           input sizes in characters (default: 1000 10000 100000 1000000)
-# Environment: FONT (default /usr/share/figlet/standard.flf), RUNS (timed runs per size for the
-# timing loop, default 5; the best run counts).
+# Usage: bench/compare_figlet.sh [GLYFOR_LETTER]
+#   GLYFOR_LETTER  the built tool (default: build/tools/glyfor-letter, a Release build)
+# Environment: FONT (default /usr/share/figlet/standard.flf), RUNS (default 5), LONG_LINE
+# (default 1000000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tool=${1:-build/tools/glyfor-letter}
-shift || true
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000 1000000)
 font=${FONT:-/usr/share/figlet/standard.flf}
 runs=${RUNS:-5}
+long_line=${LONG_LINE:-1000000}
 
 for need in "$tool" "$font"; do
   [ -e "$need" ] || { echo "not found: $need" >&2; exit 1; }
 done
-command -v figlet >/dev/null || { echo "figlet is not installed" >&2; exit 1; }
+command -v figlet >/dev/null || { echo "figlet is not installed (apt-get install figlet)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is not installed (apt-get install time)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Printable ASCII words in lines of about 60 characters, the same text on every run.
+# Printable ASCII words in lines of 60 characters (the last one may be shorter), the same text on
+# every run; SIZE characters with the line ends.
 make_input() {
   awk -v n="$1" 'BEGIN {
     srand(12345); out = 0; line = 0
@@ -38,29 +41,28 @@ make_input() {
     printf "\n"
   }'
 }
+: >"$work/empty.txt"
+make_input 100000 >"$work/100k.txt"
+make_input 1000000 >"$work/1m.txt"
+make_input 10000000 >"$work/10m.txt"
+awk -v n="$long_line" 'BEGIN { srand(1); for (i = 0; i < n; i++) printf "%c", 33 + int(rand() * 94); printf "\n" }' \
+  >"$work/line.txt"
 
-# "WALL CPU": the best wall-clock seconds and the best processor seconds (user + system) of the
-# runs of one command reading the input file. The processor time is the steadier figure on a
-# shared machine.
-time_command() {
-  local input=$1; shift
-  if command -v hyperfine >/dev/null; then
-    hyperfine --style none --warmup 1 --runs "$runs" --export-json "$work/h.json" \
-      "$(printf '%q ' "$@") < $(printf '%q' "$input") > /dev/null" >/dev/null
-    python3 -c 'import json, sys
-r = json.load(open(sys.argv[1]))["results"][0]
-print("%.4f %.4f" % (r["min"], r["user"] + r["system"]))' "$work/h.json"
-    return
-  fi
-  # Each run's own processor time, from wait4, to the microsecond: the shell's "time" rounds to
-  # milliseconds, as long as a small input takes.
-  python3 - "$runs" "$input" "$@" <<'PY'
-import os, sys, time
-runs, path, command = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
-def run():
-    with open(path, "rb") as stdin, open(os.devnull, "wb") as null:
-        actions = [(os.POSIX_SPAWN_DUP2, stdin.fileno(), 0),
-                   (os.POSIX_SPAWN_DUP2, null.fileno(), 1)]
+python3 - "$tool" "$font" "$runs" "$work" <<'PY'
+import os, statistics, subprocess, sys, time
+
+tool, font, runs, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+MODES = [  # name, glyfor-letter options, figlet options
+    ("smushing", ["--hspring", "-1"], []),
+    ("kerning", ["--kerning"], ["-k"]),
+    ("full width", ["--full-width"], ["-W"]),
+]
+
+def run(command, path, out=os.devnull):
+    """Wall seconds and processor seconds (user and system, the steadier figure on a shared
+    machine) of one run reading path."""
+    with open(path, "rb") as stdin, open(out, "wb") as stdout:
+        actions = [(os.POSIX_SPAWN_DUP2, stdin.fileno(), 0), (os.POSIX_SPAWN_DUP2, stdout.fileno(), 1)]
         start = time.perf_counter()
         pid = os.posix_spawnp(command[0], command, os.environ, file_actions=actions)
         _, status, usage = os.wait4(pid, 0)
@@ -68,37 +70,58 @@ def run():
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("failed: " + " ".join(command))
     return wall, usage.ru_utime + usage.ru_stime
-run()  # warm-up
-times = [run() for _ in range(runs)]
-print("%.4f %.4f" % (min(w for w, _ in times), min(c for _, c in times)))
+
+def peak_mib(command, path, out=os.devnull):
+    """Peak resident memory of one run, as /usr/bin/time reports it: the resource usage that
+    wait4 gives here would count this script's own memory, which the child shares until exec."""
+    result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdin=open(path, "rb"),
+                            stdout=open(out, "wb"), stderr=subprocess.PIPE, check=True)
+    return int(result.stderr.decode().strip().splitlines()[-1]) / 1024
+
+def glyfor(options):
+    return [tool, "-f", font] + options
+
+def figlet(options):
+    return ["figlet", "-w", "100000", "-f", font] + options
+
+def median_runs(commands, path):
+    """Median wall and processor seconds of each command, the runs of all of them interleaved."""
+    for command in commands:
+        run(command, path)  # warm-up: the files in the cache
+    times = [[] for _ in commands]
+    for _ in range(runs):
+        for i, command in enumerate(commands):
+            times[i].append(run(command, path))
+    return [(statistics.median(w for w, _ in t), statistics.median(c for _, c in t)) for t in times]
+
+print(f"font {os.path.basename(font)}; median of {runs} runs; whole processes, output to /dev/null")
+print()
+print("Speed, 1 MB of 60-character lines (seconds as wall / processor):")
+print(f"  {'mode':<11} {'figlet':>15} {'glyfor-letter':>15} {'faster':>13}")
+for name, g, f in MODES:
+    (wf, cf), (wg, cg) = median_runs([figlet(f), glyfor(g)], f"{work}/1m.txt")
+    print(f"  {name:<11} {wf:7.3f} / {cf:5.3f} {wg:7.3f} / {cg:5.3f} {wf / wg:5.1f}x / {cf / cg:4.1f}x")
+
+print()
+print("Growth of glyfor-letter's processor time per tenfold input (60-character lines); 'net':")
+print("the ratios less the run on an empty input (process start-up and font loading):")
+print(f"  {'mode':<11} {'empty':>7} {'100 KB':>8} {'1 MB':>8} {'10 MB':>8} {'x10':>6} {'x10':>6}"
+      f" {'net x10':>8} {'net x10':>8}")
+for name, g, _ in MODES:
+    t = [median_runs([glyfor(g)], f"{work}/{size}.txt")[0][1]
+         for size in ("empty", "100k", "1m", "10m")]
+    net = [x - t[0] for x in t]
+    print(f"  {name:<11} {t[0]:6.4f}s {t[1]:7.3f}s {t[2]:7.3f}s {t[3]:7.3f}s {t[2] / t[1]:6.1f}"
+          f" {t[3] / t[2]:6.1f} {net[2] / net[1]:8.1f} {net[3] / net[2]:8.1f}")
+
+print()
+print("Peak resident memory of glyfor-letter (MiB):")
+print(f"  {'mode':<11} {'1 MB':>7} {'10 MB':>7} {'one line':>9} {'its output':>11} {'over it':>8}")
+for name, g, _ in MODES:
+    peaks = [peak_mib(glyfor(g), f"{work}/{size}.txt") for size in ("1m", "10m")]
+    out = f"{work}/line.out"
+    line_peak = peak_mib(glyfor(g), f"{work}/line.txt", out)
+    output = os.path.getsize(out) / 2**20
+    os.remove(out)
+    print(f"  {name:<11} {peaks[0]:7.1f} {peaks[1]:7.1f} {line_peak:9.1f} {output:11.1f} {line_peak - output:8.1f}")
 PY
-}
-
-# The outputs differ by design (each has its own layout rules); a run that fails or prints
-# nothing would make the timing meaningless.
-make_input 1000 >"$work/check.txt"
-for cmd in "$tool -f $font" "figlet -w 100000 -f $font"; do
-  lines=$($cmd <"$work/check.txt" | wc -l)
-  [ "$lines" -gt 0 ] || { echo "no output from: $cmd" >&2; exit 1; }
-done
-
-echo "font: $font; best of $runs runs$(command -v hyperfine >/dev/null && echo ' (hyperfine)');" \
-  "seconds as wall/cpu"
-printf '%10s %16s %16s %16s %10s %10s\n' chars figlet glyfor "glyfor -1" "vs figlet" "x10 step"
-previous=""
-for size in "${sizes[@]}"; do
-  make_input "$size" >"$work/in.txt"
-  read -r w_figlet c_figlet < <(time_command "$work/in.txt" figlet -w 100000 -f "$font")
-  read -r w_glyfor c_glyfor < <(time_command "$work/in.txt" "$tool" -f "$font")
-  read -r w_smush c_smush < <(time_command "$work/in.txt" "$tool" -f "$font" --hspring -1)
-  ratio=$(awk -v a="$c_glyfor" -v b="$c_figlet" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-  step=-
-  if [ -n "$previous" ]; then
-    step=$(awk -v a="$c_glyfor" -v b="$previous" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-  fi
-  printf '%10s %16s %16s %16s %10s %10s\n' "$size" "$w_figlet/$c_figlet" "$w_glyfor/$c_glyfor" \
-    "$w_smush/$c_smush" "$ratio" "$step"
-  previous=$c_glyfor
-done
-echo "vs figlet: glyfor cpu time / figlet cpu time (at most 1 wanted);" \
-  "x10 step: glyfor cpu time / its cpu time at the previous size (at most 11 wanted for 10x input)"

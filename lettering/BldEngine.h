@@ -8,13 +8,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "CodeIndex.h"
 #include "EngineError.h"
 #include "Gradient.h"
 #include "HtmlPage.h"
+#include "LetteringRun.h"
 #include "Text.h"
 
 namespace lettering {
@@ -139,6 +140,8 @@ public:
     static std::optional<uint32_t> HtmlToColor(const Text& text);
 
     // ---- Font file loading ----
+    // A font file larger than this is refused unread (64 MiB, the cap on a zip member too).
+    static constexpr uint64_t MaxFontFileSize = 64u * 1024u * 1024u;
     bool LoadFontFile(const std::string& fileName);
     // Why the last LoadFontFile failed, in a few English words; empty after a success.
     const std::string& LoadFailure() const { return FLoadFailure; }
@@ -177,8 +180,39 @@ public:
     void ClearLineRows();
 
     // ---- Line assembly ----
+    // A run that fails gives an empty result here, as the window has always shown it; the
+    // ...To forms below tell why.
     Text LetterText(const Text& text, bool show);
     Text LetterCodes(const TTextUnicode& codes, bool show);
+
+    // ---- Lettering runs on any thread ----
+    // These forms letter without touching the output, LineRows or CharWidths: a run reads the font
+    // and the settings, works on its own copies and working rows, and changes nothing in the
+    // engine. They are const and safe on a worker thread as long as nothing changes the engine
+    // during the run (give the worker a copy of the engine when the window may change it
+    // meanwhile); several runs may share one engine. The progress callback is called on the
+    // running thread, reports input characters done and in all, and cancels the run by answering
+    // false. The result is exactly what LetterText and LetterCodes give; show it afterwards on the
+    // user-interface thread. Failures come back as a status, never as an exception.
+    //
+    // The lettered text of a plain text: LetterText(text, false), with its status. No font gives
+    // NoFont; a text without a visible character gives Done and an empty result; with Letterize
+    // off the result is the text itself.
+    TRunStatus LetterTextTo(const Text& text, Text& result,
+                            const TRunProgress& progress = {}) const;
+    // The lettered text of a code array: LetterCodes(codes, false), with its status. A text of
+    // 65,536 codes or more is lettered on two threads when the machine has two cores: the big
+    // lines of its second half are made on a thread of the run's own, which ends with the run.
+    TRunStatus LetterCodesTo(const TTextUnicode& codes, Text& result,
+                             const TRunProgress& progress = {}) const;
+    // Letters the codes of a source and hands the rows to the sink as soon as they are final, big
+    // line by big line, so that memory does not grow with the length of the text: one input line
+    // costs about its own lettered size. The rows are those of LetterCodes (then AddMargin when
+    // margin is above 0), in order. The source is read twice, and progress counts both readings
+    // (in all: twice the source's size). On a failure no row has been handed on, except for
+    // Cancelled, OutputFailed and (rarely) OutOfMemory.
+    TRunStatus StreamCodes(TCodeSource& source, TRowSink& sink, int margin = 0,
+                           const TRunProgress& progress = {}) const;
     bool HasVisibleChar(const Text& text) const;
     char32_t JoinCellV(char32_t upper, char32_t lower, std::optional<char32_t> above) const;
     Text MergeRowsV(const Text& upper, const Text& lower, const Text& above) const;
@@ -228,7 +262,7 @@ private:
     std::vector<int32_t> FCharCodes;
     static inline const Text FEmptySlotText;
     // Code to its first slot, kept in step with every change of the table.
-    std::unordered_map<int32_t, int> FCodeIndex;
+    TCodeIndex FCodeIndex;
     int FCharCount = 0;
     int32_t FLowestCode = 0;
     int32_t FHighestCode = 0;
@@ -247,23 +281,8 @@ private:
         int LastVisible = 0;
     };
     std::vector<TRowEnd> FRowEnds;
-    // Per row of LineRows while a character is placed: the last visible position left of the
-    // junction and the first one right of it.
-    std::vector<std::pair<int, int>> FJunctions;
-    // The rows of the glyphs placed so far, padded to the font height, with the character text
-    // they were split from: an entry holds while its slot keeps that text.
-    struct TGlyphRows {
-        Text Source;
-        std::vector<Text> Rows;
-        size_t Width = 0;
-    };
-    std::unordered_map<int, TGlyphRows> FGlyphCache;
-    const TGlyphRows& GlyphRows(int slot, size_t height);
-    // LastNonBlank of a row of LineRows that may have had a glyph appended since its end was
-    // recorded.
-    int RowLastNonBlank(size_t row, int column) const;
-    // Records a row's end again after the characters from position firstChanged on changed.
-    void UpdateRowEnd(size_t row, int firstChanged);
+    // The codes LetterText makes of a text: its lines, 13 ending each.
+    TTextUnicode TextCodes(const Text& text) const;
     // Hands a finished result to the output; the one place that chooses how it is written.
     void ShowResult(const Text& text);
 

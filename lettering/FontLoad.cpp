@@ -47,9 +47,16 @@ std::string FileExtension(const std::string& fileName) {
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+// No font comes near this size; a larger file is refused before it is read, as a zip member is.
+bool TooLarge(const std::string& fileName) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fileName, ec);
+    return !ec && size > TBldEngine::MaxFontFileSize;
+}
+
 bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) return false;
+    if (!std::filesystem::is_regular_file(fileName, ec) || TooLarge(fileName)) return false;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return false;
     // In blocks: byte by byte, reading took longer than making the characters of the font.
@@ -84,7 +91,7 @@ void TBldEngine::YieldToWindow() const {
 bool TBldEngine::LoadFontFile(const std::string& fileName) {
     ClearCharacters();
     bool ok = false;
-    FLoadFailure = "the file cannot be read";
+    FLoadFailure = TooLarge(fileName) ? "it is larger than 64 MiB" : "the file cannot be read";
     try {
         std::string bytes;
         bool damagedZip = false;

@@ -20,10 +20,9 @@ int HexDigit(char32_t c) {
 }  // namespace
 
 void TBldEngine::RebuildCodeIndex() {
-    FCodeIndex.clear();
+    FCodeIndex.Clear();
     for (size_t slot = 0; slot < FCharCodes.size(); ++slot)
-        if (FCharCodes[slot] != -1)
-            FCodeIndex.try_emplace(FCharCodes[slot], static_cast<int>(slot));
+        if (FCharCodes[slot] != -1) FCodeIndex.Add(FCharCodes[slot], static_cast<int>(slot));
 }
 
 void TBldEngine::UseSlots(int count) {
@@ -46,27 +45,25 @@ void TBldEngine::SetSlotCode(int slot, int32_t code) {
     UseSlots(slot + 1);
     FCharCodes[slot] = code;
     if (old != -1) {
-        auto it = FCodeIndex.find(old);
-        if (it != FCodeIndex.end() && it->second == slot) {
-            FCodeIndex.erase(it);
+        if (FCodeIndex.Find(old) == slot) {
+            FCodeIndex.Erase(old);
             for (int s = slot + 1; s < static_cast<int>(FCharCodes.size()); ++s) {
                 if (FCharCodes[s] == old) {
-                    FCodeIndex.emplace(old, s);
+                    FCodeIndex.Set(old, s);
                     break;
                 }
             }
         }
     }
     if (code != -1) {
-        auto [it, inserted] = FCodeIndex.try_emplace(code, slot);
-        if (!inserted && it->second > slot) it->second = slot;
+        const int found = FCodeIndex.Find(code);
+        if (found < 0 || found > slot) FCodeIndex.Set(code, slot);
     }
 }
 
 int TBldEngine::IndexOfCode(int32_t code) const {
     if (code == -1) return -1;
-    const auto it = FCodeIndex.find(code);
-    return it == FCodeIndex.end() ? -1 : it->second;
+    return FCodeIndex.Find(code);
 }
 
 bool TBldEngine::CharacterExists(int32_t code) const {

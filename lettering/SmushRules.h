@@ -3,29 +3,51 @@
 // upper) character, "b" the right (or lower) one.
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <string_view>
 
 namespace lettering::smush {
 
-inline bool In(char32_t c, std::u32string_view set) {
-    return set.find(c) != std::u32string_view::npos;
-}
+// The classes as bits, looked up by table for ASCII: every character of the rules is ASCII.
+enum : uint8_t {
+    kBar = 1u << 0,     // |
+    kSlash = 1u << 1,   // / and backslash
+    kSquare = 1u << 2,  // [ ]
+    kCurly = 1u << 3,   // { }
+    kRound = 1u << 4,   // ( )
+    kAngle = 1u << 5,   // < >
+};
+inline constexpr uint8_t kBrackets = kSquare | kCurly | kRound | kAngle;
+inline constexpr uint8_t kBorders = kBar | kSlash | kBrackets;
 
-inline constexpr std::u32string_view kBorders = U"|/\\[]{}()<>";
-inline constexpr std::u32string_view kSlashes = U"/\\";
-inline constexpr std::u32string_view kBrackets = U"[]{}()<>";
-inline constexpr std::u32string_view kSquare = U"[]";
-inline constexpr std::u32string_view kAboveSquare = U"{}()<>";
-inline constexpr std::u32string_view kCurly = U"{}";
-inline constexpr std::u32string_view kAboveCurly = U"()<>";
-inline constexpr std::u32string_view kRound = U"()";
-inline constexpr std::u32string_view kAngle = U"<>";
+inline uint8_t ClassOf(char32_t c) {
+    switch (c) {
+        case U'|':
+            return kBar;
+        case U'/':
+        case U'\\':
+            return kSlash;
+        case U'[':
+        case U']':
+            return kSquare;
+        case U'{':
+        case U'}':
+            return kCurly;
+        case U'(':
+        case U')':
+            return kRound;
+        case U'<':
+        case U'>':
+            return kAngle;
+        default:
+            return 0;
+    }
+}
 
 // An underscore gives way to a border character.
 inline std::optional<char32_t> Lowline(char32_t a, char32_t b) {
-    if (a == U'_' && In(b, kBorders)) return b;
-    if (b == U'_' && In(a, kBorders)) return a;
+    if (a == U'_' && (ClassOf(b) & kBorders)) return b;
+    if (b == U'_' && (ClassOf(a) & kBorders)) return a;
     return std::nullopt;
 }
 
@@ -34,13 +56,17 @@ inline std::optional<char32_t> Lowline(char32_t a, char32_t b) {
 inline std::optional<char32_t> Hierarchy(char32_t a, char32_t b) {
     if (auto c = Lowline(a, b)) return c;
     struct Step {
-        std::u32string_view lower, higher;
+        uint8_t lower, higher;
     };
-    static constexpr Step kSteps[] = {
-        {kSlashes, kBrackets}, {kSquare, kAboveSquare}, {kCurly, kAboveCurly}, {kRound, kAngle}};
+    static constexpr Step kSteps[] = {{kSlash, kBrackets},
+                                      {kSquare, kCurly | kRound | kAngle},
+                                      {kCurly, kRound | kAngle},
+                                      {kRound, kAngle}};
+    const uint8_t ca = ClassOf(a);
+    const uint8_t cb = ClassOf(b);
     for (const Step& step : kSteps) {
-        if (In(a, step.lower) && In(b, step.higher)) return b;
-        if (In(b, step.lower) && In(a, step.higher)) return a;
+        if ((ca & step.lower) && (cb & step.higher)) return b;
+        if ((cb & step.lower) && (ca & step.higher)) return a;
     }
     return std::nullopt;
 }

@@ -96,6 +96,13 @@ bool IsValidUtf8(std::string_view bytes, bool* hasMultiByte) {
     return true;
 }
 
+size_t DecodeUtf8At(std::string_view bytes, size_t p, char32_t& cp) {
+    const size_t len = Utf8SequenceAt(bytes, p, cp);
+    if (len > 0) return len;
+    cp = static_cast<unsigned char>(bytes[p]);
+    return 1;
+}
+
 Text DecodeUtf8(std::string_view bytes) {
     Text out;
     out.reserve(bytes.size());

@@ -21,6 +21,9 @@ bool FitsCp1252(const Text& text);
 // Bytes that are not valid UTF-8 decode as Latin-1, one code point per byte.
 Text DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(const Text& text);
+// The code point at byte p and its length in bytes: a well-formed sequence, or the single byte as
+// Latin-1, as DecodeUtf8 reads it.
+size_t DecodeUtf8At(std::string_view bytes, size_t p, char32_t& cp);
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view bytes, bool* hasMultiByte = nullptr);
 

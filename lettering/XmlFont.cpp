@@ -203,8 +203,16 @@ std::vector<Text> CheckCharacter(int32_t code, const Text& text, int height) {
         if (EndsWithDoubleMark(rows[r], mark) && IsCodeLine(rows[r + 1]))
             Refuse("row " + std::to_string(r + 2) + " of " + what,
                    "holds a code tag after a row ending in the end mark twice");
-    if (rows.size() < static_cast<size_t>(height) && !EndsWithDoubleMark(rows.back(), mark))
-        Refuse(what, "has fewer rows than the font height and does not end in its end mark twice");
+    // A character with fewer rows than the font whose last row does not end it (an XML font's
+    // last character may be one) is written with blank rows as wide as its first, as the layout
+    // draws it: the file then reads back whole.
+    if (rows.size() < static_cast<size_t>(height) && mark &&
+        !EndsWithDoubleMark(rows.back(), mark)) {
+        const size_t width = TBldEngine::SplitCharacterRows(text).front().size();
+        const Text blank = Text(width, U' ') + *mark;
+        while (rows.size() + 1 < static_cast<size_t>(height)) rows.push_back(blank);
+        rows.push_back(blank + *mark);
+    }
     return rows;
 }
 

@@ -1,6 +1,6 @@
 # Installs the Debian packages the build needs when any is missing. Sourced by run.sh and test.sh.
 glyfor_packages="g++ cmake ninja-build pkg-config zlib1g-dev libminizip-dev libgtest-dev \
-libbenchmark-dev qt6-base-dev libgl-dev figlet"
+libbenchmark-dev qt6-base-dev libgl-dev figlet zip"
 glyfor_missing=""
 for p in $glyfor_packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || glyfor_missing="$glyfor_missing $p"

@@ -236,7 +236,10 @@ void TLanguageTexts::RegisterWindow(QWidget* window) {
 
 void TLanguageTexts::Apply(const TLanguageKey& key, const QString& value) {
     FKept[key.Window][key.Key] = value;
-    if (QWidget* window = Window(key.Window)) SetText(window, key, value);
+    // Every window registered under that name: a window test's stand-in as well as the real one.
+    for (const QPointer<QWidget>& window : FWindows) {
+        if (window && window->objectName() == key.Window) SetText(window, key, value);
+    }
 }
 
 std::optional<QString> TLanguageTexts::Kept(const QString& window, const QString& key) const {
@@ -245,11 +248,4 @@ std::optional<QString> TLanguageTexts::Kept(const QString& window, const QString
     const auto text = texts->constFind(key);
     if (text == texts->constEnd()) return std::nullopt;
     return *text;
-}
-
-QWidget* TLanguageTexts::Window(const QString& name) const {
-    for (const QPointer<QWidget>& window : FWindows) {
-        if (window && window->objectName() == name) return window;
-    }
-    return nullptr;
 }

@@ -56,8 +56,6 @@ public:
     std::optional<QString> Kept(const QString& window, const QString& key) const;
 
 private:
-    QWidget* Window(const QString& name) const;
-
     QList<QPointer<QWidget>> FWindows;
     QMap<QString, QMap<QString, QString>> FKept;  // window name -> key -> text
 };

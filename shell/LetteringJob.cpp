@@ -33,25 +33,37 @@ size_t TLetteringJob::EstimatedCells() const {
 }
 
 TRunOutcome TLetteringJob::Run(TRunControl& control) const {
+    // Lettering takes the first half of the progress, colouring and the document the rest.
+    const lettering::TRunProgress progress = [&control](size_t done, size_t total) {
+        if (total > 0) control.SetProgress(static_cast<int>(done * 50 / std::max(done, total)));
+        return !control.Cancelled();
+    };
     lettering::Text result;
+    lettering::TRunStatus status = lettering::TRunStatus::Done;
     switch (Source) {
         case TSource::Text:
-            result = Engine->LetterText(Text, false);
+            status = Engine->LetterTextTo(Text, result, progress);
             break;
         case TSource::Codes:
-            result = Engine->LetterCodes(Codes, false);
+            status = Engine->LetterCodesTo(Codes, result, progress);
             break;
         case TSource::Picture:
             result = Text;
             break;
     }
     TRunOutcome outcome;
-    if (control.Cancelled()) return outcome;
+    if (status == lettering::TRunStatus::Cancelled || control.Cancelled()) return outcome;
+    if (status != lettering::TRunStatus::Done) {
+        const auto text = FailureTexts.find(status);
+        outcome.Failure = text != FailureTexts.end()
+                              ? text->second
+                              : QString::fromUtf8(lettering::RunStatusMessage(status));
+        return outcome;
+    }
     control.SetProgress(50);
     if (Margin > 0) result = lettering::TBldEngine::AddMargin(result, Margin);
     std::vector<TLineColours> colours;
-    // A margin gives plain output, as it always has.
-    if (Engine->ColorizeText() && Margin <= 0) {
+    if (Colour) {
         lettering::TColouredText coloured = Engine->ColouredLines(result);
         // The coloured lines are the text to show: unlettered text comes padded to one width.
         result.clear();

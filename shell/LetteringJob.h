@@ -3,6 +3,8 @@
 // document the output shows).
 #pragma once
 
+#include <QString>
+#include <map>
 #include <memory>
 
 #include "BldEngine.h"
@@ -21,6 +23,10 @@ struct TLetteringJob {
     lettering::Text Text;
     lettering::TTextUnicode Codes;
     int Margin = 0;
+    // The result coloured by the engine's colour properties.
+    bool Colour = false;
+    // What the user is told of a failed run, by its status; the engine's own words otherwise.
+    std::map<lettering::TRunStatus, QString> FailureTexts;
 
     // About how many cells the run makes, to judge whether it takes longer than a moment.
     size_t EstimatedCells() const;

@@ -30,6 +30,7 @@
 #include "CataloguePanel.h"
 #include "CharactersTable.h"
 #include "Common.h"
+#include "FontEditor.h"
 #include "FontSeeding.h"
 #include "HelpViewer.h"
 #include "LetteringJob.h"
@@ -364,9 +365,14 @@ void TMain::ConnectControls() {
     // opens from "Tools" only while a font is loaded.
     FCharactersTable = new TCharactersTable(FContext, FDocument, this);
     FCharactersTable->InputText = [this] { return FCatalogue->InputText(); };
+    // The font editor likewise lives for the run, hidden until "Tools" shows it.
+    FFontEditor = new TFontEditor(FContext, FDocument, this);
     MenuCharactersTable->setEnabled(false);
-    connect(&FDocument, &TFontDocument::FontReplaced, this,
-            [this] { MenuCharactersTable->setEnabled(Engine().FontLoaded()); });
+    MenuFontEditor->setEnabled(false);
+    connect(&FDocument, &TFontDocument::FontReplaced, this, [this] {
+        MenuCharactersTable->setEnabled(Engine().FontLoaded());
+        MenuFontEditor->setEnabled(Engine().FontLoaded());
+    });
 }
 
 // ---- Creation and start-up ----
@@ -697,14 +703,17 @@ bool TMain::LoadFontFromFile(const QString& fileName) {
 }
 
 void TMain::OpenCatalogueFont(const QString& fileName) {
-    DoBeforeOpenFile();
+    if (!DoBeforeOpenFile()) {
+        FCatalogue->SetFontFileName(QFileInfo(FDocument.FontFileName()).fileName());
+        return;
+    }
     if (!QFileInfo(fileName).isFile()) return;
     LoadFontFromFile(fileName);
     DoAfterOpenFile();
 }
 
 void TMain::MenuOpenFontClick() {
-    DoBeforeOpenFile();
+    if (!DoBeforeOpenFile()) return;
     if (!FDialogs.RunOpenDialog(FContext.FontsFolder, 1)) {
         FOptions->SetFontReady(true);
         return;
@@ -716,15 +725,18 @@ void TMain::MenuOpenFontClick() {
 }
 
 void TMain::OpenFontDirect(const QString& fileName) {
-    DoBeforeOpenFile();
+    if (!DoBeforeOpenFile()) return;
     if (LoadFontFromFile(fileName)) FCatalogue->SetFontFileName(QFileInfo(fileName).fileName());
     DoAfterOpenFile();
 }
 
-void TMain::DoBeforeOpenFile() {
+bool TMain::DoBeforeOpenFile() {
+    if (!FFontEditor->MaybeSave()) return false;
+    FFontEditor->close();
     FOptions->SetFontReady(false);
     if (FCharactersTable->isVisible()) FCharactersTable->close();
     FCharactersTable->Reset();
+    return true;
 }
 
 void TMain::DoAfterOpenFile() {
@@ -762,9 +774,11 @@ void TMain::OptionsChanged() {
 void TMain::ConvertToBigText() {
     lettering::TBldEngine& engine = Engine();
     if (!engine.FontLoaded() || !FOptions->FontReady()) return;
-    // While the characters table is open its current text is lettered, and always lettered.
+    // While the characters table is open its current text is lettered, and always lettered;
+    // otherwise, while the font editor is open, the output shows the picture it transferred.
     const bool table = FCharactersTable->isVisible();
-    if (table && !engine.Letterize()) {
+    const bool transferred = !table && FFontEditor->isVisible();
+    if ((table || transferred) && !engine.Letterize()) {
         engine.SetLetterize(true);
         FDocument.NotifySettingsChanged();
     }
@@ -777,9 +791,19 @@ void TMain::ConvertToBigText() {
     job->Engine->SetOutput(nullptr);
     job->Engine->ProcessMessages = nullptr;
     job->Margin = FTextSettings->Margin();
+    // A margin gives plain output, as it always has, and the font editor's picture stays plain.
+    job->Colour = engine.ColorizeText() && job->Margin <= 0 && !transferred;
+    const TMessageTexts& texts = FContext.Texts;
+    job->FailureTexts = {
+        {lettering::TRunStatus::NoFallbackCharacter, texts.FRunNoFallbackCharacter},
+        {lettering::TRunStatus::OverlapAboveFirstRow, texts.FRunOverlapAboveFirstRow},
+        {lettering::TRunStatus::OutOfMemory, texts.FRunOutOfMemory}};
     if (table) {
         job->Source = TLetteringJob::TSource::Codes;
         job->Codes = FCharactersTable->TextCodes();
+    } else if (transferred) {
+        job->Source = TLetteringJob::TSource::Picture;
+        job->Text = FFontEditor->TransferText();
     } else {
         job->Source = TLetteringJob::TSource::Text;
         job->Text = FCatalogue->InputText().toStdU32String();
@@ -908,6 +932,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
 // ---- Close ----
 
 void TMain::closeEvent(QCloseEvent* event) {
+    if (!FFontEditor->MaybeSave()) {
+        event->ignore();
+        return;
+    }
+    FFontEditor->close();
     FormClose();
     event->accept();
 }

@@ -26,6 +26,7 @@ class QTabWidget;
 class TAbout;
 class TCataloguePanel;
 class TCharactersTable;
+class TFontEditor;
 class TLetteringRun;
 class THelpViewer;
 class TOptionsPanel;
@@ -98,7 +99,8 @@ public slots:
     // ---- Opening fonts ----
     void MenuOpenFontClick();
     void OpenFontDirect(const QString& fileName);
-    void DoBeforeOpenFile();
+    // False when the font editor's question about unsaved edits was cancelled: the font stays.
+    bool DoBeforeOpenFile();
     void ConvertFigFonttoBigFontClick();
 
     // ---- Lettering command and menus of the output ----
@@ -215,6 +217,7 @@ private:
     TOutputSettings FOutputSettings;
     TAbout* AboutWindow;
     TCharactersTable* FCharactersTable;
+    TFontEditor* FFontEditor;
     THelpViewer* FHelpViewer = nullptr;
 
     // ---- State ----

@@ -1,12 +1,16 @@
 // glyfor-letter: the lettering engine on the command line. Prints a font's header values,
 // converts a font to an XML font or a FIGfont, or letters text from the arguments or the standard
 // input.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -428,7 +432,8 @@ void PrintHelp() {
     }
     help +=
         "\n"
-        "Exit status: 0 done; 1 the font cannot be loaded, the input cannot be read or the\n"
+        "Exit status: 0 done; 1 the font cannot be loaded, the input cannot be read, the text\n"
+        "cannot be lettered (not enough memory, a vertical overlap above the first row) or the\n"
         "output cannot be written; 2 usage error.\n";
     std::fputs(help.c_str(), stdout);
 }
@@ -496,11 +501,64 @@ int Convert(const std::string& fontFile, const std::string& outFile,
 
 std::optional<std::string> ReadStandardInput() {
     std::string bytes;
+    // A file read in full is read into room of its own size: growing by doubling would hold the
+    // text twice while it moves.
+    struct stat status;
+    const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && at >= 0 &&
+        status.st_size > at)
+        bytes.reserve(static_cast<size_t>(status.st_size - at));
     char buffer[1 << 16];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, count);
     if (std::ferror(stdin)) return std::nullopt;
     return bytes;
+}
+
+// Writes the lettered rows as UTF-8 lines (LF ends) in blocks of a mebibyte, so that memory stays
+// the same whatever the length of the text; a row longer than a block goes out directly.
+class StandardOutputRows : public lettering::TRowSink {
+public:
+    static constexpr size_t kBlock = 1 << 20;
+
+    StandardOutputRows() { buffer_.reserve(kBlock); }
+
+    bool PutRow(const lettering::TFinishedRow& row) override {
+        const size_t size = row.Indent + row.Cells.size() + row.Padding + 1;
+        if (buffer_.size() + size > kBlock && !Flush()) return false;
+        if (size <= kBlock) {
+            buffer_.append(row.Indent, ' ');
+            buffer_.append(row.Cells);
+            buffer_.append(row.Padding, ' ');
+            buffer_ += '\n';
+            return true;
+        }
+        buffer_.append(row.Indent, ' ');
+        if (!Flush() || !Write(row.Cells)) return false;
+        buffer_.append(row.Padding, ' ');
+        buffer_ += '\n';
+        return true;
+    }
+
+    bool Finish() { return Flush() && std::fflush(stdout) == 0; }
+
+private:
+    static bool Write(std::string_view bytes) {
+        return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    }
+    bool Flush() {
+        const bool written = Write(buffer_);
+        buffer_.clear();
+        return written;
+    }
+
+    std::string buffer_;
+};
+
+// A text that cannot be lettered: a message, exit status 1.
+int CannotLetter(lettering::TRunStatus status) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, lettering::RunStatusMessage(status));
+    return 1;
 }
 
 int Letter(const std::string& fontFile, const LetteringRequest& request,
@@ -511,11 +569,8 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
     for (const EngineChange& change : request.changes) change(engine);
     ApplyColors(engine, request);
 
-    Text result;
-    if (request.codes) {
-        result = engine.LetterCodes(*request.codes, false);
-    } else {
-        std::string input;
+    std::string input;
+    if (!request.codes) {
         if (words.empty()) {
             std::optional<std::string> read = ReadStandardInput();
             if (!read) {
@@ -530,25 +585,46 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
                 input += word;
             }
         }
-        result = engine.LetterText(lettering::DecodeUtf8(input), false);
     }
-    if (request.margin > 0) result = TBldEngine::AddMargin(result, request.margin);
-    bool written = false;
-    if (request.html) {
-        lettering::THtmlPage& page = engine.FHtmlPage;
-        page.Width = U"100";
-        page.FontFamily = U"monospace";
-        page.FontSize = U"10";
-        page.PaddingTop = U"0";
-        page.PaddingBottom = U"0";
-        written =
-            WriteText(lettering::HtmlDocument(engine.MakeHtmlPage(result), U"Glyfor Classic"));
-    } else if (request.colorStyle) {
-        written = WriteColored(engine.ColouredLines(result));
+    if (!request.lettering || request.html || request.colorStyle) {
+        // Colours and the page are made from the whole lettering.
+        Text result;
+        const lettering::TRunStatus status =
+            request.codes ? engine.LetterCodesTo(*request.codes, result)
+                          : engine.LetterTextTo(lettering::DecodeUtf8(input), result);
+        if (status != lettering::TRunStatus::Done) return CannotLetter(status);
+        if (request.margin > 0) result = TBldEngine::AddMargin(result, request.margin);
+        bool written = false;
+        if (request.html) {
+            lettering::THtmlPage& page = engine.FHtmlPage;
+            page.Width = U"100";
+            page.FontFamily = U"monospace";
+            page.FontSize = U"10";
+            page.PaddingTop = U"0";
+            page.PaddingBottom = U"0";
+            written =
+                WriteText(lettering::HtmlDocument(engine.MakeHtmlPage(result), U"Glyfor Classic"));
+        } else if (request.colorStyle) {
+            written = WriteColored(engine.ColouredLines(result));
+        } else {
+            written = WriteText(result);
+        }
+        return written ? 0 : OutputFailed();
+    }
+
+    // The rows go out as they are made: the text is never held lettered.
+    StandardOutputRows rows;
+    lettering::TRunStatus status;
+    if (request.codes) {
+        lettering::TCodeArraySource source(*request.codes);
+        status = engine.StreamCodes(source, rows, request.margin);
     } else {
-        written = WriteText(result);
+        lettering::TUtf8TextSource source(input, engine.FFontValues.Hardblank);
+        status = engine.StreamCodes(source, rows, request.margin);
     }
-    return written ? 0 : OutputFailed();
+    if (status == lettering::TRunStatus::OutputFailed || !rows.Finish()) return OutputFailed();
+    if (status != lettering::TRunStatus::Done) return CannotLetter(status);
+    return 0;
 }
 
 int Run(std::span<char*> args) {
@@ -634,5 +710,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
                      error.message.c_str(), kProgram);
         return 2;
+    } catch (const std::bad_alloc&) {
+        // Reading the input or loading the font may run out of memory too.
+        std::fprintf(stderr, "%s: %s\n", kProgram,
+                     lettering::RunStatusMessage(lettering::TRunStatus::OutOfMemory));
+        return 1;
     }
 }

@@ -526,3 +526,18 @@ TEST(FontLoad, EveryInstalledFigletFontLoads) {
     }
     if (fonts == 0) GTEST_SKIP() << "no .flf files";
 }
+
+// A plain font file has the cap a zip member has: a larger one is refused before it is read.
+TEST(FontLoad, FilesOverTheSizeCapAreRefusedUnread) {
+    TempDir dir;
+    const std::string path = dir.File("big.flf");
+    fixtures::WriteBytes(path, RequiredFont());
+    // The rest of the file, sparse, reads as NUL bytes, which end the text.
+    std::filesystem::resize_file(path, TBldEngine::MaxFontFileSize);
+    TBldEngine engine;
+    EXPECT_TRUE(engine.LoadFontFile(path));
+    std::filesystem::resize_file(path, TBldEngine::MaxFontFileSize + 1);
+    EXPECT_FALSE(engine.LoadFontFile(path));
+    EXPECT_FALSE(engine.FontLoaded());
+    EXPECT_EQ(engine.LoadFailure(), "it is larger than 64 MiB");
+}

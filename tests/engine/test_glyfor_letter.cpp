@@ -622,3 +622,49 @@ TEST_F(GlyforLetterTest, ColourUsageErrors) {
 }
 
 }  // namespace
+
+// A text that cannot be lettered is an error that a script can tell from an empty result: exit
+// status 1, a message, nothing printed.
+TEST_F(GlyforLetterTest, TextThatCannotBeLetteredExitsWithCode1) {
+    // "!" shows in its top row only: an overlap of three rows reaches above the first row.
+    const std::string font = dir_.File("top.flf");
+    WriteBytes(font,
+               Figfont("flf2a$ 3 1 2 0 0", {}, {Glyph({"$", "$", "$"}), Glyph({"!", " ", " "})}));
+    const RunResult r = Run({"-f", font, "--vspring", "-3", "--no-fitting"}, "!\n!\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "glyfor-letter: The vertical overlap reaches above the first row of the text.\n");
+    // One row less fits, and an input without a visible character still prints nothing.
+    EXPECT_EQ(Run({"-f", font, "--vspring", "-1", "--no-fitting"}, "!\n!\n").exitCode, 0);
+    const RunResult blank = Run({"-f", font, "--vspring", "-3", "--no-fitting"}, "  \n");
+    EXPECT_EQ(blank.exitCode, 0);
+    EXPECT_EQ(blank.out, "");
+}
+
+TEST_F(GlyforLetterTest, RunningOutOfMemoryExitsWithCode1) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    // A wide font and one long line, whose rows need far more than the address space left.
+    const std::string wide(40, '#');
+    const std::string font = dir_.File("wide.flf");
+    WriteBytes(font, Figfont("flf2a$ 8 7 41 -1 0", {},
+                             {Glyph({"$", "$", "$", "$", "$", "$", "$", "$"}),
+                              Glyph({wide, wide, wide, wide, wide, wide, wide, wide})}));
+    WriteBytes(dir_.File("long.txt"), std::string(2000000, '!'));
+    const std::string command = "ulimit -v 262144; exec '" + tool_ + "' -f '" + font + "' < '" +
+                                dir_.File("long.txt") + "' > '" + dir_.File("out") + "' 2> '" +
+                                dir_.File("err") + "'";
+    pid_t pid = 0;
+    std::vector<char*> argv{const_cast<char*>("sh"), const_cast<char*>("-c"),
+                            const_cast<char*>(command.c_str()), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadBytes(dir_.File("out")), "");
+    EXPECT_EQ(ReadBytes(dir_.File("err")),
+              "glyfor-letter: There is not enough memory to letter the text.\n");
+}

@@ -652,8 +652,6 @@ TEST(XmlFont, RefusesValuesThatWouldNotReadBack) {
         {"negative code", [](TBldEngine& e) { ASSERT_TRUE(e.AddCharacter(-5)); }, "negative code"},
         {"more rows than the height", [](TBldEngine& e) { e.FFontValues.Height = 1; },
          "more rows than the font height 1"},
-        {"fewer rows without a double end mark", [](TBldEngine& e) { e.FFontValues.Height = 3; },
-         "the character with code 33 has fewer rows"},
         {"row ending with a space",
          [](TBldEngine& e) {
              e.FFontValues.CharDelimiter = U" ";
@@ -759,4 +757,35 @@ TEST(XmlFont, ReplacesAnExistingFileKeepingItsPermissions) {
     EXPECT_EQ(fs::status(dir.File("f.xml")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"f.flf", "f.xml"}));
+}
+
+// Whatever loads saves: an XML font whose last character lacks its last row is written with that
+// row blank, as wide as the character's first row, and reads back the same font.
+TEST(XmlFont, ShortCharactersSaveWithBlankRows) {
+    TempDir dir;
+    fixtures::WriteBytes(dir.File("small.flf"), SmallFigfont());
+    LoadedEngine(dir.File("small.flf"))->SaveFontAsXml(dir.File("full.xml"));
+    std::string xml = fixtures::ReadBytes(dir.File("full.xml"));
+    const size_t lastRow = xml.find(".@\r\n");
+    ASSERT_NE(lastRow, std::string::npos);
+    xml.erase(lastRow, 4);
+    fixtures::WriteBytes(dir.File("short.xml"), xml);
+
+    auto shortFont = LoadedEngine(dir.File("short.xml"));
+    ASSERT_EQ(shortFont->CharTextAt(shortFont->IndexOfCode(33)), U"!@");
+    shortFont->SetColorizeText(false);
+    const Text lettered = shortFont->LetterText(U"! !", false);
+    // Saved, then loaded and saved again under the same name: the same file.
+    std::filesystem::create_directories(dir.Path() / "once");
+    std::filesystem::create_directories(dir.Path() / "twice");
+    shortFont->SaveFontAsXml(dir.File("once/short.xml"));
+
+    auto saved = LoadedEngine(dir.File("once/short.xml"));
+    EXPECT_EQ(saved->CharTextAt(saved->IndexOfCode(33)), U"!@\r\n @@");
+    EXPECT_EQ(saved->CharTextAt(saved->IndexOfCode(32)), shortFont->CharTextAt(0));
+    saved->SetColorizeText(false);
+    EXPECT_EQ(saved->LetterText(U"! !", false), lettered);
+    saved->SaveFontAsXml(dir.File("twice/short.xml"));
+    EXPECT_EQ(fixtures::ReadBytes(dir.File("twice/short.xml")),
+              fixtures::ReadBytes(dir.File("once/short.xml")));
 }

@@ -1,6 +1,8 @@
 // Unpacking zip members into memory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Fixtures.h"
 #include "ZipFixture.h"
 #include "ZipMcpt.h"
@@ -160,4 +162,46 @@ TEST(Zip, MemberLargerThanTheCapIsRefused) {
     zip.SetArchiveName(path);
     EXPECT_FALSE(zip.ExtractToMemory(zip.FirstEntryName()));
     EXPECT_LE(zip.MemStream().size(), TMiniZip::MaxMemberSize);
+}
+
+// "zip -fz" gives the member's uncompressed size only in a zip64 field of the central directory,
+// among other extra fields; the size and the CRC are still checked.
+TEST(Zip, Zip64MembersAreUnpackedAndChecked) {
+    if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip is not installed";
+    TempDir dir;
+    const std::string data = Pattern(5000);
+    fixtures::WriteBytes(dir.File("m.flf"), data);
+    const std::string command = "cd '" + dir.Path().string() + "' && zip -q -fz good.zip m.flf";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string good = fixtures::ReadBytes(dir.File("good.zip"));
+    const size_t central = good.find("PK\x01\x02");
+    const size_t zip64 = good.find(std::string("\x01\x00\x08\x00", 4), central);
+    ASSERT_NE(zip64, std::string::npos) << "no zip64 field in the central directory";
+
+    struct Case {
+        const char* name;
+        bool readable;
+        void (*change)(std::string& bytes, size_t central, size_t zip64);
+    };
+    const std::vector<Case> cases = {
+        {"as written", true, [](std::string&, size_t, size_t) {}},
+        {"size in the zip64 field larger than the data", false,
+         [](std::string& b, size_t, size_t at) { fixtures::Put32(b, at + 4, 5001); }},
+        {"CRC changed", false,
+         [](std::string& b, size_t at, size_t) { b[at + 16] = static_cast<char>(b[at + 16] ^ 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = good;
+        c.change(bytes, central, zip64);
+        const std::string path = dir.File("changed.zip");
+        fixtures::WriteBytes(path, bytes);
+        TMiniZip zip;
+        zip.SetArchiveName(path);
+        ASSERT_EQ(zip.FirstEntryName(), "m.flf");
+        EXPECT_EQ(zip.ExtractToMemory("m.flf"), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(zip.MemStream(), data);
+        }
+    }
 }

@@ -153,6 +153,35 @@ private slots:
         QCOMPARE(output->Lines(), LinesOf(window->Engine().LetterText(U"Bye", false)));
     }
 
+    void FailedRunSaysWhy() {
+        FHome = std::make_unique<TTestHome>();
+        FBoxes = std::make_unique<TBoxRecorder>(*FHome);
+        FDialogs = std::make_unique<TDialogScript>(*FHome);
+        // "x" shows in its top row only: three rows of overlap reach above the text's first row.
+        QByteArray font = SmallFigfont(3, 3, 0);
+        font.replace("x@\nx@\nx@@\n", "x@\n @\n @@\n");
+        WriteFile(FHome->FontsFolder() + QStringLiteral("font.flf"), font);
+        auto window = StartMain(*FHome);
+        QVERIFY(window);
+        Input(*window)->setPlainText(QStringLiteral("x\nx"));
+        Letter(*window);
+        TBldEdit* output = Output(window.get());
+        QVERIFY(!output->PlainText().isEmpty());
+        QVERIFY(FBoxes->Boxes.isEmpty());
+        // Lines that are not fitted, overlapping by three rows: every run fails, and says why.
+        auto* fitting = Control<QCheckBox>(window.get(), "CBFitting");
+        if (fitting->isChecked()) fitting->click();
+        TypeInto(Control<TSpinEdit>(window.get(), "SEVerticalSpring"), QStringLiteral("-3"));
+        QCOMPARE(window->Engine().VerticalSpring, -3);
+        QVERIFY(!FBoxes->Boxes.isEmpty());
+        for (const QString& text : FBoxes->Texts()) {
+            QCOMPARE(text, QStringLiteral("The lettering failed: the lines overlap above the "
+                                          "first row; choose a smaller overlap (vertical "
+                                          "spring)."));
+        }
+        QVERIFY(output->PlainText().isEmpty());
+    }
+
     void TenThousandLinesKeepTheWindowResponsive() {
         auto window = StartWithFont();
         QVERIFY(window);

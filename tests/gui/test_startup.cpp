@@ -8,15 +8,18 @@
 #include "CallbackChecks.h"
 #include "GuiFixtures.h"
 #include "HelpViewer.h"
+#include "OutputSettings.h"
 
 class TStartupTest : public QObject {
     Q_OBJECT
 
 private:
+    // The output's colours and page follow in their own section, here as at the first start.
     static QByteArray SettingsText(const QString& language, const QString& wallpaper, int runs) {
-        return QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
-            .arg(language, wallpaper)
-            .arg(runs)
+        return (QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
+                    .arg(language, wallpaper)
+                    .arg(runs) +
+                TOutputSettings().Lines())
             .toUtf8();
     }
 
@@ -217,9 +220,10 @@ private slots:
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Load a font first.")});
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
-        // The characters table opens only while a font is loaded.
+        // The characters table and the font editor open only while a font is loaded.
         QVERIFY(!Control<QAction>(window.get(), "MenuCharactersTable")->isEnabled());
-        Control<QAction>(window.get(), "MenuFontEditor")->trigger();
+        QVERIFY(!Control<QAction>(window.get(), "MenuFontEditor")->isEnabled());
+        window->FontEditorForm();
         QCOMPARE(boxes.Texts().size(), 2);
         QCOMPARE(boxes.Boxes[1].Title, QStringLiteral("Information"));
         QCOMPARE(boxes.Boxes[1].Text, QStringLiteral("Load a font first."));

@@ -1,0 +1,381 @@
+// The "Font properties && comments" tab: the font's header values, its two layout values, its
+// colours and comments, copied into the font when it is saved, and the height change of all
+// characters.
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QUndoStack>
+
+#include "AppContext.h"
+#include "Common.h"
+#include "FontDocument.h"
+#include "FontEditor.h"
+#include "LayoutChoices.h"
+
+using lettering::Text;
+
+namespace {
+
+QLabel* NewFieldLabel(QWidget* parent, const char* name, const QString& caption, QWidget* buddy) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    // With a buddy a doubled ampersand shows as one, as the captions are written.
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit* NewLineEdit(QWidget* parent, const char* name, int maxLength = 32767) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items, bool editable) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(editable);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    return combo;
+}
+
+QSpinBox* NewSpin(QWidget* parent, const char* name, int minValue, int value) {
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    // The font holds both values in one byte each.
+    spin->setRange(minValue, 255);
+    spin->setValue(value);
+    return spin;
+}
+
+QPushButton* NewSwatch(QWidget* parent, const char* name) {
+    auto* swatch = new QPushButton(parent);
+    swatch->setObjectName(QString::fromLatin1(name));
+    swatch->setFixedSize(28, 22);
+    swatch->setFlat(true);
+    swatch->setAutoFillBackground(true);
+    return swatch;
+}
+
+QColor ColorOfNumber(uint32_t number) {
+    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
+}
+
+uint32_t NumberOfColor(const QColor& color) {
+    return static_cast<uint32_t>(color.red()) | (static_cast<uint32_t>(color.green()) << 8) |
+           (static_cast<uint32_t>(color.blue()) << 16);
+}
+
+char32_t FirstCharacter(const QLineEdit* box) {
+    return box->text().toStdU32String().front();
+}
+
+}  // namespace
+
+void TFontEditor::CreatePropertiesTab() {
+    TBFontProperties = new QWidget(PCMain);
+    TBFontProperties->setObjectName(QStringLiteral("TBFontProperties"));
+    PCMain->addTab(TBFontProperties, QStringLiteral("Font properties && comments"));
+    QWidget* tab = TBFontProperties;
+    auto* layout = new QGridLayout(tab);
+    layout->setHorizontalSpacing(10);
+
+    Label1 = new QLabel(QStringLiteral("Font header"), tab);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+
+    EditAuthor = NewLineEdit(tab, "EditAuthor");
+    EditYear = NewLineEdit(tab, "EditYear");
+    CBStyle =
+        NewCombo(tab, "CBStyle",
+                 {"Undefined", "3D", "Banner", "Block", "Contrast", "Framed", "Line", "Script",
+                  "Outline", "Pattern", "Shadow", "Solid", "Turned", "Dingbats", "Codes"},
+                 true);
+    CBFontSignature = NewCombo(tab, "CBFontSignature", {"flx2a", "flf2a"}, true);
+    CBPrintDirection = NewCombo(tab, "CBPrintDirection", {"Left to right", "Right to left"}, false);
+    EditHardblank = NewLineEdit(tab, "EditHardblank", 1);
+    EditHardblank->setText(QStringLiteral("$"));
+    EditCD = NewLineEdit(tab, "EditCD", 1);
+    EditCD->setText(QStringLiteral("@"));
+    EditOpacity = NewLineEdit(tab, "EditOpacity", 1);
+    EditOpacity->setText(QString(QChar(0xA8)));
+    SEFontHeight = NewSpin(tab, "SEFontHeight", 1, 8);
+    SEBaseline = NewSpin(tab, "SEBaseline", 0, 6);
+    ButtonInputBgnColor = new QPushButton(tab);
+    ButtonInputBgnColor->setObjectName(QStringLiteral("ButtonInputBgnColor"));
+    ButtonInputBgnColor->setToolTip(QStringLiteral("Confirm Font Height change"));
+    ButtonInputBgnColor->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    ButtonInputBgnColor->setFixedSize(30, 26);
+    EditBgnColor = NewLineEdit(tab, "EditBgnColor");
+    FontColorBegin = NewSwatch(tab, "FontColorBegin");
+    EditEndColor = NewLineEdit(tab, "EditEndColor");
+    FontColorEnd = NewSwatch(tab, "FontColorEnd");
+    CBSpringHorizontal =
+        NewCombo(tab, "CBSpringHorizontal", LayoutCaptions(HorizontalSpringChoices()), true);
+    CBSpringVertical =
+        NewCombo(tab, "CBSpringVertical", LayoutCaptions(VerticalSpringChoices()), true);
+    MemoFontComments = new QPlainTextEdit(tab);
+    MemoFontComments->setObjectName(QStringLiteral("MemoFontComments"));
+    MemoFontComments->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    TBLabelAuthor = NewFieldLabel(tab, "TBLabelAuthor", QStringLiteral("Author :"), EditAuthor);
+    TBLabelYear = NewFieldLabel(tab, "TBLabelYear", QStringLiteral("Year :"), EditYear);
+    TBLabelStyle = NewFieldLabel(tab, "TBLabelStyle", QStringLiteral("Style :"), CBStyle);
+    LabelSignature =
+        NewFieldLabel(tab, "LabelSignature", QStringLiteral("Signature :"), CBFontSignature);
+    LabelPrintDirection = NewFieldLabel(tab, "LabelPrintDirection",
+                                        QStringLiteral("Print direction :"), CBPrintDirection);
+    LabelHardblank =
+        NewFieldLabel(tab, "LabelHardblank", QStringLiteral("Hardblank :"), EditHardblank);
+    LabelCharDelimiter =
+        NewFieldLabel(tab, "LabelCharDelimiter", QStringLiteral("Char delimiter :"), EditCD);
+    LabelCharOpacity =
+        NewFieldLabel(tab, "LabelCharOpacity", QStringLiteral("Char opacity :"), EditOpacity);
+    LabelFontHeight =
+        NewFieldLabel(tab, "LabelFontHeight", QStringLiteral("Font Height :"), SEFontHeight);
+    LabelBaseline = NewFieldLabel(tab, "LabelBaseline", QStringLiteral("Baseline :"), SEBaseline);
+    LabelBeginColor =
+        NewFieldLabel(tab, "LabelBeginColor", QStringLiteral("Begin color :"), EditBgnColor);
+    LabelEndColor =
+        NewFieldLabel(tab, "LabelEndColor", QStringLiteral("End color :"), EditEndColor);
+    LabelHSpringOptions = NewFieldLabel(tab, "LabelHSpringOptions",
+                                        QStringLiteral("H spring options :"), CBSpringHorizontal);
+    LabelHVSpringOptions = NewFieldLabel(
+        tab, "LabelHVSpringOptions", QStringLiteral("H && V spring options :"), CBSpringVertical);
+    LabelComments =
+        NewFieldLabel(tab, "LabelComments", QStringLiteral("  Comments :"), MemoFontComments);
+
+    auto withButton = [](QWidget* field, QWidget* button) {
+        auto* row = new QHBoxLayout();
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(field, 1);
+        row->addWidget(button);
+        return row;
+    };
+    layout->addWidget(Label1, 0, 0, 1, 4);
+    int row = 1;
+    layout->addWidget(TBLabelAuthor, row, 0);
+    layout->addWidget(EditAuthor, row, 1);
+    layout->addWidget(LabelFontHeight, row, 2);
+    layout->addLayout(withButton(SEFontHeight, ButtonInputBgnColor), row++, 3);
+    layout->addWidget(TBLabelYear, row, 0);
+    layout->addWidget(EditYear, row, 1);
+    layout->addWidget(LabelBaseline, row, 2);
+    layout->addWidget(SEBaseline, row++, 3);
+    layout->addWidget(TBLabelStyle, row, 0);
+    layout->addWidget(CBStyle, row, 1);
+    layout->addWidget(LabelBeginColor, row, 2);
+    layout->addLayout(withButton(EditBgnColor, FontColorBegin), row++, 3);
+    layout->addWidget(LabelSignature, row, 0);
+    layout->addWidget(CBFontSignature, row, 1);
+    layout->addWidget(LabelEndColor, row, 2);
+    layout->addLayout(withButton(EditEndColor, FontColorEnd), row++, 3);
+    layout->addWidget(LabelPrintDirection, row, 0);
+    layout->addWidget(CBPrintDirection, row, 1);
+    layout->addWidget(LabelHSpringOptions, row, 2);
+    layout->addWidget(CBSpringHorizontal, row++, 3);
+    layout->addWidget(LabelHardblank, row, 0);
+    layout->addWidget(EditHardblank, row, 1);
+    layout->addWidget(LabelHVSpringOptions, row, 2);
+    layout->addWidget(CBSpringVertical, row++, 3);
+    layout->addWidget(LabelCharDelimiter, row, 0);
+    layout->addWidget(EditCD, row, 1);
+    layout->addWidget(LabelCharOpacity, row, 2);
+    layout->addWidget(EditOpacity, row++, 3);
+    layout->addWidget(LabelComments, row++, 0, 1, 4);
+    layout->addWidget(MemoFontComments, row, 0, 1, 4);
+    layout->setRowStretch(row, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(3, 1);
+
+    connect(ButtonInputBgnColor, &QPushButton::clicked, this,
+            &TFontEditor::ButtonInputBgnColorClick);
+    connect(FontColorBegin, &QPushButton::clicked, this, &TFontEditor::ButtonHtmlBeginColorClick);
+    connect(FontColorEnd, &QPushButton::clicked, this, &TFontEditor::ButtonHtmlEndColorClick);
+}
+
+void TFontEditor::ShowFontValues() {
+    const lettering::TFontValues& v = FDocument.Engine().FFontValues;
+    auto text = [](const Text& value) { return QString::fromStdU32String(value); };
+    EditAuthor->setText(text(v.Author));
+    EditYear->setText(text(v.Year));
+    CBStyle->setEditText(v.Style.empty() ? QStringLiteral("Undefined") : text(v.Style));
+    CBFontSignature->setEditText(text(v.Signature));
+    EditHardblank->setText(text(Text(1, v.Hardblank)));
+    SEFontHeight->setValue(v.Height);
+    SEBaseline->setValue(v.Baseline);
+    CBPrintDirection->setCurrentIndex(v.PrintDirection < CBPrintDirection->count()
+                                          ? v.PrintDirection
+                                          : CBPrintDirection->currentIndex());
+    EditBgnColor->setText(text(v.ColorBegin));
+    EditEndColor->setText(text(v.ColorEnd));
+    EditOpacity->setText(text(Text(1, v.CharOpacity)));
+    EditCD->setText(text(v.CharDelimiter));
+}
+
+void TFontEditor::InitBoxFontLayout() {
+    const lettering::TFontValues& v = FDocument.Engine().FFontValues;
+    if (const auto index = LayoutChoiceOfValue(HorizontalSpringChoices(), v.OldLayout)) {
+        CBSpringHorizontal->setCurrentIndex(*index);
+        CBSpringHorizontal->setEditText(CBSpringHorizontal->itemText(*index));
+    }
+    if (const auto index = LayoutChoiceOfValue(VerticalSpringChoices(), v.FullLayout)) {
+        CBSpringVertical->setCurrentIndex(*index);
+        CBSpringVertical->setEditText(CBSpringVertical->itemText(*index));
+    }
+    CBSpringHorizontal->setMaxVisibleItems(CBSpringHorizontal->count());
+    CBSpringVertical->setMaxVisibleItems(CBSpringVertical->count());
+}
+
+void TFontEditor::SetFontColorSwatch(QPushButton* swatch, const QColor& color) {
+    swatch->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid "
+                                         "gray; }")
+                              .arg(color.name()));
+    swatch->setProperty("swatchColor", color);
+}
+
+void TFontEditor::InitColor() {
+    const lettering::TFontValues& v = FDocument.Engine().FFontValues;
+    const auto show = [this](const Text& value, QLineEdit* box, QPushButton* swatch) {
+        box->setText(QString::fromStdU32String(value));
+        const std::optional<uint32_t> number =
+            lettering::TBldEngine::HtmlToColor(box->text().toStdU32String());
+        SetFontColorSwatch(swatch, ColorOfNumber(number.value_or(0)));
+    };
+    show(v.ColorBegin, EditBgnColor, FontColorBegin);
+    show(v.ColorEnd, EditEndColor, FontColorEnd);
+}
+
+void TFontEditor::ChooseColor(QLineEdit* box, QPushButton* swatch) {
+    const std::optional<QColor> color =
+        ColorDialogRunner(swatch->property("swatchColor").value<QColor>());
+    if (!color) return;
+    SetFontColorSwatch(swatch, *color);
+    box->setText(
+        QString::fromStdU32String(lettering::TBldEngine::ColorToHtml(NumberOfColor(*color))));
+}
+
+void TFontEditor::ButtonHtmlBeginColorClick() {
+    ChooseColor(EditBgnColor, FontColorBegin);
+}
+
+void TFontEditor::ButtonHtmlEndColorClick() {
+    ChooseColor(EditEndColor, FontColorEnd);
+}
+
+// ---- Height of all characters ----
+
+void TFontEditor::ButtonInputBgnColorClick() {
+    ApplyFontHeight(true);
+}
+
+bool TFontEditor::ApplyFontHeight(bool reportSuccess) {
+    lettering::TBldEngine& engine = FDocument.Engine();
+    const int newHeight = SEFontHeight->value();
+    if (!engine.FontLoaded() || newHeight == engine.FFontValues.Height) return true;
+    if (!FContext.AskYesNo(mkConfirmation, FContext.Texts.FModifyHeightChars)) return false;
+    OwnFontEdit([&] {
+        engine.ChangeFontHeight(static_cast<uint16_t>(FShownHeight),
+                                static_cast<uint16_t>(newHeight));
+        if (engine.FFontValues.Height < engine.FFontValues.Baseline) {
+            engine.FFontValues.Baseline = engine.FFontValues.Height;
+        }
+        // Steps recorded on the characters before no longer fit them.
+        FDocument.UndoStack()->clear();
+        FDocument.SetModified(true);
+        FDocument.NotifyFontReplaced();
+    });
+    FShownHeight = static_cast<int16_t>(newHeight);
+    // The grid keeps what is drawn in it, at the new height: rows below are dropped or added
+    // blank, as the font's characters were changed.
+    FCells.SetRowCount(newHeight);
+    FCells.ClearHistory();
+    ShowCells();
+    if (SEBaseline->value() > engine.FFontValues.Height) {
+        SEBaseline->setValue(engine.FFontValues.Height);
+    }
+    if (reportSuccess) FContext.ShowNotice(mkInformation, FContext.Texts.FSuccess);
+    return true;
+}
+
+void TFontEditor::SettleFontHeight() {
+    const lettering::TBldEngine& engine = FDocument.Engine();
+    if (SEFontHeight->value() == engine.FFontValues.Height) return;
+    if (!ApplyFontHeight(false)) SEFontHeight->setValue(engine.FFontValues.Height);
+}
+
+// ---- Into the font ----
+
+bool TFontEditor::SetContentFile() {
+    for (const auto& [box, label] :
+         {std::pair{EditHardblank, LabelHardblank}, std::pair{EditOpacity, LabelCharOpacity},
+          std::pair{EditCD, LabelCharDelimiter}}) {
+        if (!box->text().isEmpty()) continue;
+        QString name = label->text();
+        name.remove(QStringLiteral(" :")).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        FContext.ShowNotice(
+            mkWarning,
+            QStringLiteral("The box \"%1\" is empty: the font is not saved.").arg(name.trimmed()));
+        PCMain->setCurrentWidget(TBFontProperties);
+        box->setFocus();
+        return false;
+    }
+
+    lettering::TBldEngine& engine = FDocument.Engine();
+    lettering::TFontValues& v = engine.FFontValues;
+    const lettering::TFontValues before = v;
+    const std::vector<Text> commentsBefore = engine.FComments;
+    v.Author = EditAuthor->text().toStdU32String();
+    v.Year = EditYear->text().toStdU32String();
+    v.Style = CBStyle->currentText().toStdU32String();
+    v.Signature = CBFontSignature->currentText().toStdU32String();
+    v.Hardblank = FirstCharacter(EditHardblank);
+    v.CharOpacity = FirstCharacter(EditOpacity);
+    v.Height = static_cast<uint8_t>(SEFontHeight->value());
+    v.Baseline = static_cast<uint8_t>(SEBaseline->value());
+    if (const auto value =
+            LayoutValueOfCaption(HorizontalSpringChoices(), CBSpringHorizontal->currentText())) {
+        v.OldLayout = *value;
+    }
+    v.PrintDirection = static_cast<uint8_t>(std::max(0, CBPrintDirection->currentIndex()));
+    if (const auto value =
+            LayoutValueOfCaption(VerticalSpringChoices(), CBSpringVertical->currentText())) {
+        v.FullLayout = *value;
+    }
+    v.ColorBegin = EditBgnColor->text().toStdU32String();
+    v.ColorEnd = EditEndColor->text().toStdU32String();
+    v.CharDelimiter = Text(1, FirstCharacter(EditCD));
+    if (v.CharDelimiter != before.CharDelimiter) {
+        // Every character takes the new end mark; with the old one the store would no longer
+        // find its rows.
+        for (int slot = 0; slot < engine.CharCount(); ++slot) {
+            const Text& text = engine.CharTextAt(slot);
+            if (text.empty()) continue;
+            engine.SetCharacterText(
+                engine.CharCodeAt(slot),
+                lettering::JoinLines(lettering::TBldEngine::SplitCharacterRows(text)));
+        }
+    }
+    engine.SetComments(MemoFontComments->toPlainText().toStdU32String());
+    const bool changed =
+        v.Author != before.Author || v.Year != before.Year || v.Style != before.Style ||
+        v.Signature != before.Signature || v.Hardblank != before.Hardblank ||
+        v.CharOpacity != before.CharOpacity || v.Height != before.Height ||
+        v.Baseline != before.Baseline || v.OldLayout != before.OldLayout ||
+        v.PrintDirection != before.PrintDirection || v.FullLayout != before.FullLayout ||
+        v.ColorBegin != before.ColorBegin || v.ColorEnd != before.ColorEnd ||
+        v.CharDelimiter != before.CharDelimiter || engine.FComments != commentsBefore;
+    if (changed) FDocument.SetModified(true);
+    return true;
+}

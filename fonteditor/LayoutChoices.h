@@ -1,0 +1,28 @@
+// The entries of the font editor's two spring combo boxes and the layout values they stand for:
+// each entry is one FIGfont layout bit; a font's value shows as the entry of its highest bit.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct TLayoutChoice {
+    const char* Caption;
+    int32_t Value;  // the value written
+    int32_t Low;    // the values that show this entry
+    int32_t High;
+};
+
+// "H - FullWidth" (-1) ... "H - Hardblank" (32): the old layout value.
+const std::vector<TLayoutChoice>& HorizontalSpringChoices();
+// "H - Equal" (1) ... "V - Universal by default" (16384): the full layout value.
+const std::vector<TLayoutChoice>& VerticalSpringChoices();
+
+QStringList LayoutCaptions(const std::vector<TLayoutChoice>& choices);
+// Index of the entry that shows a value; nothing for a value no entry lists.
+std::optional<int> LayoutChoiceOfValue(const std::vector<TLayoutChoice>& choices, int32_t value);
+// Value of the entry whose caption is exactly the text; nothing for any other text.
+std::optional<int32_t> LayoutValueOfCaption(const std::vector<TLayoutChoice>& choices,
+                                            const QString& caption);

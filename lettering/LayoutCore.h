@@ -1,0 +1,470 @@
+// The layout's working parts, shared by the spec-level operations (PlaceChar, JoinPairH,
+// JoinCellV on texts) and by lettering runs, which work on rows of one-byte cells whenever the
+// font's characters allow it. Everything here works on the arguments it is given: nothing is
+// shared between runs.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "BldEngine.h"
+#include "CellRow.h"
+#include "SmushRules.h"
+
+namespace lettering::layout {
+
+inline constexpr char32_t kBlank = U' ';
+// Glyph cells are followed by this many blank cells, and a row written directly keeps this much
+// room past its end, so that short runs of cells are copied in one fixed-size move.
+inline constexpr int kCellSlack = 16;
+
+// The settings a run reads, taken once when it starts.
+struct TRules {
+    int HorizontalSpring = 0;
+    int VerticalSpring = 0;
+    bool MarkInsertedLines = false;
+    bool TextReverse = false;
+    bool UniversalSmushH = false, HardblankH = false, EqualH = false, LowlineH = false,
+         HierarchyH = false, PairH = false, BigXH = false, FullWidth = false, Kerning = false;
+    bool UniversalSmushV = false, EqualV = false, LowlineV = false, HierarchyV = false,
+         MiddleLowV = false, SupersmushV = false, Fitting = false;
+    char32_t Hardblank = U'$';
+    char32_t Opacity = 168;
+    bool RightToLeft = false;
+
+    static TRules Of(const TBldEngine& e) {
+        TRules r;
+        r.HorizontalSpring = e.HorizontalSpring;
+        r.VerticalSpring = e.VerticalSpring;
+        r.MarkInsertedLines = e.MarkInsertedLines;
+        r.TextReverse = e.TextReverse();
+        r.UniversalSmushH = e.UniversalSmushH;
+        r.HardblankH = e.HardblankH;
+        r.EqualH = e.EqualH;
+        r.LowlineH = e.LowlineH;
+        r.HierarchyH = e.HierarchyH;
+        r.PairH = e.PairH;
+        r.BigXH = e.BigXH;
+        r.FullWidth = e.FullWidth;
+        r.Kerning = e.Kerning;
+        r.UniversalSmushV = e.UniversalSmushV;
+        r.EqualV = e.EqualV;
+        r.LowlineV = e.LowlineV;
+        r.HierarchyV = e.HierarchyV;
+        r.MiddleLowV = e.MiddleLowV;
+        r.SupersmushV = e.SupersmushV;
+        r.Fitting = e.Fitting;
+        r.Hardblank = e.FFontValues.Hardblank;
+        r.Opacity = e.FFontValues.CharOpacity;
+        r.RightToLeft = e.FFontValues.PrintDirection == 1;
+        return r;
+    }
+};
+
+// What the horizontal rule function answers for one pair: leave it, replace both characters by
+// one, or put Spring blanks between them.
+struct TJoinH {
+    enum TKind : uint8_t { Leave, Replace, Spring };
+    TKind Kind;
+    char32_t Char;
+};
+
+inline TJoinH JoinH(const TRules& r, char32_t left, char32_t right, int previousWidth) {
+    char32_t joined = left;
+    if (left == kBlank) joined = right;
+    if (right == kBlank) joined = left;
+
+    if (previousWidth < 2 || r.Kerning) return {TJoinH::Leave, 0};
+    if (r.HorizontalSpring >= 0 && r.HorizontalSpring <= 20) return {TJoinH::Spring, 0};
+    if (r.HorizontalSpring != -1) return {TJoinH::Replace, joined};
+
+    const char32_t hardblank = r.Hardblank;
+    // The hardblank rule may ask to leave the pair; a later rule that matches overrides that.
+    bool leave = false;
+    const auto set = [&](char32_t c) {
+        joined = c;
+        leave = false;
+    };
+    if (r.UniversalSmushH) {
+        if (left == kBlank) set(right);
+        if (right == kBlank) set(left);
+        if (left == hardblank) set(right);
+        if (right == hardblank) set(left);
+        // Of two visible characters the one that came first in the user's text stays.
+        if (r.RightToLeft) {
+            set(right);
+            if (right == kBlank || right == hardblank) set(left);
+        }
+    }
+    if (r.HardblankH) {
+        if (left == hardblank && right == hardblank)
+            set(hardblank);
+        else if (right == hardblank)
+            leave = true;
+    }
+    if (r.EqualH && left == right) set(left);
+    if (r.LowlineH)
+        if (auto c = smush::Lowline(left, right)) set(*c);
+    if (r.HierarchyH)
+        if (auto c = smush::Hierarchy(left, right)) set(*c);
+    if (r.PairH) {
+        if ((left == U'[' && right == U']') || (left == U']' && right == U'[') ||
+            (left == U'{' && right == U'}') || (left == U'}' && right == U'{') ||
+            (left == U'(' && right == U')') || (left == U')' && right == U'('))
+            set(U'|');
+    }
+    if (r.BigXH) {
+        if (left == U'/' && right == U'\\') set(U'|');
+        if (left == U'\\' && right == U'/') set(U'Y');
+        if (left == U'>' && right == U'<') set(U'X');
+    }
+    if (leave) return {TJoinH::Leave, 0};
+    return {TJoinH::Replace, joined};
+}
+
+// The vertical rule function; "above" is -1 where the row above has no character.
+inline char32_t JoinV(const TRules& r, char32_t upper, char32_t lower, int64_t above) {
+    const char32_t hardblank = r.Hardblank;
+    char32_t joined = lower;
+    if (lower == kBlank) joined = upper;
+    if (r.UniversalSmushV) {
+        if (upper == kBlank) joined = lower;
+        if (lower == kBlank) joined = upper;
+        if (upper == hardblank) joined = lower;
+        if (lower == hardblank) joined = upper;
+    }
+    if (r.EqualV && lower == upper) joined = upper;
+    if (r.LowlineV)
+        if (auto c = smush::Lowline(upper, lower)) joined = *c;
+    if (r.HierarchyV)
+        if (auto c = smush::Hierarchy(upper, lower)) joined = *c;
+    if (r.MiddleLowV) {
+        if ((upper == U'-' && lower == U'_') || (upper == U'_' && lower == U'-')) joined = U'=';
+    }
+    if (r.SupersmushV) {
+        if (smush::ClassOf(upper) & (smush::kSlash | smush::kBrackets)) joined = U'|';
+        if ((upper == U'-' || upper == U'_') && lower == kBlank) joined = kBlank;
+    }
+    // An underscore under a bracket or another underscore stays, and the opacity character
+    // hides what is above it, whatever the flags.
+    if (above >= 0 && lower == U'_' &&
+        (above == U'_' || (smush::ClassOf(static_cast<char32_t>(above)) & smush::kBrackets)))
+        joined = lower;
+    if (lower == r.Opacity) joined = lower;
+    return joined;
+}
+
+// One character split into rows once: the rows end to end, padded to the font height with blank
+// rows as wide as the first, each with its first and last visible position (from 1, 0 for none).
+template <class Cell>
+struct TGlyph {
+    struct Row {
+        uint32_t Offset;
+        uint32_t Length;
+        int First;
+        int Last;
+    };
+    std::vector<Cell> Cells;
+    std::vector<Row> Rows;
+    uint16_t Width = 0;  // the width the next character's rule function sees
+
+    void Make(const Text& text, size_t height) {
+        std::vector<Text> rows = TBldEngine::SplitCharacterRows(text);
+        const size_t width = rows.empty() ? 0 : rows.front().size();
+        rows.resize(height, Text(width, kBlank));
+        Width = static_cast<uint16_t>(std::min<size_t>(width, UINT16_MAX));
+        Cells.clear();
+        Rows.clear();
+        for (const Text& row : rows) {
+            Row r{static_cast<uint32_t>(Cells.size()), static_cast<uint32_t>(row.size()), 0, 0};
+            for (size_t i = 0; i < row.size(); ++i) {
+                Cells.push_back(static_cast<Cell>(row[i]));
+                if (row[i] != kBlank) {
+                    if (r.First == 0) r.First = static_cast<int>(i + 1);
+                    r.Last = static_cast<int>(i + 1);
+                }
+            }
+            Rows.push_back(r);
+        }
+        Cells.resize(Cells.size() + kCellSlack, static_cast<Cell>(kBlank));
+    }
+};
+
+// The start and the end of the gap of one row while a character is placed.
+struct TJunction {
+    int Last;   // last visible position left of the junction (1 when none)
+    int First;  // first visible position right of it (the row's length when none)
+    int OldLength;
+    bool Direct;  // the glyph row is not appended yet: the row is written in one go
+};
+
+template <class Row>
+int FirstVisibleFrom(const Row& row, int from) {
+    const int length = static_cast<int>(row.size());
+    for (int p = std::max(from, 1); p <= length; ++p)
+        if (row[p - 1] != kBlank) return p;
+    return length;
+}
+
+// Deletes count characters at a position (from 1), stepping over hardblanks; an empty row
+// becomes one blank.
+template <class Row>
+void DeleteGapCells(Row& row, int count, int position, char32_t hardblank) {
+    if (row.empty()) {
+        row.append(1, kBlank);
+        return;
+    }
+    size_t at = static_cast<size_t>(std::max(position, 1) - 1);
+    int remaining = count;
+    while (remaining > 0 && at < row.size()) {
+        const size_t end = std::min(row.size(), at + remaining);
+        size_t run = 0;
+        while (at + run < end && row[at + run] != hardblank) ++run;
+        row.erase(at, run);
+        remaining -= static_cast<int>(run);
+        if (remaining > 0 && at < row.size()) {
+            ++at;
+            --remaining;
+        }
+    }
+}
+
+// The last visible position of a row whose positions up to "unchanged" are as they were when
+// their last visible position was "known".
+template <class Row>
+int LastVisibleOf(const Row& row, int unchanged, int known) {
+    int p = static_cast<int>(row.size());
+    for (; p > unchanged; --p)
+        if (row[p - 1] != kBlank) return p;
+    if (known <= p) return known;
+    for (; p >= 1; --p)
+        if (row[p - 1] != kBlank) return p;
+    return 0;
+}
+
+template <class Cell>
+inline void CopyCells(Cell* to, const Cell* from, int count) {
+    // A move of a fixed size is a couple of instructions; a library call costs more than it moves.
+    if (count <= kCellSlack)
+        std::memcpy(to, from, kCellSlack * sizeof(Cell));
+    else
+        std::memcpy(to, from, static_cast<size_t>(count) * sizeof(Cell));
+}
+
+// The direct case of PlaceGlyph: the row's cells up to the pair, the joined pair and the rest of
+// the glyph, each cell written once. The gap's blanks lie between the row's last visible cell and
+// the glyph's first, so deleting them is keeping fewer of them.
+template <class Cell, class Joiner>
+int WriteJoined(TCellRow<Cell>& row, const Cell* glyph, int glyphLength, int glyphLast,
+                const TJunction& j, int gap, int previousWidth, const TRules& rules,
+                int lastVisible, const Joiner& joiner) {
+    const int oldLength = j.OldLength;
+    const int kept = j.First - gap - 1;         // cells before the right one of the pair
+    const int right = j.First - oldLength - 1;  // its index in the glyph
+    const Cell left = kept <= oldLength ? row[kept - 1] : glyph[kept - oldLength - 1];
+    const TJoinH join = joiner(left, glyph[right], previousWidth);
+    const bool replace = join.Kind == TJoinH::Replace;
+    const int spring = join.Kind == TJoinH::Spring ? rules.HorizontalSpring : 0;
+    const int keep = replace ? kept - 1 : kept;  // cells kept as they are
+    const int from = replace ? right + 1 : right;
+    const int tailAt = keep + (replace ? 1 : 0) + spring;
+    const int length = tailAt + glyphLength - from;
+    // Room for every fixed-size move below.
+    row.grow_to(static_cast<size_t>(std::max(length, oldLength) + spring + 2 * kCellSlack));
+    Cell* d = row.data();
+    if (keep > oldLength) CopyCells(d + oldLength, glyph, keep - oldLength);
+    if (replace) d[keep] = static_cast<Cell>(join.Char);
+    for (int n = 0; n < spring; ++n) d[keep + n] = static_cast<Cell>(kBlank);
+    CopyCells(d + tailAt, glyph + from, glyphLength - from);
+    row.set_size(static_cast<size_t>(length));
+    // The last visible cell: in the glyph's rest, else the joined one, else left of the pair.
+    if (glyphLast > from) return tailAt + glyphLast - from;
+    if (replace && join.Char != kBlank) return keep + 1;
+    // Left of the pair every cell after the row's last visible one is blank.
+    if (lastVisible <= keep) return lastVisible;
+    return LastVisibleOf(row, std::min(keep, oldLength), lastVisible);
+}
+
+// Appends a character to the rows of a big line and joins it to what is there, as PlaceChar
+// describes. lastVisible holds each row's last visible position (0 for none) and is kept.
+// Joiner: (left, right, previous width) -> TJoinH, as JoinH answers with the run's rules.
+template <class Cell, class Row, class Joiner>
+void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGlyph<Cell>& glyph,
+                int position, int previousWidth, const TRules& rules,
+                std::vector<TJunction>& junctions, const Joiner& joiner) {
+    constexpr bool kDirect = std::is_same_v<Row, TCellRow<Cell>>;
+    const size_t height = rows.size();
+    const Cell* cells = glyph.Cells.data();
+    if (rules.FullWidth) {
+        for (size_t r = 0; r < height; ++r) {
+            const auto& g = glyph.Rows[r];
+            Row& row = rows[r];
+            const size_t old = row.size();
+            if constexpr (kDirect) {
+                row.grow_to(old + g.Length + kCellSlack);
+                CopyCells(row.data() + old, cells + g.Offset, static_cast<int>(g.Length));
+                row.set_size(old + g.Length);
+            } else {
+                row.append(cells + g.Offset, g.Length);
+            }
+            if (g.Last > 0) lastVisible[r] = static_cast<int>(old) + g.Last;
+        }
+        return;
+    }
+
+    int column = height > 0 ? static_cast<int>(rows[0].size()) : 0;
+    // The first character keeps everything but the blank columns that all its rows have just
+    // before its last column.
+    if (position == 1 && height > 1) column = static_cast<int>(glyph.Rows[1].Length) - 1;
+
+    if (junctions.size() < height) junctions.resize(height);
+    int gap = INT_MAX;
+    for (size_t r = 0; r < height; ++r) {
+        Row& row = rows[r];
+        const auto& g = glyph.Rows[r];
+        const int oldLength = static_cast<int>(row.size());
+        if constexpr (kDirect) {
+            // The usual case: the junction at the row's end, the glyph's first visible cell (or
+            // its last cell) right of it, a gap between. The profiles answer without appending.
+            if (column == oldLength && g.Length > 0) {
+                const int last = std::max(lastVisible[r], 1);
+                const int first = oldLength + (g.First > 0 ? g.First : static_cast<int>(g.Length));
+                if (first - last - 1 >= 0) {
+                    junctions[r] = {last, first, oldLength, true};
+                    gap = std::min(gap, first - last - 1);
+                    continue;
+                }
+            }
+        }
+        row.append(cells + g.Offset, g.Length);
+        const int length = static_cast<int>(row.size());
+
+        // The last visible position at or before the junction column.
+        int last = 0;
+        const int upTo = std::min(column, length);
+        if (upTo > oldLength) {
+            const int inGlyph = upTo - oldLength;
+            if (g.Last > 0 && g.Last <= inGlyph) {
+                last = oldLength + g.Last;
+            } else {
+                for (int p = upTo; p > oldLength && last == 0; --p)
+                    if (row[p - 1] != kBlank) last = p;
+                if (last == 0) last = lastVisible[r];
+            }
+        } else if (upTo >= 1) {
+            last = lastVisible[r];
+            if (last > upTo) {
+                last = 0;
+                for (int p = upTo; p >= 1 && last == 0; --p)
+                    if (row[p - 1] != kBlank) last = p;
+            }
+        }
+        last = std::max(last, 1);
+
+        // The first visible position after the junction column.
+        int first = std::max(column + 1, 1);
+        while (first <= oldLength && row[first - 1] == kBlank) ++first;
+        if (first > oldLength) {
+            const int inGlyph = first - oldLength;
+            if (g.First >= inGlyph)
+                first = oldLength + g.First;
+            else if (g.Last < inGlyph)
+                first = length;
+            else
+                first = FirstVisibleFrom(row, first);
+        }
+        junctions[r] = {last, first, oldLength, false};
+        if (first - last - 1 >= 0) gap = std::min(gap, first - last - 1);
+    }
+    if (gap == INT_MAX) gap = 0;
+
+    for (size_t r = 0; r < height; ++r) {
+        Row& row = rows[r];
+        const TJunction j = junctions[r];
+        if constexpr (kDirect) {
+            if (j.Direct) {
+                lastVisible[r] = WriteJoined(
+                    row, cells + glyph.Rows[r].Offset, static_cast<int>(glyph.Rows[r].Length),
+                    glyph.Rows[r].Last, j, gap, previousWidth, rules, lastVisible[r], joiner);
+                continue;
+            }
+        }
+        int lowest = INT_MAX;  // the lowest position changed
+        int pairAt;            // the position of the right character of the pair
+        if (j.First - j.Last - 1 >= 0) {
+            // The columns to delete lie in one run of blanks between the two sides; taking them
+            // from the right end of that run gives the same row.
+            pairAt = j.First - gap;
+            if (gap > 0) {
+                row.erase(pairAt - 1, gap);
+                lowest = pairAt;
+            }
+        } else {
+            lowest = j.Last + 1;
+            if (row.empty()) lowest = 1;
+            DeleteGapCells(row, gap, j.Last + 1, rules.Hardblank);
+            pairAt = FirstVisibleFrom(row, j.Last + 1);
+        }
+        if (pairAt >= 2) {
+            const TJoinH join = joiner(row[pairAt - 2], row[pairAt - 1], previousWidth);
+            if (join.Kind == TJoinH::Replace) {
+                row[pairAt - 2] = static_cast<Cell>(join.Char);
+                row.erase(pairAt - 1, 1);
+                lowest = std::min(lowest, pairAt - 1);
+            } else if (join.Kind == TJoinH::Spring && rules.HorizontalSpring > 0) {
+                row.insert(pairAt - 1, rules.HorizontalSpring, static_cast<Cell>(kBlank));
+                lowest = std::min(lowest, pairAt);
+            }
+        }
+        const int unchanged = std::min(lowest == INT_MAX ? INT_MAX : lowest - 1, j.OldLength);
+        lastVisible[r] = LastVisibleOf(row, unchanged, lastVisible[r]);
+    }
+}
+
+// The row read backwards, each bracket, slash and backslash turned to its partner.
+template <class Cell>
+void MirrorCells(Cell* cells, size_t count) {
+    std::reverse(cells, cells + count);
+    for (size_t i = 0; i < count; ++i) {
+        switch (cells[i]) {
+            case '/':
+                cells[i] = '\\';
+                break;
+            case '\\':
+                cells[i] = '/';
+                break;
+            case '[':
+                cells[i] = ']';
+                break;
+            case ']':
+                cells[i] = '[';
+                break;
+            case '{':
+                cells[i] = '}';
+                break;
+            case '}':
+                cells[i] = '{';
+                break;
+            case '(':
+                cells[i] = ')';
+                break;
+            case ')':
+                cells[i] = '(';
+                break;
+            case '<':
+                cells[i] = '>';
+                break;
+            case '>':
+                cells[i] = '<';
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace lettering::layout

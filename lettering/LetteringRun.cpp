@@ -1,0 +1,1054 @@
+// Lettering runs: a whole text lettered into one result, or streamed row by row to a sink. A run
+// works on its own copies of the settings and its own working rows, so that it can go on on any
+// thread; it reads the font store and changes nothing in the engine.
+#include "LetteringRun.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <deque>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "BldEngine.h"
+#include "CellRow.h"
+#include "LayoutCore.h"
+#include "TextUtil.h"
+
+namespace lettering {
+
+namespace {
+
+using layout::kBlank;
+using layout::TRules;
+
+constexpr int32_t kLineEnd = 13;
+constexpr size_t kMaxPadding = 255;
+constexpr int kMaxOverlap = 20;
+constexpr size_t kProgressEvery = 16384;
+
+// A run that cannot go on.
+struct TRunFailure {
+    TRunStatus Status;
+};
+// A streamed run whose stacking needed rows it had already handed on; the run is made again
+// holding every row.
+struct TReachBack {};
+
+// ---- Where the finished rows of a run go ----
+
+template <class Cell>
+class TCellSink {
+public:
+    virtual ~TCellSink() = default;
+    // Room for what is coming, when the whole result is known.
+    virtual void Reserve(size_t /*cells*/) {}
+    // A row whose hardblanks and opacity characters are blanks already, then padding blanks.
+    virtual bool Put(const Cell* cells, size_t count, size_t padding) = 0;
+};
+
+// The rows end to end in one text, each ended by CR LF: the result of LetterCodes. The whole
+// result is known before the first row comes. With one-byte cells the rows are first laid out in
+// bytes, and the text is made from them in one go: made its size first, the text would be filled
+// twice, once with zeros.
+template <class Cell>
+class TTextSink : public TCellSink<Cell> {
+public:
+    explicit TTextSink(Text& text) : FText(text) {}
+    void Reserve(size_t cells) override {
+        if constexpr (sizeof(Cell) == 1)
+            FBytes.reserve(cells);
+        else
+            FText.resize(cells);
+    }
+    bool Put(const Cell* cells, size_t count, size_t padding) override {
+        Cell* out;
+        if constexpr (sizeof(Cell) == 1) {
+            out = FBytes.data() + FBytes.size();
+            FBytes.set_size(FBytes.size() + count + padding + 2);
+        } else {
+            out = FText.data() + FAt;
+            FAt += count + padding + 2;
+        }
+        std::copy_n(cells, count, out);
+        std::fill_n(out + count, padding, static_cast<Cell>(kBlank));
+        out[count + padding] = static_cast<Cell>(U'\r');
+        out[count + padding + 1] = static_cast<Cell>(U'\n');
+        return true;
+    }
+    void Finish() {
+        if constexpr (sizeof(Cell) == 1) {
+            Text text(FBytes.data(), FBytes.data() + FBytes.size());
+            FText.swap(text);
+        }
+    }
+
+private:
+    Text& FText;
+    TCellRow<Cell> FBytes;
+    size_t FAt = 0;
+};
+
+// The first pass of a streamed run keeps no row; it only learns where the leftmost visible column
+// of the result lies, which a margin needs. The rows come unpadded; blank rows count with the
+// length padding gives them, once the widest row is known.
+template <class Cell>
+class TMeasureSink : public TCellSink<Cell> {
+public:
+    bool Put(const Cell* cells, size_t count, size_t) override {
+        for (size_t i = 0; i < count; ++i) {
+            if (cells[i] != static_cast<Cell>(kBlank)) {
+                FFirstVisible = std::min(FFirstVisible, i + 1);
+                return true;
+            }
+        }
+        FShortestBlank = std::min(FShortestBlank, count);
+        return true;
+    }
+    // The leftmost visible column of the result as AddMargin finds it: the smallest first
+    // non-blank position of its lines that are not empty (a blank line counts with its length).
+    size_t Leftmost(size_t widest) const {
+        size_t leftmost = FFirstVisible;
+        if (FShortestBlank != SIZE_MAX) {
+            const size_t padded =
+                FShortestBlank < widest
+                    ? FShortestBlank + std::min(widest - FShortestBlank, kMaxPadding)
+                    : FShortestBlank;
+            if (padded > 0) leftmost = std::min(leftmost, padded);
+        }
+        return leftmost == SIZE_MAX ? 0 : leftmost;
+    }
+
+private:
+    size_t FFirstVisible = SIZE_MAX;
+    size_t FShortestBlank = SIZE_MAX;
+};
+
+// The second pass hands each row to the caller's sink as UTF-8, moved to the margin.
+template <class Cell>
+class TStreamSink : public TCellSink<Cell> {
+public:
+    TStreamSink(TRowSink& sink, bool asciiCells, size_t cut, size_t indent)
+        : FSink(sink), FAscii(asciiCells), FCut(cut), FIndent(indent) {}
+    bool Put(const Cell* cells, size_t count, size_t padding) override {
+        if (FCut <= count) {
+            cells += FCut;
+            count -= FCut;
+        } else {
+            padding -= std::min(FCut - count, padding);
+            count = 0;
+        }
+        TFinishedRow row;
+        row.Indent = FIndent;
+        row.Padding = padding;
+        if constexpr (sizeof(Cell) == 1) {
+            if (FAscii) {
+                row.Cells = std::string_view(reinterpret_cast<const char*>(cells), count);
+                return FSink.PutRow(row);
+            }
+        }
+        FBytes.clear();
+        for (size_t i = 0; i < count; ++i) AppendUtf8(static_cast<char32_t>(cells[i]));
+        row.Cells = FBytes;
+        return FSink.PutRow(row);
+    }
+
+private:
+    void AppendUtf8(char32_t c) {
+        if (c < 0x80) {
+            FBytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            FBytes += static_cast<char>(0xC0 | (c >> 6));
+            FBytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            FBytes += static_cast<char>(0xE0 | (c >> 12));
+            FBytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            FBytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            FBytes += static_cast<char>(0xF0 | (c >> 18));
+            FBytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            FBytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            FBytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+
+    TRowSink& FSink;
+    bool FAscii;
+    size_t FCut;
+    size_t FIndent;
+    std::string FBytes;
+};
+
+// ---- Stacking the big lines ----
+
+// Ascending row numbers with a property, the ones before the first row still held dropped but
+// the last of them remembered.
+class TRowList {
+public:
+    void Push(size_t row) { FRows.push_back(row); }
+    // Forgets the rows from count on.
+    void Truncate(size_t count) {
+        while (FRows.size() > FFront && FRows.back() >= count) FRows.pop_back();
+    }
+    void DropBelow(size_t row) {
+        while (FFront < FRows.size() && FRows[FFront] < row) FDropped = FRows[FFront++];
+        if (FFront > 4096 && FFront * 2 > FRows.size()) {
+            FRows.erase(FRows.begin(), FRows.begin() + static_cast<std::ptrdiff_t>(FFront));
+            FFront = 0;
+        }
+    }
+    std::optional<size_t> Last() const {
+        if (FRows.size() > FFront) return FRows.back();
+        return FDropped;
+    }
+
+private:
+    std::vector<size_t> FRows;
+    size_t FFront = 0;
+    std::optional<size_t> FDropped;
+};
+
+// The stacked rows of the text, the big lines and empty input lines arriving from top to bottom.
+// Rows are numbered from the top of the text. A join only changes the rows from a few rows above
+// the last visible one, and finishing only drops the rows after the last that shows a character:
+// the rows above both are final, and a streaming run hands them on as soon as they are (rows
+// before FHanded are gone).
+template <class Cell>
+class TRowStack {
+public:
+    TRowStack(const TRules& rules, TCellSink<Cell>& sink, std::optional<size_t> widest,
+              bool handEarly)
+        : FRules(rules), FSink(sink), FKnownWidest(widest), FHandEarly(handEarly) {
+        const int spring = rules.Fitting ? 0 : rules.VerticalSpring;
+        FReach = spring < 0 && spring >= -kMaxOverlap ? static_cast<size_t>(-spring) : 0;
+    }
+
+    size_t Widest() const { return FWidest; }
+
+    void AddEmptyLine() {
+        // An empty input line right after a big line replaces that line's blank rows under its
+        // last visible row; no vertical spring applies.
+        if (FSeparatorPending && RowCount() > 0) Truncate(LastVisibleRow() + 1);
+        FSeparatorPending = false;
+        Append(nullptr, 0);
+        HandOn();
+    }
+
+    // Takes the rows over, leaving empty rows with room in their place.
+    void AddBigLine(std::vector<TCellRow<Cell>>& lower) {
+        for (const auto& row : lower) FWidest = std::max(FWidest, row.size());
+        if (FSeparatorPending && RowCount() > 0)
+            Join(lower);
+        else
+            for (auto& row : lower) AppendMoved(row);
+        FSeparatorPending = true;
+        HandOn();
+    }
+
+    // The rows down to the last one that shows a character, padded to the widest row of the big
+    // lines (when padding), to the sink.
+    bool Finish(bool pad) {
+        const auto last = FReallyVisible.Last();
+        const size_t kept = last ? *last + 1 : 0;
+        if (kept < FHanded) throw TReachBack();
+        const size_t widest = FKnownWidest.value_or(FWidest);
+        size_t cells = 0;
+        for (size_t r = FHanded; r < kept; ++r) {
+            const size_t size = Row(r).size();
+            cells += size + (pad ? Padding(size, widest) : 0) + 2;
+        }
+        FSink.Reserve(cells);
+        return HandRows(kept, pad ? std::optional<size_t>(widest) : std::nullopt);
+    }
+
+    bool SinkFailed() const { return FSinkFailed; }
+
+private:
+    size_t RowCount() const { return FHanded + FRows.size(); }
+    TCellRow<Cell>& Row(size_t r) {
+        if (r < FHanded) throw TReachBack();
+        return FRows[r - FHanded];
+    }
+
+    static size_t Padding(size_t size, size_t widest) {
+        return size < widest ? std::min(widest - size, kMaxPadding) : 0;
+    }
+
+    bool HasVisibleChar(const Cell* cells, size_t count) const {
+        // Without the blanks, pairs of hardblanks merged once, the row must be more than one
+        // hardblank: so any other character counts, and three hardblanks or more do.
+        int hardblanks = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const char32_t c = static_cast<char32_t>(cells[i]);
+            if (c == kBlank) continue;
+            if (c != FRules.Hardblank || ++hardblanks >= 3) return true;
+        }
+        return false;
+    }
+    bool ShowsCharacter(const Cell* cells, size_t count) const {
+        for (size_t i = 0; i < count; ++i) {
+            const char32_t c = static_cast<char32_t>(cells[i]);
+            if (c != kBlank && c != FRules.Hardblank && c != FRules.Opacity) return true;
+        }
+        return false;
+    }
+
+    void Append(const Cell* cells, size_t count) {
+        TCellRow<Cell> row = Spare();
+        row.append(cells, count);
+        Append(std::move(row));
+    }
+    // Takes the row over; the big lines' rows are moved in, never copied.
+    void Append(TCellRow<Cell>&& row) {
+        const size_t number = RowCount();
+        if (HasVisibleChar(row.data(), row.size())) FVisible.Push(number);
+        if (ShowsCharacter(row.data(), row.size())) FReallyVisible.Push(number);
+        FRows.push_back(std::move(row));
+    }
+    // An empty row, with room from a row gone before when there is one.
+    TCellRow<Cell> Spare() {
+        if (FSpare.empty()) return TCellRow<Cell>();
+        TCellRow<Cell> row = std::move(FSpare.back());
+        FSpare.pop_back();
+        row.clear();
+        return row;
+    }
+    void Recycle(TCellRow<Cell>&& row) {
+        // Small rows are kept for the next big lines; a long one gives its memory back.
+        if (FSpare.size() < kSpareRows && row.size() < kSpareCells)
+            FSpare.push_back(std::move(row));
+    }
+    // Moves a row of a big line in, leaving a spare one in its place.
+    void AppendMoved(TCellRow<Cell>& row) {
+        TCellRow<Cell> taken = Spare();
+        std::swap(taken, row);
+        Append(std::move(taken));
+    }
+
+    void Truncate(size_t count) {
+        if (count >= RowCount()) return;
+        if (count < FHanded) throw TReachBack();
+        while (RowCount() > count) {
+            Recycle(std::move(FRows.back()));
+            FRows.pop_back();
+        }
+        FVisible.Truncate(count);
+        FReallyVisible.Truncate(count);
+    }
+
+    // The last row with a visible character; without one, the second row (the first when there
+    // is only one), which keeps the rows above a text that starts with empty lines.
+    size_t LastVisibleRow() const {
+        if (const auto last = FVisible.Last()) return *last;
+        return std::min<size_t>(1, RowCount() - 1);
+    }
+
+    void Join(std::vector<TCellRow<Cell>>& lower) {
+        const size_t upperEnd = LastVisibleRow();
+        const int spring = FRules.Fitting ? 0 : FRules.VerticalSpring;
+        const bool mark = FRules.MarkInsertedLines;
+        if (spring < 0 && spring >= -kMaxOverlap) {
+            // The lower big line cannot overlap by more rows than it has.
+            const size_t overlap = std::min<size_t>(-spring, lower.size());
+            if (overlap > upperEnd + 1) throw TRunFailure{TRunStatus::OverlapAboveFirstRow};
+            const size_t firstUpper = upperEnd + 1 - overlap;
+            FMerged.resize(overlap);
+            for (size_t i = 0; i < overlap; ++i) {
+                const TCellRow<Cell>& upperRow = Row(firstUpper + i);
+                const Cell* upper = upperRow.data();
+                const size_t upperSize = upperRow.size();
+                const Cell* above;
+                size_t aboveSize;
+                if (i == 0) {
+                    const TCellRow<Cell>& last = Row(RowCount() - 1);
+                    above = last.data();
+                    aboveSize = last.size();
+                } else {
+                    above = lower[i - 1].data();
+                    aboveSize = lower[i - 1].size();
+                }
+                Merge(upper, upperSize, lower[i].data(), lower[i].size(), above, aboveSize,
+                      FMerged[i]);
+                if (mark) AppendMark(FMerged[i], static_cast<int>(i + 1));
+            }
+            Truncate(firstUpper);
+            for (size_t i = 0; i < overlap; ++i) AppendMoved(FMerged[i]);
+            for (size_t i = overlap; i < lower.size(); ++i) AppendMoved(lower[i]);
+        } else {
+            Truncate(upperEnd + 1);
+            for (int n = std::max(spring, 0); n >= 1; --n) {
+                FMark.clear();
+                if (mark) AppendMark(FMark, n);
+                Append(FMark.data(), FMark.size());
+            }
+            for (auto& row : lower) AppendMoved(row);
+        }
+    }
+
+    void Merge(const Cell* upper, size_t upperSize, const Cell* lower, size_t lowerSize,
+               const Cell* above, size_t aboveSize, TCellRow<Cell>& merged) const {
+        merged.clear();
+        if (upperSize >= lowerSize)
+            merged.append(upper, upperSize);
+        else
+            merged.append(lower, lowerSize);
+        const size_t common = std::min(upperSize, lowerSize);
+        for (size_t c = 0; c < common; ++c) {
+            const int64_t a = c < aboveSize ? static_cast<int64_t>(above[c]) : -1;
+            merged[c] = static_cast<Cell>(layout::JoinV(FRules, static_cast<char32_t>(upper[c]),
+                                                        static_cast<char32_t>(lower[c]), a));
+        }
+    }
+
+    static void AppendMark(TCellRow<Cell>& row, int n) {
+        const std::string mark = " _[" + std::to_string(n) + "]";
+        for (char c : mark) row.append(1, static_cast<Cell>(c));
+    }
+
+    // Hands on the rows that nothing can change any more.
+    void HandOn() {
+        if (!FHandEarly) return;
+        size_t until = LastVisibleRow() + 1;
+        until = until > FReach ? until - FReach : 0;
+        const auto really = FReallyVisible.Last();
+        until = std::min(until, really ? *really + 1 : 0);
+        if (until <= FHanded) return;
+        HandRows(until, FKnownWidest);
+        FVisible.DropBelow(FHanded);
+        FReallyVisible.DropBelow(FHanded);
+    }
+
+    // Hands the rows before until to the sink; they leave the stack.
+    bool HandRows(size_t until, std::optional<size_t> padTo) {
+        while (FHanded < until) {
+            TCellRow<Cell>& row = FRows.front();
+            HideCells(row.data(), row.size());
+            const bool put =
+                FSink.Put(row.data(), row.size(), padTo ? Padding(row.size(), *padTo) : 0);
+            Recycle(std::move(row));
+            FRows.pop_front();
+            ++FHanded;
+            if (!put) {
+                FSinkFailed = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Hardblanks and opacity characters become blanks (a plain loop the compiler vectorises).
+    void HideCells(Cell* cells, size_t count) const {
+        const auto asCell = [](char32_t c) {
+            // A character no cell can hold stands for the blank, which turning to a blank leaves.
+            return sizeof(Cell) == 1 && c >= 256 ? static_cast<Cell>(kBlank) : static_cast<Cell>(c);
+        };
+        const Cell hardblank = asCell(FRules.Hardblank);
+        const Cell opacity = asCell(FRules.Opacity);
+        const Cell blank = static_cast<Cell>(kBlank);
+        for (size_t i = 0; i < count; ++i) {
+            const Cell c = cells[i];
+            cells[i] = c == hardblank || c == opacity ? blank : c;
+        }
+    }
+
+    const TRules& FRules;
+    TCellSink<Cell>& FSink;
+    std::optional<size_t> FKnownWidest;
+    bool FHandEarly;
+    size_t FReach = 0;  // how many rows above the last visible one a join may change
+
+    static constexpr size_t kSpareRows = 256;
+    static constexpr size_t kSpareCells = 65536;
+
+    std::deque<TCellRow<Cell>> FRows;  // the rows from FHanded on
+    std::vector<TCellRow<Cell>> FSpare;
+    size_t FHanded = 0;       // the rows before this one are with the sink
+    TRowList FVisible;        // rows with a visible character (hardblanks counting)
+    TRowList FReallyVisible;  // rows that show a character once finished
+    size_t FWidest = 0;
+    bool FSeparatorPending = false;
+    bool FSinkFailed = false;
+    std::vector<TCellRow<Cell>> FMerged;
+    TCellRow<Cell> FMark;
+};
+
+// ---- One run ----
+
+// The horizontal rule function of a run, one kind for each way the settings make it answer, so
+// that the layout is compiled for each: the rules do not change during a run.
+struct TLeaveJoiner {
+    layout::TJoinH operator()(char32_t, char32_t, int) const { return {layout::TJoinH::Leave, 0}; }
+};
+
+struct TSpringJoiner {
+    layout::TJoinH operator()(char32_t, char32_t, int previousWidth) const {
+        return {previousWidth < 2 ? layout::TJoinH::Leave : layout::TJoinH::Spring, 0};
+    }
+};
+
+// A spring outside -1 to 20: a plain overlap showing the visible character.
+struct TOverlapJoiner {
+    layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
+        if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
+        return {layout::TJoinH::Replace, left == kBlank ? right : left};
+    }
+};
+
+// Smushing: each pair of ASCII characters is worked out once and then looked up in a table small
+// enough to stay in the processor's cache.
+class TSmushJoiner {
+public:
+    explicit TSmushJoiner(const TRules& rules) : FRules(rules) {}
+    layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
+        if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
+        if (left >= 128 || right >= 128) return layout::JoinH(FRules, left, right, previousWidth);
+        uint16_t& entry = FTable[left * 128 + right];
+        if (entry == 0) {
+            // Every character a join gives here is one of the pair or an ASCII one of the rules.
+            const layout::TJoinH join = layout::JoinH(FRules, left, right, previousWidth);
+            entry = static_cast<uint16_t>((join.Kind + 1) << 8 | (join.Char & 0xFF));
+        }
+        return {static_cast<layout::TJoinH::TKind>((entry >> 8) - 1),
+                static_cast<char32_t>(entry & 0xFF)};
+    }
+
+private:
+    const TRules& FRules;
+    // 0: not worked out yet; else (kind + 1) * 256 + the joined character.
+    mutable std::vector<uint16_t> FTable = std::vector<uint16_t>(128 * 128, 0);
+};
+
+// Codes from a part of an array.
+class TCodeSpanSource : public TCodeSource {
+public:
+    TCodeSpanSource(const int32_t* codes, size_t count) : FCodes(codes), FCount(count) {}
+    size_t Read(int32_t* codes, size_t max) override {
+        const size_t count = std::min(max, FCount - FNext);
+        std::copy_n(FCodes + FNext, count, codes);
+        FNext += count;
+        return count;
+    }
+    void Rewind() override { FNext = 0; }
+    size_t Size() const override { return FCount; }
+
+private:
+    const int32_t* FCodes;
+    size_t FCount;
+    size_t FNext = 0;
+};
+
+// Big lines and empty lines kept in order, to be stacked later.
+template <class Cell>
+class TLineBuffer {
+public:
+    void AddEmptyLine() { FLines.push_back({true, FStarts.size()}); }
+    void AddBigLine(const std::vector<TCellRow<Cell>>& rows) {
+        FLines.push_back({false, FStarts.size()});
+        for (const auto& row : rows) {
+            FStarts.push_back(FCells.size());
+            FCells.append(row.data(), row.size());
+        }
+        FStarts.push_back(FCells.size());
+        FLastRows = rows.size();
+    }
+    bool SinkFailed() const { return false; }
+
+    void StackInto(TRowStack<Cell>& stack) {
+        std::vector<TCellRow<Cell>> rows(FLastRows);
+        // The stack takes the rows over, leaving empty ones.
+        for (const Line& line : FLines) {
+            if (line.Empty) {
+                stack.AddEmptyLine();
+            } else {
+                for (size_t r = 0; r < rows.size(); ++r) {
+                    rows[r].clear();
+                    const size_t start = FStarts[line.FirstRow + r];
+                    rows[r].append(FCells.data() + start, FStarts[line.FirstRow + r + 1] - start);
+                }
+                stack.AddBigLine(rows);
+            }
+            if (stack.SinkFailed()) return;
+        }
+    }
+
+private:
+    struct Line {
+        bool Empty;
+        size_t FirstRow;
+    };
+    std::vector<Line> FLines;
+    TCellRow<Cell> FCells;
+    std::vector<size_t>
+        FStarts;  // where each row begins; a big line's rows end where the next begins
+    size_t FLastRows = 0;
+};
+
+template <class Cell>
+class TRunner;
+
+// The big lines of the rest of a text, made on a thread of their own while the caller's thread
+// letters the first part. Stopped and waited for whatever way the run ends.
+template <class Cell>
+class TLaterLines {
+public:
+    TLaterLines(const TBldEngine& engine, const TRules& rules, const int32_t* codes, size_t count);
+    ~TLaterLines() {
+        FStop = true;
+        if (FThread.joinable()) FThread.join();
+    }
+    TRunStatus Wait() {
+        if (FThread.joinable()) FThread.join();
+        return FStatus;
+    }
+    TLineBuffer<Cell> Lines;
+
+private:
+    std::atomic<bool> FStop{false};
+    TRunStatus FStatus = TRunStatus::Done;
+    std::thread FThread;
+};
+
+template <class Cell>
+class TRunner {
+public:
+    TRunner(const TBldEngine& engine, const TRules& rules)
+        : FEngine(engine), FRules(rules), FHeight(engine.FFontValues.Height) {}
+
+    // Letters the whole source into the sink. widest: the widest row, when known beforehand;
+    // handEarly: hand rows on as soon as they are final; pad: pad the rows. later: lines made
+    // meanwhile by another runner from the rest of the text, stacked after the source's own.
+    TRunStatus Run(TCodeSource& source, TCellSink<Cell>& sink, std::optional<size_t> widest,
+                   bool handEarly, bool pad, const TRunProgress& progress, size_t progressBase,
+                   size_t progressTotal, TLaterLines<Cell>* later = nullptr) {
+        TRowStack<Cell> stack(FRules, sink, widest, handEarly);
+        const TRunStatus status =
+            Feed(source, stack, false, progress, progressBase, progressTotal, nullptr);
+        if (status != TRunStatus::Done) return status;
+        if (later) {
+            const TRunStatus laterStatus = later->Wait();
+            later->Lines.StackInto(stack);
+            if (stack.SinkFailed()) return TRunStatus::OutputFailed;
+            if (laterStatus != TRunStatus::Done) return laterStatus;
+        } else if (!FAnyCode) {
+            return TRunStatus::Done;
+        }
+        if (FWidthsOnly) return TRunStatus::Done;
+        if (!stack.Finish(pad)) return TRunStatus::OutputFailed;
+        FWidest = stack.Widest();
+        return TRunStatus::Done;
+    }
+
+    // Makes the big lines of a source into a target (a stack or a line buffer): afterLineEnd
+    // when the code before the source was a line end; stop, when given, is checked now and then.
+    template <class Target>
+    TRunStatus Feed(TCodeSource& source, Target& target, bool afterLineEnd,
+                    const TRunProgress& progress, size_t progressBase, size_t progressTotal,
+                    const std::atomic<bool>* stop) {
+        FRows.resize(FHeight);
+        FLastVisible.assign(FHeight, 0);
+        bool inLine = false;
+        bool previousEnd = afterLineEnd;  // the code before was a line end
+        // One code; false when the sink failed.
+        const auto feed = [&](int32_t code) {
+            if (!inLine) {
+                if (code == kLineEnd && previousEnd) {
+                    if (!FWidthsOnly) target.AddEmptyLine();
+                    return !target.SinkFailed();
+                }
+                BeginLine();
+                inLine = true;
+            }
+            previousEnd = code == kLineEnd;
+            if (code == kLineEnd) {
+                EndLine(target);
+                inLine = false;
+                return !target.SinkFailed();
+            }
+            if (FRules.RightToLeft)
+                FLineCodes.push_back(code);
+            else
+                Place(code);
+            return true;
+        };
+        size_t done = 0;
+        size_t nextReport = kProgressEvery;
+        int32_t buffer[4096];
+        while (const size_t count = source.Read(buffer, std::size(buffer))) {
+            for (size_t i = 0; i < count; ++i)
+                if (!feed(buffer[i])) return TRunStatus::OutputFailed;
+            done += count;
+            if (stop && stop->load(std::memory_order_relaxed)) return TRunStatus::Cancelled;
+            if (progress && done >= nextReport) {
+                nextReport = done + kProgressEvery;
+                if (!progress(progressBase + done, progressTotal)) return TRunStatus::Cancelled;
+            }
+        }
+        FAnyCode = done > 0;
+        // A text whose last code is not a line end gets one.
+        if (FAnyCode && !previousEnd && !feed(kLineEnd)) return TRunStatus::OutputFailed;
+        return TRunStatus::Done;
+    }
+
+    size_t Widest() const { return FWidest; }
+    // Only the widest row is wanted: the big lines are made but not stacked.
+    void MeasureWidthsOnly(bool only) { FWidthsOnly = only; }
+
+private:
+    void BeginLine() {
+        for (auto& row : FRows) row.clear();
+        std::fill(FLastVisible.begin(), FLastVisible.end(), 0);
+        FPosition = 0;
+        FPreviousWidth = 0;
+        FLineCodes.clear();
+    }
+
+    template <class Target>
+    void EndLine(Target& target) {
+        // Right to left, the characters of each line are placed last first.
+        if (FRules.RightToLeft)
+            for (auto it = FLineCodes.rbegin(); it != FLineCodes.rend(); ++it) Place(*it);
+        if (FWidthsOnly) {
+            for (const auto& row : FRows) FWidest = std::max(FWidest, row.size());
+            return;
+        }
+        if (FRules.TextReverse)
+            for (auto& row : FRows) layout::MirrorCells(row.data(), row.size());
+        target.AddBigLine(FRows);
+    }
+
+    void Place(int32_t code) {
+        const layout::TGlyph<Cell>& glyph = Glyph(code);
+        ++FPosition;
+        if (FRules.Kerning)
+            PlaceWith(glyph, TLeaveJoiner());
+        else if (FRules.HorizontalSpring >= 0 && FRules.HorizontalSpring <= 20)
+            PlaceWith(glyph, TSpringJoiner());
+        else if (FRules.HorizontalSpring == -1)
+            PlaceWith(glyph, FSmush);
+        else
+            PlaceWith(glyph, TOverlapJoiner());
+        FPreviousWidth = glyph.Width;
+    }
+
+    template <class Joiner>
+    void PlaceWith(const layout::TGlyph<Cell>& glyph, const Joiner& joiner) {
+        layout::PlaceGlyph(FRows, FLastVisible, glyph, FPosition, FPreviousWidth, FRules,
+                           FJunctions, joiner);
+    }
+
+    const layout::TGlyph<Cell>& Glyph(int32_t code) {
+        // Codes below 256 (most of a text) remember their glyph.
+        if (code >= 0 && code < 256) {
+            const layout::TGlyph<Cell>*& known = FGlyphOfLowCode[static_cast<size_t>(code)];
+            if (known == nullptr) known = &FGlyphs[static_cast<size_t>(GlyphIndex(code))];
+            return *known;
+        }
+        return FGlyphs[static_cast<size_t>(GlyphIndex(code))];
+    }
+
+    int GlyphIndex(int32_t code) {
+        int slot = FEngine.IndexOfCode(code);
+        if (slot < 0 || FEngine.CharTextAt(slot).empty()) slot = 0;
+        if (static_cast<size_t>(slot) >= FGlyphOfSlot.size()) FGlyphOfSlot.resize(slot + 1, -1);
+        int& index = FGlyphOfSlot[slot];
+        if (index < 0) {
+            const Text& text = FEngine.CharTextAt(slot);
+            if (text.empty()) throw TRunFailure{TRunStatus::NoFallbackCharacter};
+            FGlyphs.emplace_back();
+            FGlyphs.back().Make(text, FHeight);
+            index = static_cast<int>(FGlyphs.size() - 1);
+        }
+        return index;
+    }
+
+    const TBldEngine& FEngine;
+    const TRules& FRules;
+    size_t FHeight;
+    std::vector<TCellRow<Cell>> FRows;
+    std::vector<int> FLastVisible;
+    std::vector<layout::TJunction> FJunctions;
+    std::vector<int> FGlyphOfSlot;
+    std::vector<const layout::TGlyph<Cell>*> FGlyphOfLowCode =
+        std::vector<const layout::TGlyph<Cell>*>(256, nullptr);
+    std::deque<layout::TGlyph<Cell>> FGlyphs;  // never moved: references to them stay valid
+    TSmushJoiner FSmush{FRules};
+    std::vector<int32_t> FLineCodes;
+    int FPosition = 0;
+    int FPreviousWidth = 0;
+    size_t FWidest = 0;
+    bool FWidthsOnly = false;
+    bool FAnyCode = false;
+};
+
+template <class Cell>
+TLaterLines<Cell>::TLaterLines(const TBldEngine& engine, const TRules& rules, const int32_t* codes,
+                               size_t count)
+    : FThread([this, &engine, &rules, codes, count] {
+          try {
+              TRunner<Cell> runner(engine, rules);
+              TCodeSpanSource source(codes, count);
+              // The part begins after a line end.
+              FStatus = runner.Feed(source, Lines, true, TRunProgress(), 0, 0, &FStop);
+          } catch (const TRunFailure& failure) {
+              FStatus = failure.Status;
+          } catch (const std::bad_alloc&) {
+              FStatus = TRunStatus::OutOfMemory;
+          }
+      }) {}
+
+// The widest character code the font draws with; rows of one byte a cell serve when it is below
+// 256 (the marks and the rules' own characters are ASCII). Such cells are char8_t, not unsigned
+// char: a store through unsigned char may change any object, which would make the compiler
+// reload every value of the layout after each cell written.
+char32_t HighestCell(const TBldEngine& engine) {
+    char32_t highest = 0;
+    for (int slot = 0; slot < TBldEngine::SlotCount; ++slot) {
+        const Text& text = engine.CharTextAt(slot);
+        if (text.empty() && engine.CharCodeAt(slot) == -1 && slot >= engine.CharCount()) break;
+        for (char32_t c : text) highest = std::max(highest, c);
+    }
+    return highest;
+}
+
+// Texts from this many codes on are lettered on two threads when the machine has two cores: the
+// big lines of the second half are made meanwhile and stacked after the first half's.
+constexpr size_t kTwoThreadsFrom = 65536;
+
+template <class Cell>
+TRunStatus LetterWhole(const TBldEngine& engine, const TRules& rules, const TTextUnicode& codes,
+                       Text& result, const TRunProgress& progress) {
+    size_t split = codes.size();
+    if (codes.size() >= kTwoThreadsFrom && std::thread::hardware_concurrency() >= 2) {
+        const auto end = std::find(codes.begin() + static_cast<std::ptrdiff_t>(codes.size() / 2),
+                                   codes.end(), kLineEnd);
+        if (end != codes.end() && end + 1 != codes.end())
+            split = static_cast<size_t>(end - codes.begin()) + 1;
+    }
+    std::optional<TLaterLines<Cell>> later;
+    if (split < codes.size())
+        later.emplace(engine, rules, codes.data() + split, codes.size() - split);
+    TRunner<Cell> runner(engine, rules);
+    TTextSink<Cell> sink(result);
+    TCodeSpanSource source(codes.data(), split);
+    // Holding every row till the end, the run never needs one it has handed on.
+    const TRunStatus status = runner.Run(source, sink, std::nullopt, false, true, progress, 0,
+                                         codes.size(), later ? &*later : nullptr);
+    if (status == TRunStatus::Done) sink.Finish();
+    return status;
+}
+
+template <class Cell>
+TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& source,
+                  TRowSink& rowSink, int margin, bool asciiCells, const TRunProgress& progress) {
+    const size_t total = source.Size() * 2;
+    // First pass: the widest row and the leftmost column, every row dropped once final. Should a
+    // join need rows already dropped, the pass is made again holding them all.
+    bool holdAll = false;
+    size_t widest = 0;
+    size_t leftmost = 0;
+    // Without a margin and without rows of overlap, nothing but the widest row is to be learnt:
+    // stacking then never changes a visible row, so no row is needed again once final, and it
+    // cannot fail.
+    const int spring = rules.Fitting ? 0 : rules.VerticalSpring;
+    const bool widthsOnly = margin <= 0 && !(spring < 0 && spring >= -kMaxOverlap);
+    // One runner for both passes: the glyphs and the rule answers it has worked out serve twice.
+    TRunner<Cell> runner(engine, rules);
+    for (;;) {
+        runner.MeasureWidthsOnly(widthsOnly);
+        TMeasureSink<Cell> measure;
+        try {
+            source.Rewind();
+            const TRunStatus status =
+                runner.Run(source, measure, std::nullopt, !holdAll, false, progress, 0, total);
+            if (status != TRunStatus::Done) return status;
+        } catch (const TReachBack&) {
+            holdAll = true;
+            continue;
+        }
+        widest = runner.Widest();
+        leftmost = measure.Leftmost(widest);
+        break;
+    }
+    // Second pass: the same rows, padded, handed on as they are final.
+    const size_t cut = margin > 0 && leftmost > 1 ? leftmost - 1 : 0;
+    const size_t indent = margin > 0 ? static_cast<size_t>(std::min(margin, 255)) : 0;
+    TStreamSink<Cell> sink(rowSink, asciiCells, cut, indent);
+    runner.MeasureWidthsOnly(false);
+    source.Rewind();
+    // It hands rows on exactly when the first pass dropped them, so it never needs one either.
+    return runner.Run(source, sink, widest, !holdAll, true, progress, total / 2, total);
+}
+
+// Runs one of the two forms of a run with the cells the font needs, turning failures into a
+// status.
+template <class Body>
+TRunStatus Guarded(Body&& body) {
+    try {
+        return body();
+    } catch (const TRunFailure& failure) {
+        return failure.Status;
+    } catch (const std::bad_alloc&) {
+        return TRunStatus::OutOfMemory;
+    } catch (const std::length_error&) {
+        return TRunStatus::OutOfMemory;
+    }
+}
+
+}  // namespace
+
+const char* RunStatusMessage(TRunStatus status) {
+    switch (status) {
+        case TRunStatus::Done:
+            return "";
+        case TRunStatus::Cancelled:
+            return "The lettering was cancelled.";
+        case TRunStatus::NoFont:
+            return "No font is loaded.";
+        case TRunStatus::NoFallbackCharacter:
+            return "The font has no character for a code of the text and no fallback character.";
+        case TRunStatus::OverlapAboveFirstRow:
+            return "The vertical overlap reaches above the first row of the text.";
+        case TRunStatus::OutOfMemory:
+            return "There is not enough memory to letter the text.";
+        case TRunStatus::OutputFailed:
+            return "The lettered text could not be written.";
+    }
+    return "";
+}
+
+size_t TCodeArraySource::Read(int32_t* codes, size_t max) {
+    const size_t count = std::min(max, FCodes.size() - FNext);
+    std::copy_n(FCodes.begin() + static_cast<std::ptrdiff_t>(FNext), count, codes);
+    FNext += count;
+    return count;
+}
+
+TUtf8TextSource::TUtf8TextSource(std::string_view bytes, char32_t hardblank)
+    : FBytes(bytes), FHardblank(hardblank) {
+    // Nothing at all for an empty text or a text of one line without a visible character (a
+    // line break counts as visible).
+    const bool hasBreak = FBytes.find_first_of("\r\n") != std::string_view::npos;
+    FAnything = !FBytes.empty() && (hasBreak || LineIsVisible(0, FBytes.size()));
+}
+
+bool TUtf8TextSource::LineIsVisible(size_t begin, size_t end) const {
+    int hardblanks = 0;
+    const std::string_view line = FBytes.substr(0, end);
+    for (size_t p = begin; p < end;) {
+        char32_t c = static_cast<unsigned char>(FBytes[p]);
+        p += c < 0x80 ? 1 : DecodeUtf8At(line, p, c);
+        if (c == U' ') continue;
+        if (c != FHardblank || ++hardblanks >= 3) return true;
+    }
+    return false;
+}
+
+void TUtf8TextSource::Rewind() {
+    FNext = 0;
+    FInLine = false;
+    FVisibleSeen = false;
+    FPendingEnds = 0;
+}
+
+size_t TUtf8TextSource::Read(int32_t* codes, size_t max) {
+    if (!FAnything) return 0;
+    size_t count = 0;
+    while (count < max) {
+        if (FPendingEnds > 0) {
+            codes[count++] = 13;
+            --FPendingEnds;
+            continue;
+        }
+        if (FInLine) {
+            const std::string_view line = FBytes.substr(0, FLineEnd);
+            while (count < max && FNext < FLineEnd) {
+                const auto byte = static_cast<unsigned char>(FBytes[FNext]);
+                if (byte < 0x80) {
+                    codes[count++] = byte;
+                    ++FNext;
+                    continue;
+                }
+                char32_t c;
+                FNext += DecodeUtf8At(line, FNext, c);
+                codes[count++] = static_cast<int32_t>(c);
+            }
+            if (FNext == FLineEnd) {
+                FInLine = false;
+                FNext = FAfterLine;
+                FPendingEnds = 1;
+            }
+            continue;
+        }
+        if (FNext >= FBytes.size()) break;
+        // The next line: up to CR LF, CR or LF.
+        size_t end = FBytes.find_first_of("\r\n", FNext);
+        size_t after;
+        if (end == std::string_view::npos) {
+            end = FBytes.size();
+            after = end;
+        } else {
+            after =
+                end +
+                (FBytes[end] == '\r' && end + 1 < FBytes.size() && FBytes[end + 1] == '\n' ? 2 : 1);
+        }
+        if (LineIsVisible(FNext, end)) {
+            FInLine = true;
+            FVisibleSeen = true;
+            FLineEnd = end;
+            FAfterLine = after;
+        } else {
+            // An empty or blank line; before the first visible line it counts twice.
+            FPendingEnds = FVisibleSeen ? 1 : 2;
+            FNext = after;
+        }
+    }
+    return count;
+}
+
+TRunStatus TBldEngine::LetterCodesTo(const TTextUnicode& codes, Text& result,
+                                     const TRunProgress& progress) const {
+    result.clear();
+    if (codes.empty()) return TRunStatus::Done;
+    if (!FFontLoaded) return TRunStatus::NoFont;
+    const TRules rules = TRules::Of(*this);
+    const TRunStatus status = Guarded([&] {
+        if (HighestCell(*this) < 256)
+            return LetterWhole<char8_t>(*this, rules, codes, result, progress);
+        return LetterWhole<char32_t>(*this, rules, codes, result, progress);
+    });
+    if (status != TRunStatus::Done) Text().swap(result);
+    return status;
+}
+
+TRunStatus TBldEngine::LetterTextTo(const Text& text, Text& result,
+                                    const TRunProgress& progress) const {
+    result.clear();
+    if (!FFontLoaded) return TRunStatus::NoFont;
+    if (text.empty() || !HasVisibleChar(text)) return TRunStatus::Done;
+    if (!Letterize()) {
+        result = text;
+        return TRunStatus::Done;
+    }
+    try {
+        return LetterCodesTo(TextCodes(text), result, progress);
+    } catch (const std::bad_alloc&) {
+        return TRunStatus::OutOfMemory;
+    }
+}
+
+TRunStatus TBldEngine::StreamCodes(TCodeSource& source, TRowSink& sink, int margin,
+                                   const TRunProgress& progress) const {
+    if (!FFontLoaded) return TRunStatus::NoFont;
+    const TRules rules = TRules::Of(*this);
+    return Guarded([&] {
+        const char32_t highest = HighestCell(*this);
+        if (highest < 256)
+            return Stream<char8_t>(*this, rules, source, sink, margin, highest < 0x80, progress);
+        return Stream<char32_t>(*this, rules, source, sink, margin, false, progress);
+    });
+}
+
+}  // namespace lettering

@@ -1,0 +1,283 @@
+// Lettering runs apart from the window: statuses, progress and cancelling, worker threads, and
+// streamed rows that are exactly the rows of the whole result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BldEngine.h"
+#include "Fixtures.h"
+#include "LayoutFixtures.h"
+
+using fixtures::T;
+using fixtures::U8;
+using lettering::TBldEngine;
+using lettering::Text;
+using lettering::TRunStatus;
+using lettering::TTextUnicode;
+
+namespace {
+
+// The rows a streamed run hands on, as the whole result writes them.
+class CollectRows : public lettering::TRowSink {
+public:
+    bool PutRow(const lettering::TFinishedRow& row) override {
+        text += std::string(row.Indent, ' ');
+        text += row.Cells;
+        text += std::string(row.Padding, ' ');
+        text += "\r\n";
+        ++rows;
+        return rows != failAt;
+    }
+    std::string text;
+    size_t rows = 0;
+    size_t failAt = 0;  // answer false at this row (0: never)
+};
+
+// Codes from an array, telling how many have been read.
+class CountingSource : public lettering::TCodeArraySource {
+public:
+    explicit CountingSource(const TTextUnicode& codes) : TCodeArraySource(codes) {}
+    size_t Read(int32_t* codes, size_t max) override {
+        const size_t count = TCodeArraySource::Read(codes, std::min<size_t>(max, 64));
+        read += count;
+        return count;
+    }
+    void Rewind() override {
+        TCodeArraySource::Rewind();
+        read = 0;
+    }
+    size_t read = 0;
+};
+
+std::vector<fixtures::TestGlyph> RandomFont(std::mt19937& rng, int height,
+                                            const std::u32string& extra, bool showLittle) {
+    // Mostly dashes, underscores, hardblanks and opacity characters make merged rows that show
+    // nothing, so that joins reach back over rows a stream would already have handed on.
+    const std::u32string alphabet = (showLittle ? U"$$%__---a" : U"#$%_-[](){}<>/\\|") + extra;
+    std::vector<fixtures::TestGlyph> font;
+    for (int g = 0; g < 6; ++g) {
+        std::vector<std::string> rows;
+        const size_t width = 1 + rng() % 4;
+        for (int r = 0; r < height; ++r) {
+            Text row(width, U' ');
+            const bool blank = rng() % 3 == 0 || (r == height - 1 && rng() % 2 == 0);
+            if (g > 0 && !blank)
+                for (char32_t& ch : row)
+                    ch = rng() % 3 == 0 ? U' ' : alphabet[rng() % alphabet.size()];
+            rows.push_back(U8(row));
+        }
+        font.push_back({'A' + g, rows});
+    }
+    return font;
+}
+
+}  // namespace
+
+TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
+    // Cells of one byte (ASCII and not), and of four bytes.
+    const std::vector<std::u32string> extras = {U"", U"\u00e9\u00a8", U"\u2588"};
+    for (unsigned seed = 0; seed < 200; ++seed) {
+        std::mt19937 rng(seed);
+        const int height = 2 + static_cast<int>(rng() % 3);
+        TBldEngine e;
+        fixtures::LoadTestFont(
+            e, height, RandomFont(rng, height, extras[seed % extras.size()], seed % 2 == 1));
+        for (int run = 0; run < 15; ++run) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " run " + std::to_string(run));
+            const unsigned rules = rng();
+            e.UniversalSmushV = rules & 1u;
+            e.SupersmushV = rules & 2u;
+            e.MiddleLowV = rules & 4u;
+            e.UniversalSmushH = rules & 8u;
+            e.HardblankH = rules & 16u;
+            e.Fitting = rules & 32u;
+            e.Kerning = (rules & 192u) == 192u;
+            e.FullWidth = (rules & 768u) == 768u;
+            e.HorizontalSpring = static_cast<int8_t>(static_cast<int>(rules >> 10) % 4 - 1);
+            e.VerticalSpring =
+                static_cast<int8_t>(static_cast<int>(rules >> 12) % (height + 4) - height);
+            e.MarkInsertedLines = rules & (1u << 16);
+            e.SetTextReverse(rules & (1u << 17));
+            e.FFontValues.PrintDirection = (rules >> 18) & 1;
+            e.FFontValues.CharOpacity = U'%';
+            TTextUnicode codes;
+            for (size_t n = 1 + rng() % 60; n > 0; --n) {
+                const unsigned pick = rng() % 10;
+                codes.push_back(pick < 3 ? 13 : pick == 9 ? 'z' : 'A' + static_cast<int>(pick % 6));
+            }
+            Text whole;
+            const TRunStatus status = e.LetterCodesTo(codes, whole);
+            ASSERT_EQ(U8(whole), U8(e.LetterCodes(codes, false)));
+            const int margin = static_cast<int>(rng() % 3) * 2;
+            CollectRows rows;
+            lettering::TCodeArraySource source(codes);
+            ASSERT_EQ(e.StreamCodes(source, rows, margin), status);
+            if (status != TRunStatus::Done) continue;
+            ASSERT_EQ(rows.text, U8(margin > 0 ? TBldEngine::AddMargin(whole, margin) : whole));
+        }
+    }
+}
+
+TEST(LetteringRun, StreamingHandsRowsOnBeforeTheTextEnds) {
+    TBldEngine e;
+    fixtures::LoadTestFont(e, 3, {{'a', {"aa", "a ", "aa"}}});
+    e.VerticalSpring = -1;
+    TTextUnicode codes;
+    for (int line = 0; line < 200; ++line) codes.insert(codes.end(), {'a', 'a', 'a', 13});
+    // The sink notes how much of the text had been read when the first padded row came.
+    struct FirstRow : CollectRows {
+        explicit FirstRow(const CountingSource& s) : source(s) {}
+        bool PutRow(const lettering::TFinishedRow& row) override {
+            if (readAtFirstRow == 0) readAtFirstRow = source.read;
+            return CollectRows::PutRow(row);
+        }
+        const CountingSource& source;
+        size_t readAtFirstRow = 0;
+    };
+    CountingSource source(codes);
+    FirstRow rows(source);
+    ASSERT_EQ(e.StreamCodes(source, rows), TRunStatus::Done);
+    EXPECT_EQ(rows.text, U8(e.LetterCodes(codes, false)));
+    EXPECT_GT(rows.readAtFirstRow, 0u);
+    EXPECT_LT(rows.readAtFirstRow, codes.size() / 10);
+}
+
+TEST(LetteringRun, ProgressReportsAndCancels) {
+    TBldEngine e;
+    fixtures::LoadTestFont(e, 2, {{'a', {"a", "a"}}});
+    const Text text(100000, U'a');
+    std::vector<std::pair<size_t, size_t>> reports;
+    Text result;
+    ASSERT_EQ(e.LetterTextTo(text, result,
+                             [&](size_t done, size_t total) {
+                                 reports.emplace_back(done, total);
+                                 return true;
+                             }),
+              TRunStatus::Done);
+    EXPECT_EQ(result, e.LetterText(text, false));
+    ASSERT_GE(reports.size(), 4u);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].second, text.size() + 1);  // the characters and the line end
+        EXPECT_LE(reports[i].first, reports[i].second);
+        if (i > 0) {
+            EXPECT_GT(reports[i].first, reports[i - 1].first);
+        }
+    }
+
+    int calls = 0;
+    const auto cancel = [&](size_t, size_t) { return ++calls < 2; };
+    EXPECT_EQ(e.LetterTextTo(text, result, cancel), TRunStatus::Cancelled);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(result, Text());
+
+    // A streamed run reads its text twice and reports both readings against twice the total.
+    CollectRows rows;
+    const TTextUnicode codes(text.begin(), text.end());
+    lettering::TCodeArraySource source(codes);
+    size_t last = 0, total = 0;
+    EXPECT_EQ(e.StreamCodes(source, rows, 0,
+                            [&](size_t done, size_t all) {
+                                last = done;
+                                total = all;
+                                return done < codes.size() * 3 / 2;
+                            }),
+              TRunStatus::Cancelled);
+    EXPECT_EQ(total, 2 * codes.size());
+    EXPECT_GE(last, codes.size() * 3 / 2);
+    EXPECT_EQ(rows.rows, 0u);
+}
+
+TEST(LetteringRun, StatusesTellFailuresFromEmptyResults) {
+    Text result = U"old";
+    TBldEngine none;
+    EXPECT_EQ(none.LetterTextTo(U"a", result), TRunStatus::NoFont);
+    EXPECT_EQ(result, Text());
+
+    TBldEngine e;
+    // "x" shows in its top row only.
+    fixtures::LoadTestFont(e, 3, {{'x', {"x", " ", " "}}});
+    EXPECT_EQ(e.LetterTextTo(U"  ", result), TRunStatus::Done);
+    EXPECT_EQ(result, Text());
+
+    e.VerticalSpring = -3;
+    EXPECT_EQ(e.LetterTextTo(U"x\nx", result), TRunStatus::OverlapAboveFirstRow);
+    EXPECT_EQ(result, Text());
+    EXPECT_EQ(e.LetterText(U"x\nx", false), Text());
+    CollectRows rows;
+    lettering::TUtf8TextSource source("x\nx", e.FFontValues.Hardblank);
+    EXPECT_EQ(e.StreamCodes(source, rows), TRunStatus::OverlapAboveFirstRow);
+    EXPECT_EQ(rows.rows, 0u);
+
+    e.VerticalSpring = 0;
+    CollectRows failing;
+    failing.failAt = 2;
+    lettering::TUtf8TextSource again("x\nx", e.FFontValues.Hardblank);
+    EXPECT_EQ(e.StreamCodes(again, failing), TRunStatus::OutputFailed);
+    EXPECT_EQ(failing.rows, 2u);
+
+    const int count = e.CharCount();
+    for (int i = 0; i < count; ++i) e.RemoveCharacterAt(0);
+    EXPECT_EQ(e.LetterTextTo(U"x", result), TRunStatus::NoFallbackCharacter);
+    EXPECT_NE(std::string(lettering::RunStatusMessage(TRunStatus::NoFallbackCharacter)), "");
+}
+
+TEST(LetteringRun, WorkerThreadsShareOneEngine) {
+    TBldEngine e;
+    fixtures::LoadTestFont(e, 3, {{'a', {"/a\\", "|a|", "\\_/"}}, {'b', {"[b", "|b", "[_"}}});
+    e.HorizontalSpring = -1;
+    e.UniversalSmushH = true;
+    e.VerticalSpring = -1;
+    Text text;
+    for (int line = 0; line < 300; ++line) text += U"abba ab\n";
+    const Text expected = e.LetterText(text, false);
+    std::vector<Text> results(4);
+    std::vector<std::thread> workers;
+    const TBldEngine& shared = e;
+    for (Text& result : results)
+        workers.emplace_back([&shared, &text, &result] { shared.LetterTextTo(text, result); });
+    for (std::thread& worker : workers) worker.join();
+    for (const Text& result : results) EXPECT_EQ(result, expected);
+}
+
+// A long text is lettered on two threads, the second half's big lines made meanwhile: the same
+// result as one thread gives, with progress, and failures reported.
+TEST(LetteringRun, LongTextsOnTwoThreads) {
+    TBldEngine e;
+    fixtures::LoadTestFont(
+        e, 3, {{'a', {"/a", "|_", "  "}}, {'b', {"bb", "b ", " b"}}, {'t', {"t", " ", " "}}});
+    e.HorizontalSpring = -1;
+    e.UniversalSmushH = true;
+    e.VerticalSpring = -1;
+    // The first line shows in its top row only.
+    TTextUnicode codes = {'t', 13};
+    for (int line = 0; line < 20000; ++line) {
+        codes.insert(codes.end(), {'a', 'b', line % 7 == 0 ? 'x' : 'a', 13});
+        if (line % 1000 == 0) codes.push_back(13);
+    }
+    Text whole;
+    size_t reports = 0;
+    ASSERT_EQ(e.LetterCodesTo(codes, whole,
+                              [&](size_t done, size_t total) {
+                                  EXPECT_LE(done, total);
+                                  ++reports;
+                                  return true;
+                              }),
+              TRunStatus::Done);
+    EXPECT_GT(reports, 0u);
+    CollectRows rows;
+    lettering::TCodeArraySource source(codes);
+    ASSERT_EQ(e.StreamCodes(source, rows), TRunStatus::Done);
+    EXPECT_EQ(U8(whole), rows.text);
+
+    // A run that fails in its first half stops the second: the first failure is reported.
+    e.VerticalSpring = -3;
+    EXPECT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::OverlapAboveFirstRow);
+    EXPECT_EQ(whole, Text());
+    const int count = e.CharCount();
+    for (int i = 0; i < count; ++i) e.RemoveCharacterAt(0);
+    EXPECT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::NoFallbackCharacter);
+}

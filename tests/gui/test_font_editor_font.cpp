@@ -1,0 +1,645 @@
+// The font editor's character list, the "List" tab, the properties tab, the height change, new
+// font, saving and the question about unsaved edits.
+
+#include <QApplication>
+#include <QDate>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+
+#include "FontEditorFixture.h"
+#include "LanguageTexts.h"
+
+namespace {
+
+// A font saved by the editor, read back into a document of its own.
+std::unique_ptr<TFontDocument> Reopen(const QString& fileName) {
+    auto document = std::make_unique<TFontDocument>();
+    if (!document->LoadFont(fileName)) return nullptr;
+    return document;
+}
+
+QString StoredIn(const TFontDocument& document, int32_t code) {
+    const lettering::TBldEngine& engine = document.Engine();
+    return QString::fromStdU32String(engine.CharTextAt(engine.IndexOfCode(code)));
+}
+
+}  // namespace
+
+class TestFontEditorFont : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openingShowsTheFont() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Height = 4;
+        spec.Baseline = 3;
+        spec.Comments = QStringList({"first comment", "second"});
+        QVERIFY(f.Load(spec, QStringLiteral("shown.flf")));
+        QVERIFY(f.Open());
+        QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Font Editor : shown.flf"));
+        QCOMPARE(f.Editor->PCMain->tabText(0), QStringLiteral("Font : shown.flf"));
+        QCOMPARE(f.Editor->StatusPanels[0]->text(), QStringLiteral("Load : 102"));
+        QCOMPARE(f.Editor->SEFontHeight->value(), 4);
+        QCOMPARE(f.Editor->SEBaseline->value(), 3);
+        QCOMPARE(f.Editor->EditHardblank->text(), QStringLiteral("$"));
+        QCOMPARE(f.Editor->EditCD->text(), QStringLiteral("@"));
+        QCOMPARE(f.Editor->CBStyle->currentText(), QStringLiteral("Undefined"));
+        QCOMPARE(f.Editor->MemoFontComments->toPlainText(),
+                 QStringLiteral("first comment\nsecond\n"));
+        QCOMPARE(f.Grid()->rowCount(), 4);
+        QCOMPARE(f.List()->model()->rowCount(), 102);
+        QCOMPARE(f.List()->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Unicode"));
+        QCOMPARE(f.List()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("C."));
+        // Each code shows its own character, the Latin-1 ones as their code points.
+        const int rowOfAUmlaut = f.Document.Engine().IndexOfCode(196);
+        QCOMPARE(f.List()->model()->index(rowOfAUmlaut, 0).data().toString(),
+                 QStringLiteral("196"));
+        QCOMPARE(f.List()->model()->index(rowOfAUmlaut, 1).data().toString(), QString(QChar(0xC4)));
+        // The space is in the grid the first time.
+        QCOMPARE(f.Editor->CharCode(), 32);
+        QVERIFY(f.Editor->JustShown());
+        QVERIFY(f.Editor->SelectionMode());
+        // Help at its topic.
+        f.Editor->MenuHelpFontEditor->trigger();
+        QCOMPARE(f.HelpTopics, QList<int>({110}));
+    }
+
+    void addingCharacters() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        f.Editor->resize(860, 640);
+        QSignalSpy changed(&f.Document, &TFontDocument::CharactersChanged);
+        const QModelIndex before = f.List()->currentIndex();
+        struct TCase {
+            QString Box;
+            QMessageBox::Icon Icon;
+            QString Message;
+        };
+        for (const TCase& c :
+             {TCase{"65", QMessageBox::Information, f.Context.Texts.FImpossibleToAddChar},
+              TCase{"abc", QMessageBox::Warning, f.Context.Texts.FBadInputOrCode},
+              TCase{"99999999999", QMessageBox::Warning, f.Context.Texts.FBadInputOrCode},
+              TCase{"-1", QMessageBox::Information, f.Context.Texts.FImpossibleToAddChar}}) {
+            f.Messages.clear();
+            f.Editor->EditUnicode->setText(c.Box);
+            f.Click("ButtonAddChar");
+            QCOMPARE(f.Messages.size(), 1);
+            QCOMPARE(f.Messages.front().Text, c.Message);
+            QCOMPARE(f.Messages.front().Icon, c.Icon);
+        }
+        QCOMPARE(changed.count(), 0);
+        f.Messages.clear();
+        f.Editor->EditUnicode->clear();
+        f.Click("ButtonAddChar");
+        QVERIFY(f.Messages.isEmpty());
+
+        f.Editor->EditUnicode->setText(QStringLiteral("9731"));
+        f.Click("ButtonAddChar");
+        QVERIFY(f.Messages.isEmpty());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(f.Document.IsModified());
+        QCOMPARE(f.List()->model()->rowCount(), 103);
+        const int row = f.Document.Engine().IndexOfCode(9731);
+        QCOMPARE(f.List()->model()->index(row, 1).data().toString(), QStringLiteral("\u2603"));
+        // Scrolled to the new row, which is the last one visible; selection and grid unchanged.
+        const QRect shown = f.List()->visualRect(f.List()->model()->index(row, 0));
+        QVERIFY(f.List()->viewport()->rect().contains(shown));
+        QCOMPARE(f.List()->currentIndex(), before);
+        QCOMPARE(f.Editor->CharCode(), 32);
+        // The new character is drawn like any other.
+        f.Pick(9731);
+        QCOMPARE(f.GridRows(), QStringList({"  ", "  "}));
+        f.Choose(U'*');
+        f.ClickCell(1, 0);
+        f.Pick(65);
+        QCOMPARE(f.Stored(9731), QStringLiteral(" *@\r\n  @@"));
+    }
+
+    void deletingCharacters() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Extra = {300, 9731};
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        QCOMPARE(f.List()->model()->rowCount(), 104);
+        struct TCase {
+            QString Box;
+            QString Message;
+        };
+        f.Editor->EditUnicode->setText(QStringLiteral("9731"));
+        f.Click("ButtonDeleteChar");
+        QVERIFY(f.Messages.isEmpty());
+        QVERIFY(!f.Document.Engine().CharacterExists(9731));
+        QCOMPARE(f.List()->model()->rowCount(), 103);
+        for (const TCase& c : {TCase{"65", f.Context.Texts.FCharImpossibleToDelete},
+                               TCase{"9731", QStringLiteral("9731 doesn't exists in the font.")},
+                               TCase{"301", QStringLiteral("301 doesn't exists in the font.")},
+                               TCase{"x", f.Context.Texts.FBadInputOrCode}}) {
+            f.Messages.clear();
+            f.Editor->EditUnicode->setText(c.Box);
+            f.Click("ButtonDeleteChar");
+            QCOMPARE(f.MessageTexts(), QStringList({c.Message}));
+        }
+        QVERIFY(f.Document.Engine().CharacterExists(65));
+        // The character in the grid deleted: writing it back stores nothing.
+        f.Pick(300);
+        f.Choose(U'*');
+        f.ClickCell(0, 0);
+        f.Editor->EditUnicode->setText(QStringLiteral("300"));
+        f.Click("ButtonDeleteChar");
+        f.Pick(65);
+        QVERIFY(!f.Document.Engine().CharacterExists(300));
+        QCOMPARE(f.Document.Engine().CharCount(), 102);
+    }
+
+    void heightOfAllCharacters() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Height = 8;
+        spec.Baseline = 7;
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.Choose(U'#');
+        f.ClickCell(4, 7);
+        QSpinBox* height = f.Editor->SEFontHeight;
+        // Typed keys change nothing; the arrows do.
+        height->setFocus();
+        QTest::keyClicks(height, QStringLiteral("3"));
+        QTest::keyClick(height, Qt::Key_Backspace);
+        QCOMPARE(height->value(), 8);
+        QCOMPARE(height->text(), QStringLiteral("8"));
+        QTest::keyClick(height, Qt::Key_Up);
+        QTest::keyClick(height, Qt::Key_Up);
+        QCOMPARE(height->value(), 10);
+
+        // No changes nothing.
+        f.Answers = {QMessageBox::No};
+        f.Click("ButtonInputBgnColor");
+        QCOMPARE(f.MessageTexts(), QStringList({f.Context.Texts.FModifyHeightChars}));
+        QCOMPARE(int(f.Document.Engine().FFontValues.Height), 8);
+        QCOMPARE(f.Grid()->rowCount(), 8);
+
+        f.Messages.clear();
+        f.Answers = {QMessageBox::Yes};
+        f.Click("ButtonInputBgnColor");
+        QCOMPARE(f.MessageTexts(),
+                 QStringList({f.Context.Texts.FModifyHeightChars, f.Context.Texts.FSuccess}));
+        QCOMPARE(f.Messages.front().Icon, QMessageBox::Question);
+        QCOMPARE(int(f.Document.Engine().FFontValues.Height), 10);
+        QCOMPARE(f.Stored(66), QStringLiteral("BBBBB@\r\nBBBBB@\r\nBBBBB@\r\nBBBBB@\r\nBBBBB@\r\n"
+                                              "BBBBB@\r\nBBBBB@\r\nBBBBB@\r\n     @\r\n     @@"));
+        // The grid shows the character at the new height, its drawing kept.
+        QCOMPARE(f.GridRows(), QStringList({"AAAAA", "AAAAA", "AAAAA", "AAAAA", "AAAAA", "AAAAA",
+                                            "AAAAA", "AAAA#", "     ", "     "}));
+        QCOMPARE(f.Editor->SEBaseline->value(), 7);
+
+        f.Messages.clear();
+        for (int step = 0; step < 4; ++step) QTest::keyClick(height, Qt::Key_Down);
+        f.Answers = {QMessageBox::Yes};
+        f.Click("ButtonInputBgnColor");
+        QCOMPARE(int(f.Document.Engine().FFontValues.Height), 6);
+        QCOMPARE(int(f.Document.Engine().FFontValues.Baseline), 6);
+        QCOMPARE(f.Editor->SEBaseline->value(), 6);
+        QCOMPARE(f.Stored(66),
+                 QStringLiteral("BBBBB@\r\nBBBBB@\r\nBBBBB@\r\nBBBBB@\r\nBBBBB@\r\nBBBBB@@"));
+        QCOMPARE(f.GridRows().size(), 6);
+        // The same height again asks nothing.
+        f.Messages.clear();
+        f.Click("ButtonInputBgnColor");
+        QVERIFY(f.Messages.isEmpty());
+    }
+
+    void newFont() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Height = 5;
+        spec.Baseline = 4;
+        spec.Extra = {9731};
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        f.Editor->EditAuthor->setText(QStringLiteral("someone"));
+        f.Editor->MenuFENewFont->trigger();
+        const lettering::TBldEngine& engine = f.Document.Engine();
+        QCOMPARE(engine.CharCount(), 102);
+        QCOMPARE(f.List()->model()->rowCount(), 102);
+        for (int slot = 0; slot < engine.CharCount(); ++slot) {
+            QCOMPARE(QString::fromStdU32String(engine.CharTextAt(slot)),
+                     QStringLiteral("     @\r\n     @\r\n     @\r\n     @\r\n     @@"));
+        }
+        QVERIFY(f.Editor->windowTitle().endsWith(QStringLiteral(" : New")));
+        QCOMPARE(f.Editor->PCMain->tabText(0), QStringLiteral("Font : New"));
+        QCOMPARE(f.Document.EditorFileName(), QStringLiteral("Untitled"));
+        QVERIFY(f.Editor->EditAuthor->text().isEmpty());
+        QCOMPARE(f.Editor->EditYear->text(), QString::number(QDate::currentDate().year()));
+        QCOMPARE(f.Editor->CBStyle->currentText(), QStringLiteral("Undefined"));
+        const QStringList comment = f.Editor->MemoFontComments->toPlainText().split(u'\n');
+        QCOMPARE(comment.size(), 4);
+        QVERIFY(comment[0].startsWith(
+            QStringLiteral("This font has been created using Glyfor's Font Editor (see ")));
+        QCOMPARE(comment[1],
+                 QStringLiteral("Permission is granted to distribute this font on the Internet."));
+        QCOMPARE(comment[2],
+                 QStringLiteral("Permission is hereby given to modify this font, as long as the"));
+        QCOMPARE(comment[3], QStringLiteral("modifier's name is placed on a comment line."));
+        QVERIFY(f.Document.IsModified());
+    }
+
+    void saveAfterNewAndAfterSaveAs() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        f.Editor->MenuFENewFont->trigger();
+        // Untitled: Save asks for a name, in the fonts folder, offering the font kinds.
+        const QString first = f.Path(QStringLiteral("made.xml"));
+        f.DialogAnswers = {TFileDialogAnswer{true, f.Path(QStringLiteral("made")), 1}};
+        f.Editor->MenuFESave->trigger();
+        QCOMPARE(f.DialogsShown, 1);
+        QCOMPARE(f.DialogFolders.front(), f.Context.FontsFolder);
+        QCOMPARE(f.DialogFilters.front().front(), QStringLiteral("xml font files (*.xml)"));
+        QVERIFY(QFileInfo::exists(first));
+        QCOMPARE(f.Document.EditorFileName(), first);
+        QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Font Editor : made.xml"));
+        QVERIFY(!f.Document.IsModified());
+        auto saved = Reopen(first);
+        QVERIFY(saved);
+        QCOMPARE(saved->Engine().CharCount(), 102);
+        QCOMPARE(saved->Engine().FFontValues.Signature, lettering::Text(U"flf2a"));
+
+        // Named: Save writes there without a dialog, the grid first.
+        f.Pick(65);
+        f.Choose(U'#');
+        f.ClickCell(0, 0);
+        f.Editor->MenuFESave->trigger();
+        QCOMPARE(f.DialogsShown, 1);
+        saved = Reopen(first);
+        QVERIFY(saved);
+        QCOMPARE(StoredIn(*saved, 65), QStringLiteral("# @\r\n  @@"));
+        QVERIFY(!f.Document.IsModified());
+    }
+
+    void saveAsFigfont() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Height = 3;
+        spec.Baseline = 2;
+        spec.Extra = {9731};
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.Choose(U'/');
+        f.Drag(0, 0, 2, 2);
+        f.Pick(9731);
+        f.Choose(U'*');
+        f.Drag(0, 1, 2, 1);
+        // The FIGfont filter, a name without extension.
+        const QString fileName = f.Path(QStringLiteral("drawn.flf"));
+        f.DialogAnswers = {TFileDialogAnswer{true, f.Path(QStringLiteral("drawn")), 2}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(f.DialogFilters.front(),
+                 QStringList({"xml font files (*.xml)", "Fig font files (*.flf)"}));
+        QVERIFY(f.Messages.isEmpty());
+        QCOMPARE(f.Document.EditorFileName(), fileName);
+        auto saved = Reopen(fileName);
+        QVERIFY(saved);
+        QCOMPARE(saved->Engine().CharCount(), 103);
+        for (int32_t code : {65, 66, 9731}) {
+            QVERIFY(
+                lettering::TBldEngine::SplitCharacterRows(saved->Engine().GetCharacterText(code)) ==
+                lettering::TBldEngine::SplitCharacterRows(
+                    f.Document.Engine().GetCharacterText(code)));
+        }
+        QCOMPARE(StoredIn(*saved, 9731).split(QStringLiteral("\r\n")).at(1).left(3),
+                 QStringLiteral("***"));
+        // "Save" keeps writing a FIGfont there.
+        f.Pick(66);
+        f.ClickCell(0, 0);
+        f.Editor->MenuFESave->trigger();
+        QCOMPARE(f.DialogsShown, 1);
+        QVERIFY(QFile(fileName).open(QIODevice::ReadOnly));
+        saved = Reopen(fileName);
+        QVERIFY(saved);
+        QVERIFY(StoredIn(*saved, 66).startsWith(u'*'));
+
+        // figlet letters it as we do at full width.
+        const QString figlet = QStandardPaths::findExecutable(QStringLiteral("figlet"));
+        if (figlet.isEmpty()) QSKIP("figlet is not installed");
+        QProcess process;
+        process.start(figlet, {"-W", "-w", "1000", "-f", fileName, "AB"});
+        QVERIFY(process.waitForFinished(10000));
+        QString byFiglet = QString::fromUtf8(process.readAllStandardOutput());
+        lettering::TBldEngine& engine = saved->Engine();
+        engine.FullWidth = true;
+        QString byUs = QString::fromStdU32String(engine.LetterText(U"AB", false));
+        byUs.remove(u'\r');
+        while (byFiglet.endsWith(QStringLiteral("\n\n"))) byFiglet.chop(1);
+        if (!byUs.endsWith(u'\n')) byUs += u'\n';
+        QCOMPARE(byFiglet, byUs);
+        QCOMPARE(byUs, QStringLiteral("/AAAA*BBBB\nA/AAABBBBB\nAA/AABBBBB\n"));
+    }
+
+    void layoutValuesAndStyle() {
+        struct TCase {
+            int OldLayout, FullLayout;
+            const char* Horizontal;
+            const char* Vertical;
+            int WrittenOld, WrittenFull;
+        };
+        for (const TCase& c :
+             {TCase{3, 24, "H - Lowline", "H - BigX", 2, 16},
+              TCase{-1, 16384, "H - FullWidth", "V - Universal by default", -1, 16384},
+              TCase{64, 0, "H - FullWidth", "H - Equal", -1, 1},
+              TCase{0, 8193, "H - Kerning", "V - Fitting", 0, 8192}}) {
+            TEditorFixture f;
+            TFigSpec spec;
+            spec.OldLayout = c.OldLayout;
+            spec.FullLayout = c.FullLayout;
+            QVERIFY(f.Load(spec));
+            QVERIFY(f.Open());
+            QCOMPARE(f.Editor->CBSpringHorizontal->currentText(),
+                     QString::fromLatin1(c.Horizontal));
+            QCOMPARE(f.Editor->CBSpringVertical->currentText(), QString::fromLatin1(c.Vertical));
+            const QString fileName = f.Path(QStringLiteral("layout.xml"));
+            f.DialogAnswers = {TFileDialogAnswer{true, fileName, 1}};
+            f.Editor->MenuFESaveFontAs->trigger();
+            auto saved = Reopen(fileName);
+            QVERIFY(saved);
+            QCOMPARE(saved->Engine().FFontValues.OldLayout, c.WrittenOld);
+            QCOMPARE(saved->Engine().FFontValues.FullLayout, c.WrittenFull);
+            QCOMPARE(saved->Engine().FFontValues.Style, lettering::Text(U"Undefined"));
+        }
+    }
+
+    void propertiesGoIntoTheFontWhenSaved() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        f.Editor->EditAuthor->setText(QStringLiteral("Ann"));
+        f.Editor->EditYear->setText(QStringLiteral("2026"));
+        f.Editor->CBStyle->setCurrentText(QStringLiteral("Script"));
+        f.Editor->CBPrintDirection->setCurrentIndex(1);
+        f.Editor->EditHardblank->setText(QStringLiteral("%"));
+        f.Editor->EditOpacity->setText(QStringLiteral("~"));
+        f.Editor->SEBaseline->setValue(1);
+        f.Editor->MemoFontComments->setPlainText(QStringLiteral("one\ntwo"));
+        f.ChosenColor = QColor(0, 255, 255);
+        QTest::mouseClick(f.Editor->FontColorBegin, Qt::LeftButton);
+        QCOMPARE(f.Editor->EditBgnColor->text(), QStringLiteral("#00FFFF"));
+        f.Editor->EditEndColor->setText(QStringLiteral("#102030"));
+        // Nothing reaches the font before saving.
+        QVERIFY(f.Document.Engine().FFontValues.Author.empty());
+        QVERIFY(!f.Document.IsModified());
+        const QString fileName = f.Path(QStringLiteral("props.xml"));
+        f.DialogAnswers = {TFileDialogAnswer{true, fileName, 1}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        auto saved = Reopen(fileName);
+        QVERIFY(saved);
+        const lettering::TFontValues& v = saved->Engine().FFontValues;
+        QCOMPARE(v.Author, lettering::Text(U"Ann"));
+        QCOMPARE(v.Year, lettering::Text(U"2026"));
+        QCOMPARE(v.Style, lettering::Text(U"Script"));
+        QCOMPARE(int(v.PrintDirection), 1);
+        QCOMPARE(v.Hardblank, U'%');
+        QCOMPARE(v.CharOpacity, U'~');
+        QCOMPARE(int(v.Baseline), 1);
+        QCOMPARE(v.ColorBegin, lettering::Text(U"#00FFFF"));
+        QCOMPARE(v.ColorEnd, lettering::Text(U"#102030"));
+        QCOMPARE(QString::fromStdU32String(saved->Engine().GetComments())
+                     .split(QStringLiteral("\r\n"))
+                     .mid(2),
+                 QStringList({"one", "two", ""}));
+    }
+
+    void aNewEndMarkMarksEveryCharacter() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Drawn[65] = {QStringLiteral("ab"), QStringLiteral("cd")};
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        f.Editor->EditCD->setText(QStringLiteral("#"));
+        const QString fileName = f.Path(QStringLiteral("mark.xml"));
+        f.DialogAnswers = {TFileDialogAnswer{true, fileName, 1}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(f.Stored(65), QStringLiteral("ab#\r\ncd##"));
+        f.Pick(65);
+        QCOMPARE(f.GridRows(), QStringList({"ab", "cd"}));
+        auto saved = Reopen(fileName);
+        QVERIFY(saved);
+        QCOMPARE(StoredIn(*saved, 65), QStringLiteral("ab#\r\ncd##"));
+    }
+
+    void savingWhileTheHeightBoxDiffers() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Height = 3;
+        spec.Baseline = 3;
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        const QString fileName = f.Path(QStringLiteral("height.xml"));
+        f.Editor->SEFontHeight->setValue(4);
+        // No: the font keeps its height, and so does the box.
+        f.Answers = {QMessageBox::No};
+        f.DialogAnswers = {TFileDialogAnswer{true, fileName, 1}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(f.MessageTexts(), QStringList({f.Context.Texts.FModifyHeightChars}));
+        auto saved = Reopen(fileName);
+        QVERIFY(saved);
+        QCOMPARE(int(saved->Engine().FFontValues.Height), 3);
+        QCOMPARE(StoredIn(*saved, 66), QStringLiteral("BBBBB@\r\nBBBBB@\r\nBBBBB@@"));
+        QCOMPARE(f.Editor->SEFontHeight->value(), 3);
+        // Yes: the characters change height first, and the header agrees with them.
+        f.Messages.clear();
+        f.Editor->SEFontHeight->setValue(4);
+        f.Answers = {QMessageBox::Yes};
+        f.Editor->MenuFESave->trigger();
+        QCOMPARE(f.MessageTexts(), QStringList({f.Context.Texts.FModifyHeightChars}));
+        saved = Reopen(fileName);
+        QVERIFY(saved);
+        QCOMPARE(int(saved->Engine().FFontValues.Height), 4);
+        QCOMPARE(StoredIn(*saved, 66), QStringLiteral("BBBBB@\r\nBBBBB@\r\nBBBBB@\r\n     @@"));
+        QCOMPARE(f.Grid()->rowCount(), 4);
+    }
+
+    void anEmptyBoxRefusesTheSave() {
+        for (const char* box : {"EditHardblank", "EditOpacity", "EditCD"}) {
+            TEditorFixture f;
+            QVERIFY(f.Load(TFigSpec{}));
+            QVERIFY(f.Open());
+            QLineEdit* edit = f.Find<QLineEdit>(box);
+            edit->clear();
+            const QString fileName = f.Path(QStringLiteral("refused.xml"));
+            f.DialogAnswers = {TFileDialogAnswer{true, fileName, 1}};
+            f.Editor->MenuFESaveFontAs->trigger();
+            QCOMPARE(f.DialogsShown, 0);
+            QVERIFY(!QFileInfo::exists(fileName));
+            QCOMPARE(f.Messages.size(), 1);
+            QCOMPARE(f.Messages.front().Icon, QMessageBox::Warning);
+            const QString label =
+                f.Find<QLabel>(box == QByteArray("EditHardblank") ? "LabelHardblank"
+                               : box == QByteArray("EditOpacity") ? "LabelCharOpacity"
+                                                                  : "LabelCharDelimiter")
+                    ->text()
+                    .remove(QStringLiteral(" :"));
+            QVERIFY2(f.Messages.front().Text.contains(label), qPrintable(f.Messages.front().Text));
+            QCOMPARE(f.Document.Engine().FFontValues.Hardblank, U'$');
+            QCOMPARE(f.Document.Engine().FFontValues.CharDelimiter, lettering::Text(U"@"));
+        }
+    }
+
+    void cancelledSaveLeavesTheCaptions() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}, QStringLiteral("kept.flf")));
+        QVERIFY(f.Open());
+        const QString title = f.Editor->windowTitle();
+        const QString tab = f.Editor->PCMain->tabText(0);
+        f.DialogAnswers = {TFileDialogAnswer{}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(f.Editor->windowTitle(), title);
+        QCOMPARE(f.Editor->PCMain->tabText(0), tab);
+
+        const QString existing = f.Path(QStringLiteral("existing.xml"));
+        {
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep me");
+        }
+        f.Answers = {QMessageBox::Cancel};
+        f.DialogAnswers = {TFileDialogAnswer{true, existing, 1}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(f.Editor->windowTitle(), title);
+        QCOMPARE(f.Editor->PCMain->tabText(0), tab);
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+        QCOMPARE(f.Document.EditorFileName(), QStringLiteral("Untitled"));
+
+        // A file that cannot be written: the error is shown and nothing changes.
+        f.Messages.clear();
+        f.DialogAnswers = {
+            TFileDialogAnswer{true, f.Path(QStringLiteral("no such folder/font.xml")), 1}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(f.Messages.size(), 1);
+        QCOMPARE(f.Messages.front().Icon, QMessageBox::Critical);
+        QCOMPARE(f.Editor->windowTitle(), title);
+        QCOMPARE(f.Document.EditorFileName(), QStringLiteral("Untitled"));
+    }
+
+    void unsavedEditsAreAskedAbout() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        QVERIFY(f.Editor->MaybeSave());
+        QVERIFY(f.Messages.isEmpty());
+        // Drawing in the grid is an unsaved edit too.
+        f.Choose(U'#');
+        f.ClickCell(0, 0);
+        f.Answers = {QMessageBox::Cancel};
+        QVERIFY(!f.Editor->MaybeSave());
+        QCOMPARE(f.Messages.size(), 1);
+        f.Answers = {QMessageBox::Discard};
+        QVERIFY(f.Editor->MaybeSave());
+        // Save with the dialog cancelled saves nothing: the opening stops.
+        f.Answers = {QMessageBox::Save};
+        f.DialogAnswers = {TFileDialogAnswer{}};
+        QVERIFY(!f.Editor->MaybeSave());
+        const QString fileName = f.Path(QStringLiteral("asked.xml"));
+        f.Answers = {QMessageBox::Save};
+        f.DialogAnswers = {TFileDialogAnswer{true, fileName, 1}};
+        QVERIFY(f.Editor->MaybeSave());
+        auto saved = Reopen(fileName);
+        QVERIFY(saved);
+        QCOMPARE(StoredIn(*saved, 32), QStringLiteral("#    @\r\n     @@"));
+        f.Messages.clear();
+        QVERIFY(f.Editor->MaybeSave());
+        QVERIFY(f.Messages.isEmpty());
+        // A closed editor's edits in the font are asked about as well.
+        f.Editor->EditUnicode->setText(QStringLiteral("9731"));
+        f.Click("ButtonAddChar");
+        f.Editor->close();
+        f.Answers = {QMessageBox::Cancel};
+        QVERIFY(!f.Editor->MaybeSave());
+    }
+
+    // At its design size no control of any tab is cut short or lies over another.
+    void tabsAtTheDesignSize() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        QCOMPARE(f.Editor->size(), QSize(860, 640));
+        const auto check = [&](const QString& tab) {
+            QApplication::processEvents();
+            for (QWidget* widget : f.Editor->findChildren<QWidget*>()) {
+                if (!widget->isVisible() || widget->isWindow() || widget->objectName().isEmpty()) {
+                    continue;
+                }
+                // A caption needs the room its text takes.
+                auto* button = qobject_cast<QAbstractButton*>(widget);
+                const bool captioned = qobject_cast<QLabel*>(widget) ||
+                                       qobject_cast<QGroupBox*>(widget) ||
+                                       (button && button->text().size() > 2);
+                const QSize least = widget->minimumSizeHint();
+                QVERIFY2(!captioned || (widget->width() >= least.width() &&
+                                        widget->height() >= least.height()),
+                         qPrintable(tab + u' ' + widget->objectName()));
+                for (QObject* other : widget->parentWidget()->children()) {
+                    auto* sibling = qobject_cast<QWidget*>(other);
+                    if (!sibling || sibling == widget || !sibling->isVisible() ||
+                        sibling->isWindow() || sibling->objectName().isEmpty()) {
+                        continue;
+                    }
+                    QVERIFY2(!widget->geometry().intersects(sibling->geometry()),
+                             qPrintable(tab + u' ' + widget->objectName() + QStringLiteral(" / ") +
+                                        sibling->objectName()));
+                }
+            }
+        };
+        check(QStringLiteral("Character"));
+        f.Editor->PCCharacters->setCurrentWidget(f.Editor->TBList);
+        check(QStringLiteral("List"));
+        f.Editor->PCMain->setCurrentWidget(f.Editor->TBFontProperties);
+        check(QStringLiteral("Properties"));
+    }
+
+    void languageKeysReachTheirControls() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        int applied = 0;
+        for (const TLanguageKey& key : LanguageKeys()) {
+            if (key.Window != FontEditorWindowName) continue;
+            const QString value = QStringLiteral("text of ") + key.Key;
+            f.Context.LanguageTexts.Apply(key, value);
+            QObject* control = f.Editor->findChild<QObject*>(key.Control);
+            QVERIFY2(control, qPrintable(key.Key));
+            QString shown;
+            if (auto* action = qobject_cast<QAction*>(control)) {
+                shown = key.Effect == TLanguageEffect::Hint ? action->toolTip() : action->text();
+            } else if (auto* menu = qobject_cast<QMenu*>(control)) {
+                shown = menu->title();
+            } else if (key.Effect == TLanguageEffect::Hint) {
+                shown = static_cast<QWidget*>(control)->toolTip();
+            } else if (auto* label = qobject_cast<QLabel*>(control)) {
+                shown = label->text();
+            } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                shown = button->text();
+            } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+                shown = group->title();
+            } else if (auto* page = qobject_cast<QWidget*>(control)) {
+                auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+                QVERIFY2(tabs, qPrintable(key.Key));
+                shown = tabs->tabText(tabs->indexOf(page));
+            }
+            QCOMPARE(shown, value);
+            ++applied;
+        }
+        QCOMPARE(applied, 36);
+    }
+};
+
+QTEST_MAIN(TestFontEditorFont)
+#include "test_font_editor_font.moc"

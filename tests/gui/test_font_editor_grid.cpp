@@ -1,0 +1,392 @@
+// The font editor's glyph grid: loading and writing back characters, width, clipboard, painting,
+// selection, tint, zoom, the palette against the end mark, typing, the grid's own undo steps.
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "FontEditorFixture.h"
+
+class TestFontEditorGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    void characterLoadsAndWritesBackUnchanged() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Drawn[65] = {QStringLiteral("ab"), QStringLiteral("cd")};
+        QVERIFY(f.Load(spec));
+        const QString storedA = f.Stored(65);
+        QCOMPARE(storedA, QStringLiteral("ab@\r\ncd@@"));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        QCOMPARE(f.GridRows(), QStringList({"ab", "cd"}));
+        QCOMPARE(f.Editor->EditCharWidth->text(), QStringLiteral("2"));
+        QCOMPARE(f.Editor->EditUnicode->text(), QStringLiteral("65"));
+        f.Pick(66);
+        QCOMPARE(f.Stored(65), storedA);
+        QVERIFY(!f.Document.IsModified());
+        QCOMPARE(f.GridRows(), QStringList({"BBBBB", "BBBBB"}));
+    }
+
+    void writeBackRules() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        // The space is shown at opening: edits to it are not stored by the first pick.
+        QCOMPARE(f.Editor->CharCode(), 32);
+        const QString space = f.Stored(32);
+        f.Choose(U'#');
+        f.ClickCell(0, 0);
+        QCOMPARE(f.GridRows().front().front(), QChar(u'#'));
+        f.Pick(65);
+        QCOMPARE(f.Stored(32), space);
+        // After a pick, the next pick writes the edited character back.
+        f.Choose(U'#');
+        f.ClickCell(1, 1);
+        f.Pick(66);
+        QCOMPARE(f.Stored(65), QStringLiteral("AAAAA@\r\nA#AAA@@"));
+        QVERIFY(f.Document.IsModified());
+        // Closing writes back too, once a character has been picked.
+        f.ClickCell(0, 0);
+        f.Editor->close();
+        QCOMPARE(f.Stored(66), QStringLiteral("#BBBB@\r\nBBBBB@@"));
+        // Closing before any pick does not.
+        QVERIFY(f.Open());
+        f.Choose(U'#');
+        f.ClickCell(4, 1);
+        f.Editor->close();
+        QCOMPARE(f.Stored(66), QStringLiteral("#BBBB@\r\nBBBBB@@"));
+    }
+
+    void widthButtons() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Drawn[65] = {QStringLiteral("ab"), QStringLiteral("cd")};
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.Click("ButtonWidthHigh");
+        QCOMPARE(f.GridRows(), QStringList({"ab ", "cd "}));
+        QCOMPARE(f.Editor->EditCharWidth->text(), QStringLiteral("3"));
+        QVERIFY(f.Editor->CharModified());
+        f.Pick(66);
+        QCOMPARE(f.Stored(65), QStringLiteral("ab @\r\ncd @@"));
+        f.Pick(65);
+        f.Click("ButtonWidthLow");
+        f.Click("ButtonWidthLow");
+        QCOMPARE(f.GridRows(), QStringList({"a", "c"}));
+        f.Click("ButtonWidthLow");
+        QCOMPARE(f.GridRows(), QStringList({"a", "c"}));
+        QCOMPARE(f.Editor->EditCharWidth->text(), QStringLiteral("1"));
+        QCOMPARE(f.Grid()->columnCount(), 1);
+    }
+
+    void copyCutAndPasteWithTheEndMark() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Height = 3;
+        spec.Baseline = 3;
+        spec.EndMark = '#';
+        spec.Drawn[65] = {QStringLiteral("abc"), QStringLiteral("def"), QStringLiteral("ghi")};
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        QVERIFY(f.Editor->SelectionMode());
+        // Dragging in selection mode selects the block and writes nothing.
+        f.Drag(0, 0, 2, 1);
+        QCOMPARE(f.GridRows(), QStringList({"abc", "def", "ghi"}));
+        f.Click("ButtonEditorCopy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc#def#"));
+
+        f.Choose(U'*');
+        f.Drag(0, 0, 2, 0);
+        QCOMPARE(f.GridRows(), QStringList({"***", "def", "ghi"}));
+        f.ChooseSelect();
+        f.ClickCell(0, 0);
+        f.Click("ButtonEditorPaste");
+        // The closing end mark writes nothing into the row below the block.
+        QCOMPARE(f.GridRows(), QStringList({"abc", "def", "ghi"}));
+
+        f.Drag(1, 1, 2, 2);
+        f.Click("ButtonEditorCut");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ef#hi#"));
+        QCOMPARE(f.GridRows(), QStringList({"abc", "d  ", "g  "}));
+        f.ClickCell(0, 0);
+        f.Click("ButtonEditorPaste");
+        QCOMPARE(f.GridRows(), QStringList({"efc", "hi ", "g  "}));
+
+        // A doubled end mark writes one; what falls outside the grid is dropped.
+        QGuiApplication::clipboard()->setText(QStringLiteral("x##yzzz"));
+        f.ClickCell(2, 1);
+        f.Click("ButtonEditorPaste");
+        QCOMPARE(f.GridRows(), QStringList({"efc", "hix", "g #"}));
+    }
+
+    void pasteOfTextFromElsewhere() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        // Line breaks start rows, control characters become blanks: every row keeps its width.
+        QGuiApplication::clipboard()->setText(QStringLiteral("ab\r\nc\td\ne"));
+        f.ClickCell(1, 0);
+        f.Click("ButtonEditorPaste");
+        QCOMPARE(f.GridRows(), QStringList({"AabAA", "Ac dA"}));
+        QGuiApplication::clipboard()->clear();
+        f.ClickCell(0, 0);
+        f.Click("ButtonEditorPaste");
+        QCOMPARE(f.GridRows(), QStringList({"AabAA", "Ac dA"}));
+        f.Pick(66);
+        QCOMPARE(f.Stored(65), QStringLiteral("AabAA@\r\nAc dA@@"));
+    }
+
+    void paintingByDragging() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Height = 3;
+        spec.Baseline = 3;
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.Choose(U'#');
+        QVERIFY(!f.Editor->SelectionMode());
+        QCOMPARE(f.Editor->DrawString(), lettering::Text(U"#"));
+        // One move from the first cell to the fourth paints every cell on the way.
+        f.Drag(0, 0, 3, 0);
+        QCOMPARE(f.GridRows(), QStringList({"####A", "AAAAA", "AAAAA"}));
+        // A stroke across rows, cell by cell.
+        f.Choose(U'o');
+        f.PressCell(4, 0);
+        f.MoveToCell(4, 1);
+        f.MoveToCell(3, 2);
+        f.ReleaseCell(3, 2);
+        QCOMPARE(f.GridRows(), QStringList({"####o", "AAAAo", "AAAoA"}));
+        // Moving without the button held paints nothing.
+        f.MoveToCell(0, 2);
+        QCOMPARE(f.GridRows(), QStringList({"####o", "AAAAo", "AAAoA"}));
+        // The right button only opens the menu.
+        f.PressCell(0, 1, Qt::RightButton);
+        f.ReleaseCell(0, 1, Qt::RightButton);
+        f.Editor->PopupFontEditor->hide();
+        QCOMPARE(f.GridRows(), QStringList({"####o", "AAAAo", "AAAoA"}));
+        // The space and the ampersand write themselves.
+        f.Choose(U' ');
+        f.ClickCell(0, 2);
+        f.Choose(U'&');
+        f.ClickCell(1, 2);
+        QCOMPARE(f.GridRows().at(2), QStringLiteral(" &AoA"));
+        QCOMPARE(f.PaletteButton(U'&')->text(), QStringLiteral("&&"));
+    }
+
+    void selectionModeWritesNothing() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.Choose(U'#');
+        f.ChooseSelect();
+        f.Drag(0, 0, 4, 1);
+        f.ClickCell(2, 1);
+        QTest::keyClick(f.Grid(), Qt::Key_Z);
+        QTest::keyClick(f.Grid(), Qt::Key_Delete);
+        QCOMPARE(f.GridRows(), QStringList({"AAAAA", "AAAAA"}));
+        QVERIFY(f.Editor->PopUpFESelect->isChecked());
+        // The menu's Select puts the Select button down again.
+        f.Choose(U'#');
+        QVERIFY(!f.Editor->PopUpFESelect->isChecked());
+        f.Editor->PopUpFESelect->trigger();
+        QVERIFY(f.Button("ButtonEditorSelect")->isChecked());
+        QVERIFY(f.Editor->SelectionMode());
+    }
+
+    void typingReplacesTheCellsOneCharacter() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.Choose(U'#');
+        f.ClickCell(2, 0);
+        QTest::keyClicks(f.Grid(), QStringLiteral("zy"));
+        QCOMPARE(f.GridRows().front(), QStringLiteral("AAyAA"));
+        f.ClickCell(3, 1);
+        QTest::keyClick(f.Grid(), Qt::Key_Delete);
+        f.ClickCell(4, 1);
+        QTest::keyClick(f.Grid(), Qt::Key_Backspace);
+        QCOMPARE(f.GridRows(), QStringList({"AAyAA", "AAA  "}));
+        f.Pick(66);
+        QCOMPARE(f.Stored(65), QStringLiteral("AAyAA@\r\nAAA  @@"));
+    }
+
+    void clearUndoButtonAndTransfer() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.Click("ButtonClearCharacter");
+        QCOMPARE(f.GridRows(), QStringList({"     ", "     "}));
+        // Back to the character as the font holds it.
+        f.Click("ButtonEditorUndo");
+        QCOMPARE(f.GridRows(), QStringList({"AAAAA", "AAAAA"}));
+
+        QSignalSpy lettering(&f.Document, &TFontDocument::LetteringRequested);
+        f.Choose(U'/');
+        f.ClickCell(0, 0);
+        f.Click("ButtonTransfertAll");
+        QCOMPARE(QString::fromStdU32String(f.Editor->TransferText()),
+                 QStringLiteral("/AAAA\r\nAAAAA\r\n"));
+        QVERIFY(f.Document.Engine().Letterize());
+        QCOMPARE(lettering.count(), 1);
+    }
+
+    void gridUndoAndRedoSteps() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        const QStringList start = f.GridRows();
+        f.Choose(U'#');
+        f.Drag(0, 0, 4, 0);               // one stroke
+        f.Click("ButtonWidthHigh");       // width
+        f.Click("ButtonClearCharacter");  // clear
+        QGuiApplication::clipboard()->setText(QStringLiteral("xy@"));
+        f.ClickCell(1, 1);             // a click paints one cell: a stroke of its own
+        f.Click("ButtonEditorPaste");  // paste
+        const QStringList end = f.GridRows();
+        QCOMPARE(end, QStringList({"      ", " xy   "}));
+        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(f.GridRows(), QStringList({"      ", " #    "}));
+        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(f.GridRows(), QStringList({"      ", "      "}));
+        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(f.GridRows(), QStringList({"##### ", "AAAAA "}));
+        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(f.GridRows(), QStringList({"#####", "AAAAA"}));
+        QCOMPARE(f.Editor->EditCharWidth->text(), QStringLiteral("5"));
+        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(f.GridRows(), start);
+        // Nothing further back than the loaded character.
+        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(f.GridRows(), start);
+        for (int step = 0; step < 5; ++step) {
+            QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        }
+        QCOMPARE(f.GridRows(), end);
+        // A new edit drops the steps ahead.
+        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        f.Click("ButtonWidthLow");
+        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        QCOMPARE(f.GridRows(), QStringList({"     ", " #   "}));
+    }
+
+    void tintByBaseline() {
+        TEditorFixture f;
+        TFigSpec spec;
+        spec.Height = 8;
+        spec.Baseline = 6;
+        spec.Drawn[65] = {"  x", "   ", "   ", "   ", "   ", "   ", "   ", "   "};
+        spec.Drawn[66] = {"x", " ", " ", " ", " ", " ", " ", " "};
+        QVERIFY(f.Load(spec));
+        QVERIFY(f.Open());
+        f.Editor->TBZoom->setValue(20);
+        f.Pick(65);
+        QCheckBox* color = f.Find<QCheckBox>("CBEditorColor");
+        QTest::mouseClick(color, Qt::LeftButton);
+        QVERIFY(color->isChecked());
+        auto background = [&](int col, int row) {
+            const QImage image = f.Grid()->viewport()->grab().toImage();
+            const QRect cell = f.Grid()->visualRect(f.Grid()->model()->index(row, col));
+            return QColor(image.pixel(cell.topLeft() + QPoint(2, 2)));
+        };
+        for (int row = 1; row < 6; ++row) QCOMPARE(background(1, row), QColor(255, 255, 255));
+        QCOMPARE(background(1, 6), QColor(224, 255, 255));
+        QCOMPARE(background(1, 7), QColor(224, 255, 255));
+        QCOMPARE(background(2, 0), QColor(248, 248, 255));
+        // Unchecked, or one column wide: the grid's own white.
+        QTest::mouseClick(color, Qt::LeftButton);
+        QCOMPARE(background(1, 7), QColor(255, 255, 255));
+        QTest::mouseClick(color, Qt::LeftButton);
+        f.Pick(66);
+        f.ClickCell(0, 0);
+        QCOMPARE(background(0, 7), QColor(255, 255, 255));
+    }
+
+    void zoomAndGridLines() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        QCOMPARE(f.Editor->LabelZoom->text(), QStringLiteral(" Zoom : 100 % "));
+        QCOMPARE(f.Grid()->columnWidth(0), 12);
+        QCOMPARE(f.Grid()->rowHeight(0), 24);
+        struct TCase {
+            int Position, Width, Height, Points;
+            const char* Caption;
+        };
+        for (const TCase& c :
+             {TCase{0, 7, 14, 6, " Zoom : 0 % "}, TCase{50, 57, 114, 56, " Zoom : 1000 % "}}) {
+            f.Editor->TBZoom->setValue(c.Position);
+            QCOMPARE(f.Grid()->columnWidth(0), c.Width);
+            QCOMPARE(f.Grid()->rowHeight(0), c.Height);
+            QCOMPARE(f.Grid()->font().pointSize(), c.Points);
+            QCOMPARE(f.Editor->LabelZoom->text(), QString::fromLatin1(c.Caption));
+        }
+        QCheckBox* lines = f.Find<QCheckBox>("CBShowGrid");
+        QVERIFY(f.Grid()->showGrid());
+        QTest::mouseClick(lines, Qt::LeftButton);
+        QVERIFY(!f.Grid()->showGrid());
+        // Opening again starts at 100 %.
+        f.Editor->close();
+        QVERIFY(f.Open());
+        QCOMPARE(f.Editor->TBZoom->value(), 5);
+    }
+
+    void paletteAgainstTheEndMark() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        QVERIFY(!f.PaletteButton(U'@')->isEnabled());
+        QVERIFY(f.PaletteButton(U'$')->isEnabled());
+        QVERIFY(f.PaletteButton(U' ')->isEnabled());
+        auto showEditorTabWith = [&](const QString& delimiter) {
+            f.Editor->PCMain->setCurrentWidget(f.Editor->TBFontProperties);
+            f.Editor->EditCD->setText(delimiter);
+            f.Editor->PCMain->setCurrentWidget(f.Editor->TBFontEditor);
+        };
+        showEditorTabWith(QStringLiteral("$"));
+        QVERIFY(!f.PaletteButton(U'$')->isEnabled());
+        QVERIFY(f.PaletteButton(U'@')->isEnabled());
+        showEditorTabWith(QStringLiteral(" "));
+        QVERIFY(!f.PaletteButton(U' ')->isEnabled());
+        QVERIFY(f.PaletteButton(U'$')->isEnabled());
+        showEditorTabWith(QStringLiteral("&"));
+        QVERIFY(f.PaletteButton(U'&')->isEnabled());
+        QVERIFY(f.Button("ButtonEditorSelect")->isEnabled());
+        // The Latin-1 buttons write their own code points.
+        QCOMPARE(f.PaletteButton(U'\u00A8')->text(), QString(QChar(0xA8)));
+        QCOMPARE(f.PaletteButton(U'\u00B0')->text(), QString(QChar(0xB0)));
+    }
+
+    void closingEmptiesOnlyItsOwnClipboardText() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.ClickCell(0, 0);
+        f.Click("ButtonEditorCopy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A@"));
+        f.Editor->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.ClickCell(0, 0);
+        f.Click("ButtonEditorCopy");
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+        f.Editor->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
+    }
+};
+
+QTEST_MAIN(TestFontEditorGrid)
+#include "test_font_editor_grid.moc"

@@ -31,14 +31,13 @@ TColorGroup::TColorGroup(QWidget* parent) : QGroupBox(QStringLiteral("Colours"),
     LabelColorizeText = Named(new QLabel(QStringLiteral("Colours on"), this), "LabelColorizeText");
     LabelGradientStyle = Named(new QLabel(QStringLiteral("Style :"), this), "LabelGradientStyle");
     ComboGradientStyle = Named(new QComboBox(this), "ComboGradientStyle");
-    ComboGradientStyle->addItems(
-        {QStringLiteral("None (one colour)"), QStringLiteral("Gradient"),
-         QStringLiteral("Mirrored gradient"), QStringLiteral("Rainbow"),
-         QStringLiteral("Rainbow, at random"), QStringLiteral("Rasta"),
-         QStringLiteral("Rasta, at random"), QStringLiteral("Metal"),
-         QStringLiteral("Metal, at random"), QStringLiteral("Elected"),
-         QStringLiteral("Elected, at random"), QStringLiteral("Khaki"),
-         QStringLiteral("Khaki, at random")});
+    ComboGradientStyle->addItems({QStringLiteral("None (one colour)"), QStringLiteral("Gradient"),
+                                  QStringLiteral("Mirrored gradient"), QStringLiteral("Rainbow"),
+                                  QStringLiteral("Rainbow, at random"), QStringLiteral("Rasta"),
+                                  QStringLiteral("Rasta, at random"), QStringLiteral("Metal"),
+                                  QStringLiteral("Metal, at random"), QStringLiteral("Elected"),
+                                  QStringLiteral("Elected, at random"), QStringLiteral("Khaki"),
+                                  QStringLiteral("Khaki, at random")});
     LabelGradientDirection =
         Named(new QLabel(QStringLiteral("Direction :"), this), "LabelGradientDirection");
     ComboGradientDirection = Named(new QComboBox(this), "ComboGradientDirection");

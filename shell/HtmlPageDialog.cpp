@@ -123,11 +123,11 @@ THtmlPageDialog::THtmlPageDialog(const lettering::THtmlPage& page,
     GBHtmlFrame->setCheckable(true);
     LabelHtmlBorderStyle =
         NewLabel(GBHtmlFrame, "LabelHtmlBorderStyle", QStringLiteral("Border style :"));
-    ComboHtmlBorderStyle = NewChoice(
-        GBHtmlFrame, "ComboHtmlBorderStyle",
-        {QStringLiteral("solid"), QStringLiteral("dashed"), QStringLiteral("dotted"),
-         QStringLiteral("double"), QStringLiteral("groove"), QStringLiteral("ridge"),
-         QStringLiteral("inset"), QStringLiteral("outset")});
+    ComboHtmlBorderStyle =
+        NewChoice(GBHtmlFrame, "ComboHtmlBorderStyle",
+                  {QStringLiteral("solid"), QStringLiteral("dashed"), QStringLiteral("dotted"),
+                   QStringLiteral("double"), QStringLiteral("groove"), QStringLiteral("ridge"),
+                   QStringLiteral("inset"), QStringLiteral("outset")});
     LabelHtmlBorderWidth =
         NewLabel(GBHtmlFrame, "LabelHtmlBorderWidth", QStringLiteral("Border width (px) :"));
     SpinHtmlBorderWidth = NewSpin(GBHtmlFrame, "SpinHtmlBorderWidth", 0, 50);
@@ -136,8 +136,7 @@ THtmlPageDialog::THtmlPageDialog(const lettering::THtmlPage& page,
     ButtonHtmlBorderColor = Named(new TColorButton(GBHtmlFrame), "ButtonHtmlBorderColor");
     LabelHtmlBackgroundColor =
         NewLabel(GBHtmlFrame, "LabelHtmlBackgroundColor", QStringLiteral("Background :"));
-    ButtonHtmlBackgroundColor =
-        Named(new TColorButton(GBHtmlFrame), "ButtonHtmlBackgroundColor");
+    ButtonHtmlBackgroundColor = Named(new TColorButton(GBHtmlFrame), "ButtonHtmlBackgroundColor");
     for (TColorButton* button : {ButtonHtmlBorderColor, ButtonHtmlBackgroundColor}) {
         button->Chooser = chooser;
     }
@@ -156,10 +155,9 @@ THtmlPageDialog::THtmlPageDialog(const lettering::THtmlPage& page,
                   {QStringLiteral("scroll"), QStringLiteral("slide"), QStringLiteral("alternate")});
     LabelHtmlMarqueeDirection =
         NewLabel(GBHtmlMarquee, "LabelHtmlMarqueeDirection", QStringLiteral("Direction :"));
-    ComboHtmlMarqueeDirection =
-        NewChoice(GBHtmlMarquee, "ComboHtmlMarqueeDirection",
-                  {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("up"),
-                   QStringLiteral("down")});
+    ComboHtmlMarqueeDirection = NewChoice(GBHtmlMarquee, "ComboHtmlMarqueeDirection",
+                                          {QStringLiteral("left"), QStringLiteral("right"),
+                                           QStringLiteral("up"), QStringLiteral("down")});
     LabelHtmlMarqueeScrollAmount =
         NewLabel(GBHtmlMarquee, "LabelHtmlMarqueeScrollAmount", QStringLiteral("Speed (px) :"));
     SpinHtmlMarqueeScrollAmount = NewSpin(GBHtmlMarquee, "SpinHtmlMarqueeScrollAmount", 1, 100);
@@ -178,9 +176,9 @@ THtmlPageDialog::THtmlPageDialog(const lettering::THtmlPage& page,
     marquee->addRow(LabelHtmlMarqueeScrollDelay, SpinHtmlMarqueeScrollDelay);
     marquee->addRow(LabelHtmlMarqueeHeight, SpinHtmlMarqueeHeight);
 
-    auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-                                               this),
-                          "ButtonsHtmlPage");
+    auto* buttons =
+        Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this),
+              "ButtonsHtmlPage");
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ButtonHtmlPageOk"));
     buttons->button(QDialogButtonBox::Cancel)
         ->setObjectName(QStringLiteral("ButtonHtmlPageCancel"));

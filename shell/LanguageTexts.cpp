@@ -115,12 +115,12 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
                    "LabelColorBegin LabelColorEnd LabelColorReverse ButtonColorBegin-Hint "
                    "ButtonColorEnd-Hint");
     for (int item = 0; item <= 12; ++item) {
-        keys.push_back(ControlKey(MainWindowName,
-                                  QStringLiteral("ComboGradientStyle-Item%1").arg(item)));
+        keys.push_back(
+            ControlKey(MainWindowName, QStringLiteral("ComboGradientStyle-Item%1").arg(item)));
     }
     for (int item = 0; item <= 1; ++item) {
-        keys.push_back(ControlKey(MainWindowName,
-                                  QStringLiteral("ComboGradientDirection-Item%1").arg(item)));
+        keys.push_back(
+            ControlKey(MainWindowName, QStringLiteral("ComboGradientDirection-Item%1").arg(item)));
     }
     AddControlKeys(keys, MainWindowName,
                    "ButtonCancelLettering ButtonCancelLettering-Hint MenuHtmlPage");
@@ -134,8 +134,7 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
                    "LabelHtmlMarqueeDirection LabelHtmlMarqueeScrollAmount "
                    "LabelHtmlMarqueeScrollDelay LabelHtmlMarqueeHeight");
     keys.push_back(MessageKey("FLetteringFailed", &TMessageTexts::FLetteringFailed));
-    keys.push_back(
-        MessageKey("FRunNoFallbackCharacter", &TMessageTexts::FRunNoFallbackCharacter));
+    keys.push_back(MessageKey("FRunNoFallbackCharacter", &TMessageTexts::FRunNoFallbackCharacter));
     keys.push_back(
         MessageKey("FRunOverlapAboveFirstRow", &TMessageTexts::FRunOverlapAboveFirstRow));
     keys.push_back(MessageKey("FRunOutOfMemory", &TMessageTexts::FRunOutOfMemory));

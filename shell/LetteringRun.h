@@ -54,7 +54,7 @@ public:
     int Progress() const;
 
 signals:
-    void Begun();                  // a run on a thread has started
+    void Begun();  // a run on a thread has started
     void ProgressChanged(int percent);
     void Failed(const QString& reason);
     void Cancelled();

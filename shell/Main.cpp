@@ -15,20 +15,20 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
-#include <QTextDocument>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <climits>
 
 #include "About.h"
-#include "ColorGroup.h"
 #include "BldEdit.h"
 #include "CataloguePanel.h"
 #include "CharactersTable.h"
+#include "ColorGroup.h"
 #include "Common.h"
 #include "FontEditor.h"
 #include "FontSeeding.h"
@@ -271,8 +271,7 @@ void TMain::CreateStatusBar() {
     ButtonCancelLettering->setToolTip(QStringLiteral("Stop the lettering (Escape)"));
     StatusBar1->addPermanentWidget(ProgressLettering);
     StatusBar1->addPermanentWidget(ButtonCancelLettering);
-    MenuCancelLettering =
-        NewAction("MenuCancelLettering", QString(), QKeySequence(Qt::Key_Escape));
+    MenuCancelLettering = NewAction("MenuCancelLettering", QString(), QKeySequence(Qt::Key_Escape));
     FLetteringRun = new TLetteringRun(
         [this](std::function<void()> job) { FContext.JobStarter(std::move(job)); }, this);
     ShowRunProgress(false);

@@ -95,9 +95,10 @@ QByteArray OutputAsRtf(const QString& text, const QString& fontName, int pointSi
         }
         size_t done = 0;
         for (const TColourSpan& span : colours[i]) {
-            const size_t start = std::min(static_cast<size_t>(std::max(span.Start, 0)), line.size());
-            const size_t end = std::min(start + static_cast<size_t>(std::max(span.Length, 0)),
-                                        line.size());
+            const size_t start =
+                std::min(static_cast<size_t>(std::max(span.Start, 0)), line.size());
+            const size_t end =
+                std::min(start + static_cast<size_t>(std::max(span.Length, 0)), line.size());
             if (start < done || start >= end) continue;
             if (start > done) {
                 setColour(0);

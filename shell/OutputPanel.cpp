@@ -87,8 +87,8 @@ void TOutputPanel::WriteOutputFile(const QString& fileName, int kind) {
         // gradient keeps the random colours of the output as they are.
         lettering::TGradient gradient = engine.Gradient;
         const lettering::Text fragment = lettering::MakeHtmlPage(
-            gradient, engine.ColourSettings(), !BldEdit1->LineColours().empty(),
-            engine.FHtmlPage, BldEdit1->Text());
+            gradient, engine.ColourSettings(), !BldEdit1->LineColours().empty(), engine.FHtmlPage,
+            BldEdit1->Text());
         const lettering::Text page =
             lettering::HtmlDocument(fragment, PrintJobTitle.toStdU32String());
         SaveOutputBytes(fileName, QByteArray::fromStdString(lettering::EncodeUtf8(page)));

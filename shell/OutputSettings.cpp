@@ -95,7 +95,6 @@ lettering::THtmlPage TOutputSettings::DefaultPage() {
     return page;
 }
 
-
 bool TOutputSettings::ReadLine(const QString& line) {
     const auto is = [&line](const char* key) { return IsKeyLine(QString::fromLatin1(key), line); };
     const QString value = GetLineValue(line);

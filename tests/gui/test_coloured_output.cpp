@@ -21,8 +21,7 @@ int PixelsOf(TBldEdit& edit, QRgb colour) {
     return count;
 }
 
-std::unique_ptr<QTextDocument> BuildOnThread(const QString& text,
-                                             std::vector<TLineColours> colours,
+std::unique_ptr<QTextDocument> BuildOnThread(const QString& text, std::vector<TLineColours> colours,
                                              QThread* home) {
     std::unique_ptr<QTextDocument> document;
     QThread* worker = QThread::create([&] {

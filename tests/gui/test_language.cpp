@@ -126,8 +126,7 @@ QList<TKeyRow> ExpectedKeys() {
     const QString h = HtmlPageWindowName;
     rows << TKeyRow{"HtmlPage", h, "", false, TKind::Window};
     add(h, TKind::Group, {"GBHtmlText"});
-    add(h, TKind::Label,
-        {"LabelHtmlFontFamily", "LabelHtmlFontSize"});
+    add(h, TKind::Label, {"LabelHtmlFontFamily", "LabelHtmlFontSize"});
     add(h, TKind::Check, {"CBHtmlBold"});
     add(h, TKind::Label,
         {"LabelHtmlWidth", "LabelHtmlAlign", "LabelHtmlTextAlign", "LabelHtmlPaddingTop",

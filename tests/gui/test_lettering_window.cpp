@@ -139,8 +139,7 @@ private slots:
         QVERIFY(held.RunOne() != QThread::currentThreadId());
         QTRY_VERIFY(!window->LetteringRun().Running());
         QVERIFY(!progress->isVisible());
-        QCOMPARE(output->Lines(),
-                 LinesOf(window->Engine().LetterText(U"Hello\nworld", false)));
+        QCOMPARE(output->Lines(), LinesOf(window->Engine().LetterText(U"Hello\nworld", false)));
 
         // A second request while one runs supersedes it: only the last one shows.
         Letter(*window);

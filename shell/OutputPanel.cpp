@@ -83,8 +83,8 @@ void TOutputPanel::WriteOutputFile(const QString& fileName, int kind) {
                         BldEdit1->FontBold(), BldEdit1->LineColours());
     } else if (kind == TFileDialogs::HtmlFilterIndex) {
         lettering::TBldEngine& engine = FDocument.Engine();
-        // Coloured as the output is: a margin or colours off give a plain page. The copy of the
-        // gradient keeps the random colours of the output as they are.
+        // Coloured as the output is: a margin or colours off give a plain page. Saving colours a
+        // copy of the gradient, so the window's table and random generator stay as they were.
         lettering::TGradient gradient = engine.Gradient;
         const lettering::Text fragment = lettering::MakeHtmlPage(
             gradient, engine.ColourSettings(), !BldEdit1->LineColours().empty(), engine.FHtmlPage,

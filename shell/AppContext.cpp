@@ -1,10 +1,12 @@
 #include "AppContext.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QThreadPool>
 
 void TMessageTexts::Reset() {
     FUnexpectedError = QStringLiteral("Unexpected error.");
@@ -45,6 +47,7 @@ void TMessageTexts::Reset() {
     FFilterRtf = QStringLiteral("Texte formaté");
     FFilterAllFiles = QStringLiteral("All files");
     FFilterText = QStringLiteral("Texte");
+    FFilterHtml = QStringLiteral("HTML page");
     FNoPrinter = QStringLiteral("Aucune imprimante par défaut sélectionnée");
     FPrintToPdf = QStringLiteral(
         "To print to a PDF file, choose \"Printer setup\" in the File menu and print to a file "
@@ -52,6 +55,12 @@ void TMessageTexts::Reset() {
     FHelpBack = QStringLiteral("Back");
     FHelpHome = QStringLiteral("Home");
     FontKindNames.clear();
+    FLetteringFailed = QStringLiteral("The lettering failed: %s");
+    FRunNoFallbackCharacter = QStringLiteral(
+        "the font lacks a character of the text and has no character to stand in for it.");
+    FRunOverlapAboveFirstRow = QStringLiteral(
+        "the lines overlap above the first row; choose a smaller overlap (vertical spring).");
+    FRunOutOfMemory = QStringLiteral("there is not enough memory to letter this text.");
 }
 
 namespace {
@@ -82,7 +91,12 @@ TFileDialogAnswer RunFileDialogModally(QFileDialog& dialog) {
 TAppContext::TAppContext()
     : MessageBoxRunner([](QMessageBox& box) { return box.exec(); }),
       FileDialogRunner(RunFileDialogModally),
-      PrintDialogRunner([](QPrintDialog& dialog) { return dialog.exec(); }) {}
+      PrintDialogRunner([](QPrintDialog& dialog) { return dialog.exec(); }),
+      ColorDialogRunner([](QColorDialog& dialog) { return dialog.exec() == QDialog::Accepted; }),
+      DialogRunner([](QDialog& dialog) { return dialog.exec(); }),
+      JobStarter([](std::function<void()> job) {
+          QThreadPool::globalInstance()->start(std::move(job));
+      }) {}
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 #include "LanguageTexts.h"
 
+class QColorDialog;
+class QDialog;
 class QFileDialog;
 class QMessageBox;
 class QPrintDialog;
@@ -43,6 +45,11 @@ struct TMessageTexts {
     QString FColorOn;
     QString CharactersTableCaption;
     QString FontEditorCaption;
+    // A lettering run that failed: FLetteringFailed with its %s replaced by one of the reasons.
+    QString FLetteringFailed;
+    QString FRunNoFallbackCharacter;
+    QString FRunOverlapAboveFirstRow;
+    QString FRunOutOfMemory;
     // Until a language file replaces it, the error of a folder that cannot be made still says what
     // failed.
     QString SCannotCreateDir = QStringLiteral("Cannot create the folder %s.");
@@ -71,6 +78,7 @@ struct TMessageTexts {
     QString FFilterRtf;
     QString FFilterAllFiles;
     QString FFilterText;
+    QString FFilterHtml;
     QString FNoPrinter;  // printing with no printer, and how to print to a PDF file then
     QString FPrintToPdf;
     QString FHelpBack;  // the help window's buttons
@@ -93,6 +101,12 @@ struct TFileDialogAnswer {
 using TMessageBoxRunner = std::function<int(QMessageBox& box)>;
 using TFileDialogRunner = std::function<TFileDialogAnswer(QFileDialog& dialog)>;
 using TPrintDialogRunner = std::function<int(QPrintDialog& dialog)>;
+// A colour dialog: true when the user chose its current colour.
+using TColorDialogRunner = std::function<bool(QColorDialog& dialog)>;
+// Any other prepared dialog (the HTML page settings): its result code.
+using TDialogRunner = std::function<int(QDialog& dialog)>;
+// Starts a job on a worker thread; the default hands it to the thread pool.
+using TJobStarter = std::function<void(std::function<void()> job)>;
 
 class TAppContext {
 public:
@@ -116,6 +130,10 @@ public:
     TFileDialogRunner FileDialogRunner;
     // Runs the printer set-up dialog; returns QDialog::Accepted or Rejected.
     TPrintDialogRunner PrintDialogRunner;
+    TColorDialogRunner ColorDialogRunner;
+    TDialogRunner DialogRunner;
+    // Where lettering runs too large for a moment go; tests hold the jobs to watch a run.
+    TJobStarter JobStarter;
 
     // Modal message box with one button (FButtonOk, built-in "OK"), titled by its kind.
     void ShowNotice(uint8_t kind, const QString& text) const;

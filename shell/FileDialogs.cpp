@@ -33,7 +33,9 @@ QString TFileDialogs::OpenDialogFilter(const TMessageTexts& texts) {
 QString TFileDialogs::SaveDialogFilter(const TMessageTexts& texts) {
     return texts.FFilterRtf + QStringLiteral(" (*.rtf)|*.rtf|") + texts.FFilterAllFiles +
            QStringLiteral(" (*.*)|*.*|") + texts.FFilterXmlFonts +
-           QStringLiteral(" (*.xml)|*.xml|") + texts.FFilterText + QStringLiteral(" (*.txt)|*.txt");
+           QStringLiteral(" (*.xml)|*.xml|") + texts.FFilterText +
+           QStringLiteral(" (*.txt)|*.txt|") + texts.FFilterHtml +
+           QStringLiteral(" (*.html)|*.html");
 }
 
 TFileDialogs::TFileDialogs(TAppContext& context, QWidget* owner)

@@ -21,6 +21,8 @@ public:
     // in the current language.
     static QString OpenDialogFilter(const TMessageTexts& texts);
     static QString SaveDialogFilter(const TMessageTexts& texts);
+    // Filter index of the HTML page in the save dialog.
+    static constexpr int HtmlFilterIndex = 5;
     // The program's "a|b|c|d" filter as Qt's "a (b)" filters.
     static QStringList QtFilters(const QString& filter);
 

@@ -6,11 +6,13 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "AppContext.h"
 #include "FileDialogs.h"
 #include "FontDocument.h"
 #include "LetterAsYouType.h"
+#include "OutputSettings.h"
 #include "QtTranslation.h"
 #include "Session.h"
 
@@ -20,11 +22,15 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QMimeData;
+class QProgressBar;
+class QPushButton;
+class QTextDocument;
 class QTabWidget;
 class TAbout;
 class TCataloguePanel;
 class TCharactersTable;
 class TFontEditor;
+class TLetteringRun;
 class THelpViewer;
 class TOptionsPanel;
 class TOutputPanel;
@@ -55,6 +61,9 @@ public:
     bool FontReady() const;
     bool OptionsSettled() const;
     bool KerningFontSeen() const;
+    // A lettering that makes about this many cells or more runs on a worker thread.
+    size_t BackgroundLetteringCells = 1'000'000;
+    TLetteringRun& LetteringRun() const { return *FLetteringRun; }
     // The command of a help request for one topic (HelpChm).
     static constexpr int HelpContextCommand = 1;
     // Help topic of a part of the window; 0 when it has none.
@@ -119,6 +128,12 @@ private:
     void CreateStatusBar();
     void ConnectControls();
     void SetStatusPanel(int index, const QString& text);
+    // The document of a finished lettering replaces the output.
+    void ShowLettered(std::unique_ptr<QTextDocument> document);
+    // A lettering run that failed: the output empties and the user is told why.
+    void LetteringFailed(const QString& reason);
+    void ShowRunProgress(bool running);
+    void ColorsChanged();
     void SetLetteringChecks(bool checked);
     // After an option changed: the menus, the status bar and the output size follow the lettering
     // switch, and the output is lettered again.
@@ -138,16 +153,13 @@ private:
     // The settings file: the five lines of "[Files]", then the session's lines.
     static void WriteSettings(const QString& fileName, const QString& languageCode,
                               const QString& wallpaperFileName, int runCount,
-                              const QString& session);
+                              const TOutputSettings& output, const QString& session);
     // The session: what the window holds into FSession, and back at start-up.
     void SaveSession();
     void RestoreSession();
     void RestoreWindowPlace();
     // Opens the last session's font; false when there is none to open.
     bool OpenLastFont();
-    // Letter as you type: the run for the text and settings of now, and showing its result.
-    TLetterAsYouType::TJob PrepareTypingLettering();
-    void ShowLettering(const lettering::Text& result);
     void LoadWallpaperAtStart(const QString& fileName);
     // After a language file: the texts the window builds (caption, kinds, status bar, Qt's own).
     void RetranslateShownTexts();
@@ -190,6 +202,7 @@ private:
     QMenu* MenuPreferences;
     QAction* MenuLanguage;
     QAction* MenuWallpaper;
+    QAction* MenuHtmlPage;
     QAction* MenuLetterAsYouType;
     QAction* MenuBarKey;
     QMenu* MenuHelp;
@@ -215,6 +228,13 @@ private:
     TOutputPanel* FOutput;
     QStatusBar* StatusBar1;
     QLabel* StatusPanels[4];
+    // Shown while a lettering runs on its thread: its progress and the button that cancels it
+    // (Escape does too, through MenuCancelLettering).
+    QProgressBar* ProgressLettering;
+    QPushButton* ButtonCancelLettering;
+    QAction* MenuCancelLettering;
+    TLetteringRun* FLetteringRun;
+    TOutputSettings FOutputSettings;
     TAbout* AboutWindow;
     TCharactersTable* FCharactersTable;
     TFontEditor* FFontEditor;

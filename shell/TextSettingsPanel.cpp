@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 
 #include "BldEdit.h"
+#include "ColorGroup.h"
 #include "OutputFonts.h"
 #include "PanelParts.h"
 #include "Session.h"
@@ -49,8 +50,10 @@ TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
     bold->addWidget(LabelTextSettingsBold);
     bold->addStretch(1);
     grid->addLayout(bold, 2, 2, 1, 2);
-    grid->setColumnMinimumWidth(1, 220);
-    grid->setColumnStretch(4, 1);
+    GBColors = new TColorGroup(tab);
+    grid->addWidget(GBColors, 0, 4, 4, 1, Qt::AlignTop);
+    grid->setColumnMinimumWidth(1, 160);
+    grid->setColumnStretch(5, 1);
     grid->setRowStretch(3, 1);
 
     SetComboText(ComboTextFont, ComboTextFont->itemText(0));

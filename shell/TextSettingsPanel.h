@@ -11,6 +11,7 @@ class QLabel;
 class QPixmap;
 class TBldEdit;
 class TSession;
+class TColorGroup;
 class TSpinEdit;
 
 class TTextSettingsPanel : public QWidget {
@@ -29,6 +30,7 @@ public:
     // The output font, size, bold and margin, kept in and taken from the session.
     void SaveSession(TSession& session) const;
     void RestoreSession(const TSession& session);
+    TColorGroup& ColorGroup() const { return *GBColors; }
 
 public slots:
     void InitCBFontFiles();
@@ -52,4 +54,5 @@ private:
     TSpinEdit* SpinTextFrameWidth;
     QCheckBox* CBTextBold;
     QLabel* LabelTextSettingsBold;
+    TColorGroup* GBColors;
 };

@@ -17,7 +17,7 @@ namespace {
 
 // What a key's control is, so that the test reads its caption or hint, and builds it for the
 // windows that do not exist yet.
-enum class TKind { Code, Message, Menu, Item, Tab, Label, Button, Check, Group, Window };
+enum class TKind { Code, Message, Menu, Item, Tab, Label, Button, Check, Group, Window, ListItem };
 
 struct TKeyRow {
     QString Key;
@@ -117,11 +117,47 @@ QList<TKeyRow> ExpectedKeys() {
          "LabelFittingHierarchy", "LabelFittingMiddleLow", "LabelFittingSupersmush",
          "LabelRightToLeft", "LabelInverse"});
     add("", TKind::Message,
-        {"FCaptionFont", "FStatusSave", "FKindAll", "FKindNew", "FTitleInformation",
-         "FTitleConfirmation", "FTitleError", "FTitleWarning", "FButtonOk", "FButtonYes",
-         "FButtonNo", "FButtonCancel", "FOverwriteQuestion", "FFilterFonts", "FFilterXmlFonts",
-         "FFilterFigFonts", "FFilterLanguages", "FFilterAnyFile", "FFilterRtf", "FFilterAllFiles",
-         "FFilterText", "FNoPrinter", "FPrintToPdf", "FHelpBack", "FHelpHome"});
+        {"FCaptionFont",       "FStatusSave",        "FKindAll",        "FKindNew",
+         "FTitleInformation",  "FTitleConfirmation", "FTitleError",     "FTitleWarning",
+         "FButtonOk",          "FButtonYes",         "FButtonNo",       "FButtonCancel",
+         "FOverwriteQuestion", "FFilterFonts",       "FFilterXmlFonts", "FFilterFigFonts",
+         "FFilterLanguages",   "FFilterAnyFile",     "FFilterRtf",      "FFilterAllFiles",
+         "FFilterText",        "FFilterHtml",        "FNoPrinter",      "FPrintToPdf",
+         "FHelpBack",          "FHelpHome"});
+    add(m, TKind::Group, {"GBColors"});
+    add(m, TKind::Label,
+        {"LabelColorizeText", "LabelGradientStyle", "LabelGradientDirection", "LabelColorBegin",
+         "LabelColorEnd", "LabelColorReverse"});
+    add(m, TKind::Button, {"ButtonColorBegin-Hint", "ButtonColorEnd-Hint"});
+    for (int item = 0; item <= 12; ++item) {
+        rows << TKeyRow{QStringLiteral("ComboGradientStyle-Item%1").arg(item), m,
+                        "ComboGradientStyle", false, TKind::ListItem};
+    }
+    for (int item = 0; item <= 1; ++item) {
+        rows << TKeyRow{QStringLiteral("ComboGradientDirection-Item%1").arg(item), m,
+                        "ComboGradientDirection", false, TKind::ListItem};
+    }
+    add(m, TKind::Button, {"ButtonCancelLettering", "ButtonCancelLettering-Hint"});
+    add(m, TKind::Item, {"MenuHtmlPage"});
+    const QString h = HtmlPageWindowName;
+    rows << TKeyRow{"HtmlPage", h, "", false, TKind::Window};
+    add(h, TKind::Group, {"GBHtmlText"});
+    add(h, TKind::Label, {"LabelHtmlFontFamily", "LabelHtmlFontSize"});
+    add(h, TKind::Check, {"CBHtmlBold"});
+    add(h, TKind::Label,
+        {"LabelHtmlWidth", "LabelHtmlAlign", "LabelHtmlTextAlign", "LabelHtmlPaddingTop",
+         "LabelHtmlPaddingBottom"});
+    add(h, TKind::Group, {"GBHtmlFrame"});
+    add(h, TKind::Label,
+        {"LabelHtmlBorderStyle", "LabelHtmlBorderWidth", "LabelHtmlBorderColor",
+         "LabelHtmlBackgroundColor"});
+    add(h, TKind::Group, {"GBHtmlMarquee"});
+    add(h, TKind::Label,
+        {"LabelHtmlMarqueeBehavior", "LabelHtmlMarqueeDirection", "LabelHtmlMarqueeScrollAmount",
+         "LabelHtmlMarqueeScrollDelay", "LabelHtmlMarqueeHeight"});
+    add("", TKind::Message,
+        {"FLetteringFailed", "FRunNoFallbackCharacter", "FRunOverlapAboveFirstRow",
+         "FRunOutOfMemory"});
     return rows;
 }
 
@@ -165,10 +201,15 @@ QString TMessageTexts::*MessageText(const QString& key) {
         {"FFilterRtf", &TMessageTexts::FFilterRtf},
         {"FFilterAllFiles", &TMessageTexts::FFilterAllFiles},
         {"FFilterText", &TMessageTexts::FFilterText},
+        {"FFilterHtml", &TMessageTexts::FFilterHtml},
         {"FNoPrinter", &TMessageTexts::FNoPrinter},
         {"FPrintToPdf", &TMessageTexts::FPrintToPdf},
         {"FHelpBack", &TMessageTexts::FHelpBack},
         {"FHelpHome", &TMessageTexts::FHelpHome},
+        {"FLetteringFailed", &TMessageTexts::FLetteringFailed},
+        {"FRunNoFallbackCharacter", &TMessageTexts::FRunNoFallbackCharacter},
+        {"FRunOverlapAboveFirstRow", &TMessageTexts::FRunOverlapAboveFirstRow},
+        {"FRunOutOfMemory", &TMessageTexts::FRunOutOfMemory},
     };
     return texts.value(key);
 }
@@ -203,6 +244,9 @@ QString Shown(QWidget* window, const TKeyRow& row) {
             return qobject_cast<QGroupBox*>(control)->title();
         case TKind::Window:
             return qobject_cast<QWidget*>(control)->windowTitle();
+        case TKind::ListItem:
+            return qobject_cast<QComboBox*>(control)->itemText(
+                row.Key.mid(row.Key.lastIndexOf(u'm') + 1).toInt());
         case TKind::Code:
         case TKind::Message:
             break;
@@ -246,6 +290,7 @@ std::unique_ptr<QWidget> StandInWindow(const QString& name) {
             case TKind::Code:
             case TKind::Message:
             case TKind::Window:
+            case TKind::ListItem:
                 break;
         }
         if (control) control->setObjectName(row.Control);
@@ -297,7 +342,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(164));
+        QCOMPARE(keys.size(), size_t(217));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];
@@ -346,9 +391,9 @@ private slots:
             QStringList texts;
             for (const TKeyRow& row : ExpectedKeys()) {
                 static const QStringList frenchBuiltIn = {
-                    "FTitleError", "FTitleWarning", "FButtonYes", "FButtonNo", "FButtonCancel",
-                    "FOverwriteQuestion", "FFilterAnyFile", "FFilterRtf", "FFilterText",
-                    "FNoPrinter", "MenuLettering"};
+                    "FTitleError",   "FTitleWarning",      "FButtonYes",     "FButtonNo",
+                    "FButtonCancel", "FOverwriteQuestion", "FFilterAnyFile", "FFilterRtf",
+                    "FFilterText",   "FNoPrinter",         "MenuLettering"};
                 if (frenchBuiltIn.contains(row.Key)) continue;
                 if (row.Window == MainWindowName) texts << Shown(&window, row).remove(u'&');
                 if (row.Window == AboutWindowName) texts << Shown(AboutOf(&window), row);

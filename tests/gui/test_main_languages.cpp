@@ -40,8 +40,8 @@ const QStringList NewMessages = {
     "FButtonOk",          "FButtonYes",         "FButtonNo",       "FButtonCancel",
     "FOverwriteQuestion", "FFilterFonts",       "FFilterXmlFonts", "FFilterFigFonts",
     "FFilterLanguages",   "FFilterAnyFile",     "FFilterRtf",      "FFilterAllFiles",
-    "FFilterText",        "FNoPrinter",         "FPrintToPdf",     "FHelpBack",
-    "FHelpHome"};
+    "FFilterText",        "FFilterHtml",        "FNoPrinter",      "FPrintToPdf",
+    "FHelpBack",          "FHelpHome"};
 
 // The key a caption marks with "&"; null when it marks none.
 QChar Mnemonic(const QString& caption) {
@@ -246,8 +246,9 @@ private slots:
         Action(window.get(), "MenuSaveAs")->trigger();
         QCOMPARE(boxes.Boxes.last().Text,
                  existing + QString::fromUtf8(" existe déjà. Voulez-vous le remplacer ?"));
-        QCOMPARE(QSet<QString>(boxes.Boxes.last().Buttons.begin(), boxes.Boxes.last().Buttons.end()),
-                 (QSet<QString>{"&Oui", "Annuler"}));
+        QCOMPARE(
+            QSet<QString>(boxes.Boxes.last().Buttons.begin(), boxes.Boxes.last().Buttons.end()),
+            (QSet<QString>{"&Oui", "Annuler"}));
         QCOMPARE(dialogs.Asked.last().Filter, QString::fromUtf8("Texte formaté (*.rtf)"));
         // Captions the older file does not name keep what the German file set.
         QCOMPARE(Control<QLabel>(window.get(), "LabelKerning")->text(), "Unterschneiden");

@@ -52,7 +52,11 @@ TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
     grid->addLayout(bold, 2, 2, 1, 2);
     GBColors = new TColorGroup(tab);
     grid->addWidget(GBColors, 0, 4, 4, 1, Qt::AlignTop);
-    grid->setColumnMinimumWidth(1, 160);
+    // Long family names and longer translations must not widen the window: the list shows what
+    // fits.
+    ComboTextFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboTextFont->setMinimumContentsLength(10);
+    grid->setColumnMinimumWidth(1, 120);
     grid->setColumnStretch(5, 1);
     grid->setRowStretch(3, 1);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <optional>
@@ -586,6 +587,45 @@ private:
     size_t FLastRows = 0;
 };
 
+// The codes of one line kept to be placed last first (right to left): a byte for each code below
+// 255, so that a long line costs a quarter of what its codes take; others as the code's four
+// bytes followed by a mark byte, read back from the end.
+class TLineCodes {
+public:
+    void clear() { FBytes.clear(); }
+    void push_back(int32_t code) {
+        if (code >= 0 && code < kMark) {
+            const uint8_t byte = static_cast<uint8_t>(code);
+            FBytes.append(&byte, 1);
+            return;
+        }
+        uint8_t bytes[5];
+        std::memcpy(bytes, &code, 4);
+        bytes[4] = kMark;
+        FBytes.append(bytes, 5);
+    }
+    // Calls place for each code, the last first.
+    template <class Place>
+    void ForEachBackwards(const Place& place) const {
+        const uint8_t* bytes = FBytes.data();
+        for (size_t at = FBytes.size(); at > 0;) {
+            const uint8_t byte = bytes[--at];
+            if (byte != kMark) {
+                place(static_cast<int32_t>(byte));
+                continue;
+            }
+            at -= 4;
+            int32_t code;
+            std::memcpy(&code, bytes + at, 4);
+            place(code);
+        }
+    }
+
+private:
+    static constexpr uint8_t kMark = 255;
+    TCellRow<uint8_t> FBytes;
+};
+
 template <class Cell>
 class TRunner;
 
@@ -709,7 +749,7 @@ private:
     void EndLine(Target& target) {
         // Right to left, the characters of each line are placed last first.
         if (FRules.RightToLeft)
-            for (auto it = FLineCodes.rbegin(); it != FLineCodes.rend(); ++it) Place(*it);
+            FLineCodes.ForEachBackwards([this](int32_t code) { Place(code); });
         if (FWidthsOnly) {
             for (const auto& row : FRows) FWidest = std::max(FWidest, row.size());
             return;
@@ -775,7 +815,7 @@ private:
         std::vector<const layout::TGlyph<Cell>*>(256, nullptr);
     std::deque<layout::TGlyph<Cell>> FGlyphs;  // never moved: references to them stay valid
     TSmushJoiner FSmush{FRules};
-    std::vector<int32_t> FLineCodes;
+    TLineCodes FLineCodes;
     int FPosition = 0;
     int FPreviousWidth = 0;
     size_t FWidest = 0;

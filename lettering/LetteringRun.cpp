@@ -498,28 +498,31 @@ struct TOverlapJoiner {
     }
 };
 
-// Smushing: each pair of ASCII characters is worked out once and then looked up in a table small
-// enough to stay in the processor's cache.
+// Smushing: each pair of ASCII characters is worked out once and then looked up in a table of a
+// byte an entry, small enough to stay in the processor's nearest cache.
 class TSmushJoiner {
 public:
     explicit TSmushJoiner(const TRules& rules) : FRules(rules) {}
     layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
         if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
         if (left >= 128 || right >= 128) return layout::JoinH(FRules, left, right, previousWidth);
-        uint16_t& entry = FTable[left * 128 + right];
-        if (entry == 0) {
+        uint8_t& entry = FTable[left * 128 + right];
+        if (entry == kUnknown) [[unlikely]] {
             // Every character a join gives here is one of the pair or an ASCII one of the rules.
             const layout::TJoinH join = layout::JoinH(FRules, left, right, previousWidth);
-            entry = static_cast<uint16_t>((join.Kind + 1) << 8 | (join.Char & 0xFF));
+            entry = join.Kind == layout::TJoinH::Replace
+                        ? static_cast<uint8_t>(kReplace | (join.Char & 0x7F))
+                        : static_cast<uint8_t>(join.Kind == layout::TJoinH::Leave ? kLeave : kSpring);
         }
-        return {static_cast<layout::TJoinH::TKind>((entry >> 8) - 1),
-                static_cast<char32_t>(entry & 0xFF)};
+        if (entry & kReplace) return {layout::TJoinH::Replace, static_cast<char32_t>(entry & 0x7F)};
+        return {entry == kLeave ? layout::TJoinH::Leave : layout::TJoinH::Spring, 0};
     }
 
 private:
+    static constexpr uint8_t kUnknown = 0, kLeave = 1, kSpring = 2, kReplace = 0x80;
     const TRules& FRules;
-    // 0: not worked out yet; else (kind + 1) * 256 + the joined character.
-    mutable std::vector<uint16_t> FTable = std::vector<uint16_t>(128 * 128, 0);
+    // kUnknown: not worked out yet; kReplace with the joined character, kLeave or kSpring.
+    mutable std::vector<uint8_t> FTable = std::vector<uint8_t>(128 * 128, kUnknown);
 };
 
 // Codes from a part of an array.

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "FontDocument.h"
 
@@ -64,6 +68,69 @@ QStringList TBldEdit::Lines() const {
     QStringList lines = PlainText().split(QChar(u'\n'));
     if (lines.constLast().isEmpty()) lines.removeLast();
     return lines;
+}
+
+void TBldEdit::ShowOutputDocument(std::unique_ptr<QTextDocument> document) {
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDefaultFont(font());
+    const QPointer<QTextDocument> previous = QPlainTextEdit::document();
+    QTextDocument* shown = document.release();
+    shown->setParent(this);
+    setDocument(shown);
+    if (previous && previous != shown && previous->parent() == this) previous->deleteLater();
+}
+
+QColor TBldEdit::TextColorAt(int line, int column) const {
+    const QTextBlock block = document()->findBlockByNumber(line);
+    const auto* colours = dynamic_cast<const TBlockColours*>(block.userData());
+    if (!colours) return QColor();
+    for (const TColourSpan& run : colours->Runs) {
+        if (column >= run.Start && column < run.Start + run.Length) return QColor(run.Colour);
+    }
+    return QColor();
+}
+
+std::vector<TLineColours> TBldEdit::LineColours() const {
+    std::vector<TLineColours> lines;
+    bool coloured = false;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const auto* colours = dynamic_cast<const TBlockColours*>(block.userData());
+        lines.push_back(colours ? colours->Runs : TLineColours());
+        coloured = coloured || colours;
+    }
+    if (!coloured) lines.clear();
+    return lines;
+}
+
+void TBldEdit::paintEvent(QPaintEvent* event) {
+    DrawColoursOfVisibleLines();
+    QPlainTextEdit::paintEvent(event);
+}
+
+void TBldEdit::DrawColoursOfVisibleLines() {
+    const QPointF offset = contentOffset();
+    const qreal bottom = viewport()->height();
+    QTextBlock block = firstVisibleBlock();
+    qreal top = block.isValid() ? blockBoundingGeometry(block).translated(offset).top() : bottom;
+    for (; block.isValid() && top <= bottom; block = block.next()) {
+        auto* colours = dynamic_cast<TBlockColours*>(block.userData());
+        if (colours && !colours->Drawn) {
+            QList<QTextLayout::FormatRange> formats;
+            formats.reserve(static_cast<qsizetype>(colours->Runs.size()));
+            for (const TColourSpan& run : colours->Runs) {
+                QTextLayout::FormatRange range;
+                range.start = run.Start;
+                range.length = run.Length;
+                range.format.setForeground(QColor(run.Colour));
+                formats << range;
+            }
+            block.layout()->setFormats(formats);
+            // A line laid out before it had its colours is laid out again as it is drawn.
+            block.clearLayout();
+            colours->Drawn = true;
+        }
+        top += blockBoundingRect(block).height();
+    }
 }
 
 bool TBldEdit::CanUndo() const {

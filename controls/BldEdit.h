@@ -2,10 +2,14 @@
 // Fixed-pitch font, no wrapping, both scroll bars, undo and clipboard.
 #pragma once
 
+#include <QColor>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 #include "BldEngine.h"
+#include "OutputDocument.h"
 
 class TFontDocument;
 
@@ -28,6 +32,15 @@ public:
     // The text's lines, as they are saved (a final line break adds no line).
     QStringList Lines() const;
 
+    // Shows a document made by BuildOutputDocument in place of the text; the undo history starts
+    // anew. The document must live in the control's thread.
+    void ShowOutputDocument(std::unique_ptr<QTextDocument> document);
+    // The colour the character at column (from 0) of line (from 0) is drawn in; invalid when the
+    // line has no colour there.
+    QColor TextColorAt(int line, int column) const;
+    // Every line's colours, for saving; empty when the text is plain.
+    std::vector<TLineColours> LineColours() const;
+
     bool CanUndo() const;
     bool HasSelection() const;
 
@@ -38,4 +51,11 @@ public:
     void SetFontSize(int points);
     bool FontBold() const { return font().bold(); }
     void SetFontBold(bool bold);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Gives the lines about to be drawn the formats of their colours.
+    void DrawColoursOfVisibleLines();
 };

@@ -206,7 +206,7 @@ void TFontEditor::FormCreate() {
     CBSpringHorizontal->setCurrentIndex(0);
     CBSpringVertical->setCurrentIndex(0);
     CBFontSignature->setCurrentIndex(0);
-    FDrawString = U" ";
+    FDrawString.assign(1, U' ');  // not = U" ": GCC 12 warns falsely on that assignment
     FCharCode = 32;
 }
 

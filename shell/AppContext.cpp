@@ -1,10 +1,12 @@
 #include "AppContext.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QThreadPool>
 
 void TMessageTexts::Reset() {
     FUnexpectedError = QStringLiteral("Unexpected error.");
@@ -24,6 +26,12 @@ void TMessageTexts::Reset() {
     FColorOn = QStringLiteral("Color on");
     CharactersTableCaption = QStringLiteral("Characters table");
     FontEditorCaption = QStringLiteral("Font Editor");
+    FLetteringFailed = QStringLiteral("The lettering failed: %s");
+    FRunNoFallbackCharacter = QStringLiteral(
+        "the font lacks a character of the text and has no character to stand in for it.");
+    FRunOverlapAboveFirstRow = QStringLiteral(
+        "the lines overlap above the first row; choose a smaller overlap (vertical spring).");
+    FRunOutOfMemory = QStringLiteral("there is not enough memory to letter this text.");
 }
 
 namespace {
@@ -54,7 +62,12 @@ TFileDialogAnswer RunFileDialogModally(QFileDialog& dialog) {
 TAppContext::TAppContext()
     : MessageBoxRunner([](QMessageBox& box) { return box.exec(); }),
       FileDialogRunner(RunFileDialogModally),
-      PrintDialogRunner([](QPrintDialog& dialog) { return dialog.exec(); }) {}
+      PrintDialogRunner([](QPrintDialog& dialog) { return dialog.exec(); }),
+      ColorDialogRunner([](QColorDialog& dialog) { return dialog.exec() == QDialog::Accepted; }),
+      DialogRunner([](QDialog& dialog) { return dialog.exec(); }),
+      JobStarter([](std::function<void()> job) {
+          QThreadPool::globalInstance()->start(std::move(job));
+      }) {}
 
 namespace {
 

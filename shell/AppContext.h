@@ -9,6 +9,8 @@
 
 #include "LanguageTexts.h"
 
+class QColorDialog;
+class QDialog;
 class QFileDialog;
 class QMessageBox;
 class QPrintDialog;
@@ -42,6 +44,11 @@ struct TMessageTexts {
     QString FColorOn;
     QString CharactersTableCaption;
     QString FontEditorCaption;
+    // A lettering run that failed: FLetteringFailed with its %s replaced by one of the reasons.
+    QString FLetteringFailed;
+    QString FRunNoFallbackCharacter;
+    QString FRunOverlapAboveFirstRow;
+    QString FRunOutOfMemory;
     // Until a language file replaces it, the error of a folder that cannot be made still says what
     // failed.
     QString SCannotCreateDir = QStringLiteral("Cannot create the folder %s.");
@@ -60,6 +67,12 @@ struct TFileDialogAnswer {
 using TMessageBoxRunner = std::function<int(QMessageBox& box)>;
 using TFileDialogRunner = std::function<TFileDialogAnswer(QFileDialog& dialog)>;
 using TPrintDialogRunner = std::function<int(QPrintDialog& dialog)>;
+// A colour dialog: true when the user chose its current colour.
+using TColorDialogRunner = std::function<bool(QColorDialog& dialog)>;
+// Any other prepared dialog (the HTML page settings): its result code.
+using TDialogRunner = std::function<int(QDialog& dialog)>;
+// Starts a job on a worker thread; the default hands it to the thread pool.
+using TJobStarter = std::function<void(std::function<void()> job)>;
 
 class TAppContext {
 public:
@@ -83,6 +96,10 @@ public:
     TFileDialogRunner FileDialogRunner;
     // Runs the printer set-up dialog; returns QDialog::Accepted or Rejected.
     TPrintDialogRunner PrintDialogRunner;
+    TColorDialogRunner ColorDialogRunner;
+    TDialogRunner DialogRunner;
+    // Where lettering runs too large for a moment go; tests hold the jobs to watch a run.
+    TJobStarter JobStarter;
 
     // Modal message box with one "OK" button.
     void ShowNotice(uint8_t kind, const QString& text) const;

@@ -21,7 +21,9 @@ public:
         "Fig font files (*.flf)|*.flf|Language files (*.lng)|*.lng|Tous les fichiers (*.*)|*.*");
     static inline const QString SaveDialogFilter = QStringLiteral(
         "Texte formaté (*.rtf)|*.rtf|All files (*.*)|*.*|xml font files (*.xml)|*.xml|"
-        "Texte (*.txt)|*.txt");
+        "Texte (*.txt)|*.txt|HTML page (*.html)|*.html");
+    // Filter index of the HTML page in the save dialog.
+    static constexpr int HtmlFilterIndex = 5;
     // The program's "a|b|c|d" filter as Qt's "a (b)" filters.
     static QStringList QtFilters(const QString& filter);
 

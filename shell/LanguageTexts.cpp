@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,10 +17,17 @@
 namespace {
 
 const QString HintSuffix = QStringLiteral("-Hint");
+const QString ItemInfix = QStringLiteral("-Item");
 
 // The rule almost every key follows: a control's name sets its caption, the name and "-Hint" its
 // hint.
 TLanguageKey ControlKey(const QString& window, const QString& key) {
+    // "Control-ItemN" names entry N of a list.
+    if (const qsizetype infix = key.lastIndexOf(ItemInfix); infix > 0) {
+        bool ok = false;
+        const int item = key.mid(infix + ItemInfix.size()).toInt(&ok);
+        if (ok) return {key, TLanguageEffect::Caption, window, key.left(infix), nullptr, item};
+    }
     if (key.endsWith(HintSuffix)) {
         return {key, TLanguageEffect::Hint, window, key.chopped(HintSuffix.size())};
     }
@@ -100,6 +108,36 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
     keys.push_back(MessageKey("FColorOn", &TMessageTexts::FColorOn));
     keys.push_back(MessageKey("SCannotCreateDir", &TMessageTexts::SCannotCreateDir));
     keys.push_back(MessageKey("SUntitled", &TMessageTexts::SUntitled));
+
+    // The output's colours, the lettering run and the HTML page.
+    AddControlKeys(keys, MainWindowName,
+                   "GBColors LabelColorizeText LabelGradientStyle LabelGradientDirection "
+                   "LabelColorBegin LabelColorEnd LabelColorReverse ButtonColorBegin-Hint "
+                   "ButtonColorEnd-Hint");
+    for (int item = 0; item <= 12; ++item) {
+        keys.push_back(
+            ControlKey(MainWindowName, QStringLiteral("ComboGradientStyle-Item%1").arg(item)));
+    }
+    for (int item = 0; item <= 1; ++item) {
+        keys.push_back(
+            ControlKey(MainWindowName, QStringLiteral("ComboGradientDirection-Item%1").arg(item)));
+    }
+    AddControlKeys(keys, MainWindowName,
+                   "ButtonCancelLettering ButtonCancelLettering-Hint MenuHtmlPage");
+    keys.push_back(
+        {QStringLiteral("HtmlPage"), TLanguageEffect::Caption, HtmlPageWindowName, QString()});
+    AddControlKeys(keys, HtmlPageWindowName,
+                   "GBHtmlText LabelHtmlFontFamily LabelHtmlFontSize CBHtmlBold LabelHtmlWidth "
+                   "LabelHtmlAlign LabelHtmlTextAlign LabelHtmlPaddingTop LabelHtmlPaddingBottom "
+                   "GBHtmlFrame LabelHtmlBorderStyle LabelHtmlBorderWidth LabelHtmlBorderColor "
+                   "LabelHtmlBackgroundColor GBHtmlMarquee LabelHtmlMarqueeBehavior "
+                   "LabelHtmlMarqueeDirection LabelHtmlMarqueeScrollAmount "
+                   "LabelHtmlMarqueeScrollDelay LabelHtmlMarqueeHeight");
+    keys.push_back(MessageKey("FLetteringFailed", &TMessageTexts::FLetteringFailed));
+    keys.push_back(MessageKey("FRunNoFallbackCharacter", &TMessageTexts::FRunNoFallbackCharacter));
+    keys.push_back(
+        MessageKey("FRunOverlapAboveFirstRow", &TMessageTexts::FRunOverlapAboveFirstRow));
+    keys.push_back(MessageKey("FRunOutOfMemory", &TMessageTexts::FRunOutOfMemory));
     return keys;
 }
 
@@ -166,7 +204,10 @@ void SetHint(QObject* control, const QString& text) {
 void SetText(QWidget* window, const TLanguageKey& key, const QString& value) {
     QObject* control = FindControl(window, key.Control);
     if (!control) return;
-    if (key.Effect == TLanguageEffect::Hint) {
+    if (key.Item >= 0) {
+        auto* list = qobject_cast<QComboBox*>(control);
+        if (list && key.Item < list->count()) list->setItemText(key.Item, value);
+    } else if (key.Effect == TLanguageEffect::Hint) {
         SetHint(control, value);
     } else {
         SetCaption(control, value);

@@ -23,6 +23,7 @@ inline const QString MainWindowName = QStringLiteral("Main");
 inline const QString CharactersTableWindowName = QStringLiteral("CharactersTable");
 inline const QString FontEditorWindowName = QStringLiteral("FontEditor");
 inline const QString AboutWindowName = QStringLiteral("About");
+inline const QString HtmlPageWindowName = QStringLiteral("HtmlPage");
 
 enum class TLanguageEffect {
     LanguageCode,  // the main window's language code
@@ -37,6 +38,7 @@ struct TLanguageKey {
     QString Window;   // window of the control; empty for the code and the messages
     QString Control;  // object name of the control; empty for the window itself
     QString TMessageTexts::*Message = nullptr;  // the shared text a message key sets
+    int Item = -1;  // an entry of a list control (key "Control-ItemN"); -1: none
 };
 
 // Every key, in the order a line is tested against them. MenuFile stands twice: once for the main

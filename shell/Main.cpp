@@ -15,9 +15,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -25,10 +28,13 @@
 #include "BldEdit.h"
 #include "CataloguePanel.h"
 #include "CharactersTable.h"
+#include "ColorGroup.h"
 #include "Common.h"
 #include "FontEditor.h"
 #include "FontSeeding.h"
 #include "HelpViewer.h"
+#include "LetteringJob.h"
+#include "LetteringRun.h"
 #include "OptionsPanel.h"
 #include "OutputPanel.h"
 #include "PanelParts.h"
@@ -192,8 +198,10 @@ void TMain::CreateMenus() {
     MenuPreferences = NewMenu(MainMenu1, "MenuPreferences", QStringLiteral("Preferences"));
     MenuLanguage = NewAction("MenuLanguage", QStringLiteral("Language"));
     MenuWallpaper = NewAction("MenuWallpaper", QStringLiteral("Wallpaper"));
+    MenuHtmlPage = NewAction("MenuHtmlPage", QStringLiteral("HTML page..."));
     MenuPreferences->addAction(MenuLanguage);
     MenuPreferences->addAction(MenuWallpaper);
+    MenuPreferences->addAction(MenuHtmlPage);
 
     MenuHelp = NewMenu(MainMenu1, "MenuHelp", QStringLiteral("?"));
     MenuHelpMain =
@@ -254,6 +262,19 @@ void TMain::CreateStatusBar() {
         StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         StatusBar1->addWidget(StatusPanels[i]);
     }
+    ProgressLettering = new QProgressBar(StatusBar1);
+    ProgressLettering->setObjectName(QStringLiteral("ProgressLettering"));
+    ProgressLettering->setRange(0, 100);
+    ProgressLettering->setFixedWidth(120);
+    ButtonCancelLettering = new QPushButton(QStringLiteral("Cancel"), StatusBar1);
+    ButtonCancelLettering->setObjectName(QStringLiteral("ButtonCancelLettering"));
+    ButtonCancelLettering->setToolTip(QStringLiteral("Stop the lettering (Escape)"));
+    StatusBar1->addPermanentWidget(ProgressLettering);
+    StatusBar1->addPermanentWidget(ButtonCancelLettering);
+    MenuCancelLettering = NewAction("MenuCancelLettering", QString(), QKeySequence(Qt::Key_Escape));
+    FLetteringRun = new TLetteringRun(
+        [this](std::function<void()> job) { FContext.JobStarter(std::move(job)); }, this);
+    ShowRunProgress(false);
 }
 
 void TMain::SetStatusPanel(int index, const QString& text) {
@@ -295,6 +316,15 @@ void TMain::ConnectControls() {
     connect(MenuWallpaper, &QAction::triggered, this, &TMain::MenuWallpaperClick);
     connect(MenuHelpMain, &QAction::triggered, this, &TMain::HelpSummaryClick);
     connect(MenuAbout, &QAction::triggered, this, &TMain::MenuAboutClick);
+    connect(MenuHtmlPage, &QAction::triggered, FOutput, &TOutputPanel::MenuHtmlPageClick);
+    connect(MenuCancelLettering, &QAction::triggered, FLetteringRun, &TLetteringRun::Cancel);
+    connect(ButtonCancelLettering, &QPushButton::clicked, FLetteringRun, &TLetteringRun::Cancel);
+    connect(FLetteringRun, &TLetteringRun::Begun, this, [this] { ShowRunProgress(true); });
+    connect(FLetteringRun, &TLetteringRun::Ended, this, [this] { ShowRunProgress(false); });
+    connect(FLetteringRun, &TLetteringRun::ProgressChanged, ProgressLettering,
+            &QProgressBar::setValue);
+    connect(FLetteringRun, &TLetteringRun::Failed, this, &TMain::LetteringFailed);
+    connect(&FTextSettings->ColorGroup(), &TColorGroup::Changed, this, &TMain::ColorsChanged);
 
     connect(PopUpOutput, &QMenu::aboutToShow, this, &TMain::PopUpOutputPopup);
     connect(PopSave, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveClick);
@@ -442,8 +472,13 @@ void TMain::FormShow() {
 
     if (FOptions->LetteringEnabled()) SetStatusPanel(0, c.Texts.FLetteringOn);
     SetLetteringChecks(FOptions->LetteringEnabled());
-    Engine().SetColorizeText(false);
-    Engine().SetColorizeHtml(false);
+    // The colours and the page as the settings file kept them: colours off without it.
+    FOutputSettings.Give(Engine());
+    TColorGroup& colors = FTextSettings->ColorGroup();
+    colors.SetEngine(&Engine());
+    colors.SetChooser([this](QColorDialog& dialog) { return FContext.ColorDialogRunner(dialog); });
+    colors.ShowSettings(Engine());
+    SetStatusPanel(1, Engine().ColorizeText() ? c.Texts.FColorOn : QString());
 }
 
 void TMain::InitStartValues() {
@@ -453,10 +488,12 @@ void TMain::InitStartValues() {
 // ---- Settings file ----
 
 void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
-                          const QString& wallpaperFileName, int runCount) {
+                          const QString& wallpaperFileName, int runCount,
+                          const TOutputSettings& output) {
     const QString text =
         QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
-            .arg(languageCode, wallpaperFileName, QString::number(runCount));
+            .arg(languageCode, wallpaperFileName, QString::number(runCount)) +
+        output.Lines();
     const QByteArray bytes = text.toUtf8();
     try {
         lettering::SaveFileSafely(QFile::encodeName(fileName).toStdString(),
@@ -467,7 +504,7 @@ void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
 }
 
 void TMain::CreateIniFile(const QString& fileName) {
-    WriteSettings(fileName, QStringLiteral("en"), FWallpaperFileName, 0);
+    WriteSettings(fileName, QStringLiteral("en"), FWallpaperFileName, 0, TOutputSettings());
 }
 
 void TMain::OpenIniFile(const QString& fileName) {
@@ -479,6 +516,7 @@ void TMain::OpenIniFile(const QString& fileName) {
         }
         if (IsKeyLine(QStringLiteral("Language"), line)) FLanguageCode = GetLineValue(line);
         if (line.contains(QStringLiteral("WallpaperFile"))) FWallpaperFileName = GetLineValue(line);
+        if (FOutputSettings.ReadLine(line)) continue;
         if (IsKeyLine(QStringLiteral("Rns"), line)) {
             // Only the program writes this value; anything but a number leaves the count as it is.
             bool ok = false;
@@ -497,7 +535,8 @@ void TMain::OpenIniFile(const QString& fileName) {
 }
 
 void TMain::SaveIniFile(const QString& fileName) {
-    WriteSettings(fileName, FLanguageCode, FWallpaperFileName, FRunCount);
+    FOutputSettings.Take(Engine());
+    WriteSettings(fileName, FLanguageCode, FWallpaperFileName, FRunCount, FOutputSettings);
 }
 
 // ---- Wallpaper ----
@@ -743,15 +782,60 @@ void TMain::ConvertToBigText() {
         FDocument.NotifySettingsChanged();
     }
     if (!FOptions->OptionsSettled()) return;
-    TBldEdit& output = FOutput->Output();
-    output.ClearText();
-    const int margin = FTextSettings->Margin();
-    const lettering::Text result =
-        table         ? engine.LetterCodes(FCharactersTable->TextCodes(), margin <= 0)
-        : transferred ? FFontEditor->TransferText()
-                      : engine.LetterText(FCatalogue->InputText().toStdU32String(), margin <= 0);
-    if (transferred && margin <= 0) output.ReplaceText(result);
-    if (margin > 0) output.ReplaceText(lettering::TBldEngine::AddMargin(result, margin));
+
+    // The run letters with a copy of the engine, so that the options may change meanwhile; its
+    // result replaces the output in one go when it is complete.
+    auto job = std::make_shared<TLetteringJob>();
+    job->Engine = std::make_shared<lettering::TBldEngine>(engine);
+    job->Engine->SetOutput(nullptr);
+    job->Engine->ProcessMessages = nullptr;
+    job->Margin = FTextSettings->Margin();
+    // A margin gives plain output, as it always has, and the font editor's picture stays plain.
+    job->Colour = engine.ColorizeText() && job->Margin <= 0 && !transferred;
+    const TMessageTexts& texts = FContext.Texts;
+    job->FailureTexts = {
+        {lettering::TRunStatus::NoFallbackCharacter, texts.FRunNoFallbackCharacter},
+        {lettering::TRunStatus::OverlapAboveFirstRow, texts.FRunOverlapAboveFirstRow},
+        {lettering::TRunStatus::OutOfMemory, texts.FRunOutOfMemory}};
+    if (table) {
+        job->Source = TLetteringJob::TSource::Codes;
+        job->Codes = FCharactersTable->TextCodes();
+    } else if (transferred) {
+        job->Source = TLetteringJob::TSource::Picture;
+        job->Text = FFontEditor->TransferText();
+    } else {
+        job->Source = TLetteringJob::TSource::Text;
+        job->Text = FCatalogue->InputText().toStdU32String();
+    }
+    const bool onThread = job->EstimatedCells() >= BackgroundLetteringCells;
+    FLetteringRun->Start([job](TRunControl& control) { return job->Run(control); }, onThread,
+                         [this, job](std::unique_ptr<QTextDocument> document) {
+                             // The random colours run on from where this run left them.
+                             Engine().Gradient = job->Engine->Gradient;
+                             ShowLettered(std::move(document));
+                         });
+}
+
+void TMain::ShowLettered(std::unique_ptr<QTextDocument> document) {
+    FOutput->Output().ShowOutputDocument(std::move(document));
+}
+
+void TMain::LetteringFailed(const QString& reason) {
+    FOutput->Output().ClearText();
+    QString message = FContext.Texts.FLetteringFailed;
+    FContext.ShowNotice(mkError, message.replace(QStringLiteral("%s"), reason));
+}
+
+void TMain::ShowRunProgress(bool running) {
+    ProgressLettering->setValue(0);
+    ProgressLettering->setVisible(running);
+    ButtonCancelLettering->setVisible(running);
+    MenuCancelLettering->setEnabled(running);
+}
+
+void TMain::ColorsChanged() {
+    SetStatusPanel(1, Engine().ColorizeText() ? FContext.Texts.FColorOn : QString());
+    ConvertToBigText();
 }
 
 void TMain::ButtonConvertClick() {

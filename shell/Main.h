@@ -6,10 +6,12 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "AppContext.h"
 #include "FileDialogs.h"
 #include "FontDocument.h"
+#include "OutputSettings.h"
 
 class QAction;
 class QLabel;
@@ -17,11 +19,15 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QMimeData;
+class QProgressBar;
+class QPushButton;
+class QTextDocument;
 class QTabWidget;
 class TAbout;
 class TCataloguePanel;
 class TCharactersTable;
 class TFontEditor;
+class TLetteringRun;
 class THelpViewer;
 class TOptionsPanel;
 class TOutputPanel;
@@ -52,6 +58,9 @@ public:
     bool FontReady() const;
     bool OptionsSettled() const;
     bool KerningFontSeen() const;
+    // A lettering that makes about this many cells or more runs on a worker thread.
+    size_t BackgroundLetteringCells = 1'000'000;
+    TLetteringRun& LetteringRun() const { return *FLetteringRun; }
     // The command of a help request for one topic (HelpChm).
     static constexpr int HelpContextCommand = 1;
     // Help topic of a part of the window; 0 when it has none.
@@ -115,6 +124,12 @@ private:
     void CreateStatusBar();
     void ConnectControls();
     void SetStatusPanel(int index, const QString& text);
+    // The document of a finished lettering replaces the output.
+    void ShowLettered(std::unique_ptr<QTextDocument> document);
+    // A lettering run that failed: the output empties and the user is told why.
+    void LetteringFailed(const QString& reason);
+    void ShowRunProgress(bool running);
+    void ColorsChanged();
     void SetLetteringChecks(bool checked);
     // After an option changed: the menus, the status bar and the output size follow the lettering
     // switch, and the output is lettered again.
@@ -132,7 +147,8 @@ private:
     void ShowHelpTopic(int topic);
     void ShowToolWindow(const QString& name);
     static void WriteSettings(const QString& fileName, const QString& languageCode,
-                              const QString& wallpaperFileName, int runCount);
+                              const QString& wallpaperFileName, int runCount,
+                              const TOutputSettings& output);
     void LoadWallpaperAtStart(const QString& fileName);
     // True when the key is one of the Edit menu's that a text field of the window keeps for
     // itself: an editable field other than the output edits its own text with them.
@@ -168,6 +184,7 @@ private:
     QMenu* MenuPreferences;
     QAction* MenuLanguage;
     QAction* MenuWallpaper;
+    QAction* MenuHtmlPage;
     QMenu* MenuHelp;
     QAction* MenuHelpMain;
     QAction* MenuAbout;
@@ -191,6 +208,13 @@ private:
     TOutputPanel* FOutput;
     QStatusBar* StatusBar1;
     QLabel* StatusPanels[4];
+    // Shown while a lettering runs on its thread: its progress and the button that cancels it
+    // (Escape does too, through MenuCancelLettering).
+    QProgressBar* ProgressLettering;
+    QPushButton* ButtonCancelLettering;
+    QAction* MenuCancelLettering;
+    TLetteringRun* FLetteringRun;
+    TOutputSettings FOutputSettings;
     TAbout* AboutWindow;
     TCharactersTable* FCharactersTable;
     TFontEditor* FFontEditor;

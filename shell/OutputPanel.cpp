@@ -15,6 +15,7 @@
 #include "Common.h"
 #include "FileDialogs.h"
 #include "FontDocument.h"
+#include "HtmlPageDialog.h"
 #include "OutputFiles.h"
 #include "PanelParts.h"
 #include "Pictures.h"
@@ -32,7 +33,7 @@ const QString PrintJobTitle = QStringLiteral("Glyfor Classic");
 
 TOutputPanel::TOutputPanel(TAppContext& context, TFontDocument& document, TFileDialogs& dialogs,
                            QWidget* parent)
-    : QTabWidget(parent), FContext(context), FDialogs(dialogs) {
+    : QTabWidget(parent), FContext(context), FDocument(document), FDialogs(dialogs) {
     setObjectName(QStringLiteral("PCMemos"));
     setContextMenuPolicy(Qt::CustomContextMenu);
     TBTextOutput = new QWidget(this);
@@ -76,13 +77,32 @@ void TOutputPanel::RunGuarded(const std::function<void()>& operation) {
 
 // ---- Saving ----
 
-void TOutputPanel::WriteOutputFile(const QString& fileName, bool formatted) {
-    if (formatted) {
+void TOutputPanel::WriteOutputFile(const QString& fileName, int kind) {
+    if (kind == 1) {
         SaveOutputAsRtf(fileName, BldEdit1->PlainText(), BldEdit1->FontName(), BldEdit1->FontSize(),
-                        BldEdit1->FontBold());
+                        BldEdit1->FontBold(), BldEdit1->LineColours());
+    } else if (kind == TFileDialogs::HtmlFilterIndex) {
+        lettering::TBldEngine& engine = FDocument.Engine();
+        // Coloured as the output is: a margin or colours off give a plain page. Saving colours a
+        // copy of the gradient, so the window's table and random generator stay as they were.
+        lettering::TGradient gradient = engine.Gradient;
+        const lettering::Text fragment = lettering::MakeHtmlPage(
+            gradient, engine.ColourSettings(), !BldEdit1->LineColours().empty(), engine.FHtmlPage,
+            BldEdit1->Text());
+        const lettering::Text page =
+            lettering::HtmlDocument(fragment, PrintJobTitle.toStdU32String());
+        SaveOutputBytes(fileName, QByteArray::fromStdString(lettering::EncodeUtf8(page)));
     } else {
         SaveOutputAsText(fileName, BldEdit1->PlainText());
     }
+}
+
+bool TOutputPanel::MenuHtmlPageClick() {
+    THtmlPageDialog dialog(FDocument.Engine().FHtmlPage, FContext.ColorDialogRunner, window());
+    FContext.RegisterLanguageWindow(&dialog);
+    if (FContext.DialogRunner(dialog) != QDialog::Accepted) return false;
+    FDocument.Engine().FHtmlPage = dialog.Page();
+    return true;
 }
 
 void TOutputPanel::MenuSaveAsClick() {
@@ -93,8 +113,9 @@ void TOutputPanel::SaveAsTextOutput() {
     if (!FDialogs.RunSaveDialog(FContext.DataFolder, 1, QStringLiteral("rtf"))) return;
     const TFileDialogAnswer answer = FDialogs.Answer();
     if (!FContext.ConfirmOverwrite(answer.FileName)) return;
+    if (answer.FilterIndex == TFileDialogs::HtmlFilterIndex && !MenuHtmlPageClick()) return;
     RunGuarded([this, &answer] {
-        WriteOutputFile(answer.FileName, answer.FilterIndex == 1);
+        WriteOutputFile(answer.FileName, answer.FilterIndex);
         FOutputFileName = answer.FileName;
         emit SaveNote(QStringLiteral("Save : ") + QFileInfo(answer.FileName).fileName());
     });
@@ -105,14 +126,16 @@ void TOutputPanel::MenuSaveClick() {
         SaveAsTextOutput();
         return;
     }
-    // The extension as written: "Save" keeps to the two kinds it knows and writes nothing else.
+    // The extension as written: "Save" keeps to the kinds it knows and writes nothing else.
     const QString name = QFileInfo(FOutputFileName).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString extension = dot >= 0 ? name.mid(dot) : QString();
     if (extension == QStringLiteral(".txt")) {
-        RunGuarded([this] { WriteOutputFile(FOutputFileName, false); });
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, 4); });
     } else if (extension == QStringLiteral(".rtf")) {
-        RunGuarded([this] { WriteOutputFile(FOutputFileName, true); });
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, 1); });
+    } else if (extension == QStringLiteral(".html")) {
+        RunGuarded([this] { WriteOutputFile(FOutputFileName, TFileDialogs::HtmlFilterIndex); });
     }
 }
 

@@ -43,6 +43,8 @@ public slots:
     void Coller1Click();
     void Supprimer1Click();
     void SelectionnerTout1Click();
+    // "HTML page...": the page settings dialog; false when the user cancels it.
+    bool MenuHtmlPageClick();
 
 signals:
     // A text for the status bar's save panel: the name the output was saved under.
@@ -52,11 +54,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void WriteOutputFile(const QString& fileName, bool formatted);
+    // Writes the output as the save filter's kind: 1 RTF (with its colours), HtmlFilterIndex an
+    // HTML page, any other plain text.
+    void WriteOutputFile(const QString& fileName, int kind);
     // Shows the error of a stopped operation and goes on.
     void RunGuarded(const std::function<void()>& operation);
 
     TAppContext& FContext;
+    TFontDocument& FDocument;
     TFileDialogs& FDialogs;
     QWidget* TBTextOutput;
     TBldEdit* BldEdit1;

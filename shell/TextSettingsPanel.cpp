@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include "BldEdit.h"
+#include "ColorGroup.h"
 #include "PanelParts.h"
 #include "SpinEdit.h"
 
@@ -46,8 +47,10 @@ TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
     bold->addWidget(LabelTextSettingsBold);
     bold->addStretch(1);
     grid->addLayout(bold, 2, 2, 1, 2);
-    grid->setColumnMinimumWidth(1, 220);
-    grid->setColumnStretch(4, 1);
+    GBColors = new TColorGroup(tab);
+    grid->addWidget(GBColors, 0, 4, 4, 1, Qt::AlignTop);
+    grid->setColumnMinimumWidth(1, 160);
+    grid->setColumnStretch(5, 1);
     grid->setRowStretch(3, 1);
 
     SetComboText(ComboTextFont, ComboTextFont->itemText(0));

@@ -10,6 +10,7 @@ class QComboBox;
 class QLabel;
 class QPixmap;
 class TBldEdit;
+class TColorGroup;
 class TSpinEdit;
 
 class TTextSettingsPanel : public QWidget {
@@ -25,6 +26,7 @@ public:
     // Unlettered text may be shown big; lettered text stays small enough to read its shapes.
     void FollowLettering(bool letterize);
     void SetWallpaper(const QPixmap& picture);
+    TColorGroup& ColorGroup() const { return *GBColors; }
 
 public slots:
     void InitCBFontFiles();
@@ -48,4 +50,5 @@ private:
     TSpinEdit* SpinTextFrameWidth;
     QCheckBox* CBTextBold;
     QLabel* LabelTextSettingsBold;
+    TColorGroup* GBColors;
 };

@@ -17,7 +17,7 @@ namespace {
 
 // What a key's control is, so that the test reads its caption or hint, and builds it for the
 // windows that do not exist yet.
-enum class TKind { Code, Message, Menu, Item, Tab, Label, Button, Check, Group, Window };
+enum class TKind { Code, Message, Menu, Item, Tab, Label, Button, Check, Group, Window, ListItem };
 
 struct TKeyRow {
     QString Key;
@@ -107,6 +107,41 @@ QList<TKeyRow> ExpectedKeys() {
          "FBadInputOrCode", "FCharImpossibleToDelete", "FSuccess", "FCharExists", "FCharNotExists",
          "FModifyHeightChars", "FFontAlreadyXml", "FLetteringOn", "FColorOn", "SCannotCreateDir",
          "SUntitled"});
+
+    add(m, TKind::Group, {"GBColors"});
+    add(m, TKind::Label,
+        {"LabelColorizeText", "LabelGradientStyle", "LabelGradientDirection", "LabelColorBegin",
+         "LabelColorEnd", "LabelColorReverse"});
+    add(m, TKind::Button, {"ButtonColorBegin-Hint", "ButtonColorEnd-Hint"});
+    for (int item = 0; item <= 12; ++item) {
+        rows << TKeyRow{QStringLiteral("ComboGradientStyle-Item%1").arg(item), m,
+                        "ComboGradientStyle", false, TKind::ListItem};
+    }
+    for (int item = 0; item <= 1; ++item) {
+        rows << TKeyRow{QStringLiteral("ComboGradientDirection-Item%1").arg(item), m,
+                        "ComboGradientDirection", false, TKind::ListItem};
+    }
+    add(m, TKind::Button, {"ButtonCancelLettering", "ButtonCancelLettering-Hint"});
+    add(m, TKind::Item, {"MenuHtmlPage"});
+    const QString h = HtmlPageWindowName;
+    rows << TKeyRow{"HtmlPage", h, "", false, TKind::Window};
+    add(h, TKind::Group, {"GBHtmlText"});
+    add(h, TKind::Label, {"LabelHtmlFontFamily", "LabelHtmlFontSize"});
+    add(h, TKind::Check, {"CBHtmlBold"});
+    add(h, TKind::Label,
+        {"LabelHtmlWidth", "LabelHtmlAlign", "LabelHtmlTextAlign", "LabelHtmlPaddingTop",
+         "LabelHtmlPaddingBottom"});
+    add(h, TKind::Group, {"GBHtmlFrame"});
+    add(h, TKind::Label,
+        {"LabelHtmlBorderStyle", "LabelHtmlBorderWidth", "LabelHtmlBorderColor",
+         "LabelHtmlBackgroundColor"});
+    add(h, TKind::Group, {"GBHtmlMarquee"});
+    add(h, TKind::Label,
+        {"LabelHtmlMarqueeBehavior", "LabelHtmlMarqueeDirection", "LabelHtmlMarqueeScrollAmount",
+         "LabelHtmlMarqueeScrollDelay", "LabelHtmlMarqueeHeight"});
+    add("", TKind::Message,
+        {"FLetteringFailed", "FRunNoFallbackCharacter", "FRunOverlapAboveFirstRow",
+         "FRunOutOfMemory"});
     return rows;
 }
 
@@ -129,6 +164,10 @@ QString TMessageTexts::*MessageText(const QString& key) {
         {"FColorOn", &TMessageTexts::FColorOn},
         {"SCannotCreateDir", &TMessageTexts::SCannotCreateDir},
         {"SUntitled", &TMessageTexts::SUntitled},
+        {"FLetteringFailed", &TMessageTexts::FLetteringFailed},
+        {"FRunNoFallbackCharacter", &TMessageTexts::FRunNoFallbackCharacter},
+        {"FRunOverlapAboveFirstRow", &TMessageTexts::FRunOverlapAboveFirstRow},
+        {"FRunOutOfMemory", &TMessageTexts::FRunOutOfMemory},
     };
     return texts.value(key);
 }
@@ -163,6 +202,9 @@ QString Shown(QWidget* window, const TKeyRow& row) {
             return qobject_cast<QGroupBox*>(control)->title();
         case TKind::Window:
             return qobject_cast<QWidget*>(control)->windowTitle();
+        case TKind::ListItem:
+            return qobject_cast<QComboBox*>(control)->itemText(
+                row.Key.mid(row.Key.lastIndexOf(u'm') + 1).toInt());
         case TKind::Code:
         case TKind::Message:
             break;
@@ -206,6 +248,7 @@ std::unique_ptr<QWidget> StandInWindow(const QString& name) {
             case TKind::Code:
             case TKind::Message:
             case TKind::Window:
+            case TKind::ListItem:
                 break;
         }
         if (control) control->setObjectName(row.Control);
@@ -257,7 +300,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(121));
+        QCOMPARE(keys.size(), size_t(173));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];

@@ -66,6 +66,7 @@ private slots:
     void rtfLinesAndHeader();
     void rtfFont_data();
     void rtfFont();
+    void rtfColours();
     void saveReplacesFile();
     void failedSaveKeepsFile_data();
     void failedSaveKeepsFile();
@@ -146,6 +147,27 @@ void TestOutputFiles::rtfFont() {
     const QByteArray rtf = OutputAsRtf("x", name, size, bold);
     QVERIFY2(rtf.contains("{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset" + fontEntry + "}}"), rtf);
     QVERIFY2(rtf.contains("\\f0" + style + "x}"), rtf);
+}
+
+void TestOutputFiles::rtfColours() {
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb cyan = qRgb(0, 255, 255);
+    // Line 0: "ab" red, "c" plain, "de" cyan; line 1 plain; line 2: red from its second character.
+    const std::vector<TLineColours> colours = {
+        {{0, 2, red}, {3, 2, cyan}},
+        {},
+        {{1, 9, red}},
+    };
+    const QByteArray rtf = OutputAsRtf("abcde\n{x}\n_\\_", "Courier New", 8, false, colours);
+    QVERIFY2(rtf.contains("{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}}\r\n"
+                          "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green255\\blue255;}\r\n"),
+             rtf);
+    QCOMPARE(RtfBody(rtf), QByteArray("\\cf1 ab\\cf0 c\\cf2 de\\par\r\n"
+                                      "\\cf0 \\{x\\}\\par\r\n"
+                                      "_\\cf1 \\\\_"));
+    // Without colours there is no table and no colour change.
+    QVERIFY(!OutputAsRtf("abc", "Courier New", 8, false).contains("colortbl"));
+    QVERIFY(!OutputAsRtf("abc", "Courier New", 8, false).contains("\\cf"));
 }
 
 void TestOutputFiles::saveReplacesFile() {

@@ -8,15 +8,18 @@
 #include "CallbackChecks.h"
 #include "GuiFixtures.h"
 #include "HelpViewer.h"
+#include "OutputSettings.h"
 
 class TStartupTest : public QObject {
     Q_OBJECT
 
 private:
+    // The output's colours and page follow in their own section, here as at the first start.
     static QByteArray SettingsText(const QString& language, const QString& wallpaper, int runs) {
-        return QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
-            .arg(language, wallpaper)
-            .arg(runs)
+        return (QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
+                    .arg(language, wallpaper)
+                    .arg(runs) +
+                TOutputSettings().Lines())
             .toUtf8();
     }
 

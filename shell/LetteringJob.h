@@ -1,0 +1,35 @@
+// One lettering run of the window as work that can run on any thread: what it letters, a copy of
+// the engine it letters with, and what it makes of the result (the margin, the colours and the
+// document the output shows).
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+
+#include "BldEngine.h"
+#include "LetteringRun.h"
+
+struct TLetteringJob {
+    enum class TSource {
+        Text,     // the input text, lettered
+        Codes,    // the characters table's codes, lettered
+        Picture,  // the font editor's picture, shown as it is
+    };
+
+    // The engine as it was when the run was asked for: the window may change its own meanwhile.
+    std::shared_ptr<lettering::TBldEngine> Engine;
+    TSource Source = TSource::Text;
+    lettering::Text Text;
+    lettering::TTextUnicode Codes;
+    int Margin = 0;
+    // The result coloured by the engine's colour properties.
+    bool Colour = false;
+    // What the user is told of a failed run, by its status; the engine's own words otherwise.
+    std::map<lettering::TRunStatus, QString> FailureTexts;
+
+    // About how many cells the run makes, to judge whether it takes longer than a moment.
+    size_t EstimatedCells() const;
+    // Letters, colours and builds the document. Cancelled: no document and no failure.
+    TRunOutcome Run(TRunControl& control) const;
+};

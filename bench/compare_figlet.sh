@@ -2,7 +2,8 @@
 # Measures the whole glyfor-letter process against figlet in one run, on the same font and input:
 #   speed   1 MB of 60-character lines in smushing, kerning and full width, median of RUNS runs
 #           each (the runs of both programs interleaved, so that both see the same machine);
-#   growth  glyfor-letter's time for 100 KB, 1 MB and 10 MB, and the ratio per tenfold input;
+#   growth  glyfor-letter's processor time for 100 KB, 1 MB and 10 MB (the empty and the 100 KB
+#           runs 5 times as often, being short), and the ratio per tenfold input;
 #   memory  glyfor-letter's peak resident memory for 1 MB and 10 MB of 60-character lines, and for
 #           one line of LONG_LINE characters next to the size of its own output.
 #
@@ -84,12 +85,12 @@ def glyfor(options):
 def figlet(options):
     return ["figlet", "-w", "100000", "-f", font] + options
 
-def median_runs(commands, path):
+def median_runs(commands, path, count=runs):
     """Median wall and processor seconds of each command, the runs of all of them interleaved."""
     for command in commands:
         run(command, path)  # warm-up: the files in the cache
     times = [[] for _ in commands]
-    for _ in range(runs):
+    for _ in range(count):
         for i, command in enumerate(commands):
             times[i].append(run(command, path))
     return [(statistics.median(w for w, _ in t), statistics.median(c for _, c in t)) for t in times]
@@ -107,21 +108,38 @@ print("Growth of glyfor-letter's processor time per tenfold input (60-character 
 print("the ratios less the run on an empty input (process start-up and font loading):")
 print(f"  {'mode':<11} {'empty':>7} {'100 KB':>8} {'1 MB':>8} {'10 MB':>8} {'x10':>6} {'x10':>6}"
       f" {'net x10':>8} {'net x10':>8}")
+# A run of a few milliseconds is at the mercy of one preemption or one cold cache: the empty and
+# the 100 KB runs are repeated more often, so that their medians are as steady as the others'.
 for name, g, _ in MODES:
-    t = [median_runs([glyfor(g)], f"{work}/{size}.txt")[0][1]
+    t = [median_runs([glyfor(g)], f"{work}/{size}.txt", runs * 5 if size in ("empty", "100k") else runs)[0][1]
          for size in ("empty", "100k", "1m", "10m")]
     net = [x - t[0] for x in t]
     print(f"  {name:<11} {t[0]:6.4f}s {t[1]:7.3f}s {t[2]:7.3f}s {t[3]:7.3f}s {t[2] / t[1]:6.1f}"
           f" {t[3] / t[2]:6.1f} {net[2] / net[1]:8.1f} {net[3] / net[2]:8.1f}")
 
+# The same font printing right to left (its header's print direction set to 1): a line is then
+# placed once it has ended, so its codes wait in memory.
+rtl_font = f"{work}/right-to-left.flf"
+with open(font, "rb") as source:
+    header, rest = source.read().split(b"\n", 1)
+fields = header.split(b" ")
+if len(fields) >= 7:
+    fields[6] = b"1"
+with open(rtl_font, "wb") as target:
+    target.write(b" ".join(fields) + b"\n" + rest)
+
 print()
-print("Peak resident memory of glyfor-letter (MiB):")
-print(f"  {'mode':<11} {'1 MB':>7} {'10 MB':>7} {'one line':>9} {'its output':>11} {'over it':>8}")
+print("Peak resident memory of glyfor-letter (MiB); one line read left to right and right to left:")
+print(f"  {'mode':<11} {'1 MB':>7} {'10 MB':>7} {'one line':>9} {'its output':>11} {'over it':>8}"
+      f" {'RTL line':>9} {'over it':>8}")
 for name, g, _ in MODES:
     peaks = [peak_mib(glyfor(g), f"{work}/{size}.txt") for size in ("1m", "10m")]
     out = f"{work}/line.out"
     line_peak = peak_mib(glyfor(g), f"{work}/line.txt", out)
     output = os.path.getsize(out) / 2**20
+    rtl_peak = peak_mib([tool, "-f", rtl_font] + g, f"{work}/line.txt", out)
+    rtl_output = os.path.getsize(out) / 2**20
     os.remove(out)
-    print(f"  {name:<11} {peaks[0]:7.1f} {peaks[1]:7.1f} {line_peak:9.1f} {output:11.1f} {line_peak - output:8.1f}")
+    print(f"  {name:<11} {peaks[0]:7.1f} {peaks[1]:7.1f} {line_peak:9.1f} {output:11.1f} {line_peak - output:8.1f}"
+          f" {rtl_peak:9.1f} {rtl_peak - rtl_output:8.1f}")
 PY

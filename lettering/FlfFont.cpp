@@ -28,7 +28,10 @@ constexpr int kMaxLineLength = 255;
 }
 
 std::string Shown(char32_t c) {
-    return "\"" + ToUtf8(Text(1, c)) + "\" (code " + std::to_string(c) + ")";
+    std::string shown = "\"";
+    shown += ToUtf8(Text(1, c));
+    shown += "\" (code " + std::to_string(c) + ")";
+    return shown;
 }
 
 std::string CharacterName(int32_t code) {
@@ -70,7 +73,11 @@ struct TWrittenCharacter {
                            [c](const Text& row) { return !row.empty() && row.back() == c; });
     }
     // The row as written, with its end mark, twice on the last row.
-    Text Line(size_t row) const { return Rows[row] + Text(row + 1 == Rows.size() ? 2 : 1, Mark); }
+    Text Line(size_t row) const {
+        Text line = Rows[row];
+        line.append(row + 1 == Rows.size() ? 2 : 1, Mark);
+        return line;
+    }
 };
 
 // A problem with the end marks given, or nothing. Our reader takes the first row's end mark as the
@@ -80,8 +87,11 @@ std::optional<std::string> CheckMarks(const std::vector<TWrittenCharacter>& char
     const char32_t fontMark = characters.front().Mark;
     for (const auto& c : characters) {
         if (c.Tagged) continue;
-        if (FigCodeTag(c.Line(0), fontMark).IsTag)
-            return "the first row of " + CharacterName(c.Code) + " reads as a code tag";
+        if (FigCodeTag(c.Line(0), fontMark).IsTag) {
+            std::string problem = "the first row of ";
+            problem += CharacterName(c.Code);
+            return problem + " reads as a code tag";
+        }
     }
     return std::nullopt;
 }
@@ -199,7 +209,11 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
     const bool toilet = v.Signature == U"tlf2a";
     const auto tagged = std::count_if(characters.begin(), characters.end(),
                                       [](const TWrittenCharacter& c) { return c.Tagged; });
-    auto number = [](int64_t value) { return U" " + FromAscii(std::to_string(value)); };
+    auto number = [](int64_t value) {
+        Text shown = U" ";
+        shown += FromAscii(std::to_string(value));
+        return shown;
+    };
     Text content = (toilet ? U"tlf2a" : U"flf2a") + Text(1, v.Hardblank) + number(v.Height) +
                    number(v.Baseline) + number(static_cast<int64_t>(maxLength)) +
                    number(v.OldLayout) + number(static_cast<int64_t>(FComments.size())) +

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <optional>
@@ -497,28 +498,31 @@ struct TOverlapJoiner {
     }
 };
 
-// Smushing: each pair of ASCII characters is worked out once and then looked up in a table small
-// enough to stay in the processor's cache.
+// Smushing: each pair of ASCII characters is worked out once and then looked up in a table of a
+// byte an entry, small enough to stay in the processor's nearest cache.
 class TSmushJoiner {
 public:
     explicit TSmushJoiner(const TRules& rules) : FRules(rules) {}
     layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
         if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
         if (left >= 128 || right >= 128) return layout::JoinH(FRules, left, right, previousWidth);
-        uint16_t& entry = FTable[left * 128 + right];
-        if (entry == 0) {
+        uint8_t& entry = FTable[left * 128 + right];
+        if (entry == kUnknown) [[unlikely]] {
             // Every character a join gives here is one of the pair or an ASCII one of the rules.
             const layout::TJoinH join = layout::JoinH(FRules, left, right, previousWidth);
-            entry = static_cast<uint16_t>((join.Kind + 1) << 8 | (join.Char & 0xFF));
+            entry = join.Kind == layout::TJoinH::Replace
+                        ? static_cast<uint8_t>(kReplace | (join.Char & 0x7F))
+                        : static_cast<uint8_t>(join.Kind == layout::TJoinH::Leave ? kLeave : kSpring);
         }
-        return {static_cast<layout::TJoinH::TKind>((entry >> 8) - 1),
-                static_cast<char32_t>(entry & 0xFF)};
+        if (entry & kReplace) return {layout::TJoinH::Replace, static_cast<char32_t>(entry & 0x7F)};
+        return {entry == kLeave ? layout::TJoinH::Leave : layout::TJoinH::Spring, 0};
     }
 
 private:
+    static constexpr uint8_t kUnknown = 0, kLeave = 1, kSpring = 2, kReplace = 0x80;
     const TRules& FRules;
-    // 0: not worked out yet; else (kind + 1) * 256 + the joined character.
-    mutable std::vector<uint16_t> FTable = std::vector<uint16_t>(128 * 128, 0);
+    // kUnknown: not worked out yet; kReplace with the joined character, kLeave or kSpring.
+    mutable std::vector<uint8_t> FTable = std::vector<uint8_t>(128 * 128, kUnknown);
 };
 
 // Codes from a part of an array.
@@ -584,6 +588,45 @@ private:
     std::vector<size_t>
         FStarts;  // where each row begins; a big line's rows end where the next begins
     size_t FLastRows = 0;
+};
+
+// The codes of one line kept to be placed last first (right to left): a byte for each code below
+// 255, so that a long line costs a quarter of what its codes take; others as the code's four
+// bytes followed by a mark byte, read back from the end.
+class TLineCodes {
+public:
+    void clear() { FBytes.clear(); }
+    void push_back(int32_t code) {
+        if (code >= 0 && code < kMark) {
+            const uint8_t byte = static_cast<uint8_t>(code);
+            FBytes.append(&byte, 1);
+            return;
+        }
+        uint8_t bytes[5];
+        std::memcpy(bytes, &code, 4);
+        bytes[4] = kMark;
+        FBytes.append(bytes, 5);
+    }
+    // Calls place for each code, the last first.
+    template <class Place>
+    void ForEachBackwards(const Place& place) const {
+        const uint8_t* bytes = FBytes.data();
+        for (size_t at = FBytes.size(); at > 0;) {
+            const uint8_t byte = bytes[--at];
+            if (byte != kMark) {
+                place(static_cast<int32_t>(byte));
+                continue;
+            }
+            at -= 4;
+            int32_t code;
+            std::memcpy(&code, bytes + at, 4);
+            place(code);
+        }
+    }
+
+private:
+    static constexpr uint8_t kMark = 255;
+    TCellRow<uint8_t> FBytes;
 };
 
 template <class Cell>
@@ -709,7 +752,7 @@ private:
     void EndLine(Target& target) {
         // Right to left, the characters of each line are placed last first.
         if (FRules.RightToLeft)
-            for (auto it = FLineCodes.rbegin(); it != FLineCodes.rend(); ++it) Place(*it);
+            FLineCodes.ForEachBackwards([this](int32_t code) { Place(code); });
         if (FWidthsOnly) {
             for (const auto& row : FRows) FWidest = std::max(FWidest, row.size());
             return;
@@ -775,7 +818,7 @@ private:
         std::vector<const layout::TGlyph<Cell>*>(256, nullptr);
     std::deque<layout::TGlyph<Cell>> FGlyphs;  // never moved: references to them stay valid
     TSmushJoiner FSmush{FRules};
-    std::vector<int32_t> FLineCodes;
+    TLineCodes FLineCodes;
     int FPosition = 0;
     int FPreviousWidth = 0;
     size_t FWidest = 0;

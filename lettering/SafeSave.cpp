@@ -44,8 +44,10 @@ int CreateBeside(const fs::path& target, fs::path& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        temporary =
-            target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
+        std::string name = ".";
+        name += target.filename().string();
+        name += std::string(".") + suffix + ".tmp";
+        temporary = target.parent_path() / name;
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

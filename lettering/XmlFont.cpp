@@ -39,7 +39,9 @@ constexpr std::array<std::string_view, 18> kInfoElements = {
     "full-layout", "codetag-count", "color-begin", "color-end",  "char-opacity",  "char-delimiter"};
 
 Text OpenTag(std::string_view name) {
-    return U"<" + FromAscii(name) + U">";
+    Text tag = U"<";
+    tag += FromAscii(name);
+    return tag + U">";
 }
 Text CloseTag(std::string_view name) {
     return U"</" + FromAscii(name) + U">";

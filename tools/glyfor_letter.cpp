@@ -515,11 +515,13 @@ std::optional<std::string> ReadStandardInput() {
     return bytes;
 }
 
-// Writes the lettered rows as UTF-8 lines (LF ends) in blocks of a mebibyte, so that memory stays
-// the same whatever the length of the text; a row longer than a block goes out directly.
+// Writes the lettered rows as UTF-8 lines (LF ends) in blocks of 64 KiB, so that memory stays the
+// same whatever the length of the text; a row longer than a block goes out directly. A block the
+// size of a pipe's buffer writes as fast as a larger one, whose pages a short text would pay for
+// the first time it fills them.
 class StandardOutputRows : public lettering::TRowSink {
 public:
-    static constexpr size_t kBlock = 1 << 20;
+    static constexpr size_t kBlock = 1 << 16;
 
     StandardOutputRows() { buffer_.reserve(kBlock); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -119,6 +120,50 @@ TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
             if (status != TRunStatus::Done) continue;
             ASSERT_EQ(rows.text, U8(margin > 0 ? TBldEngine::AddMargin(whole, margin) : whole));
         }
+    }
+}
+
+TEST(LetteringRun, RightToLeftLinesKeepEveryCode) {
+    // A right-to-left line is placed last code first once it ends; codes of every size (one byte,
+    // the byte boundary, beyond 16 bits, negative code tags) must come back in order. In full
+    // width each glyph shows whole, so the result is the glyphs' rows in reverse order.
+    const std::vector<int32_t> drawn = {'a', 254, 255, 256, 0x2588, 70000, -3};
+    std::map<int32_t, std::vector<std::string>> rowsOf;
+    std::vector<fixtures::TestGlyph> glyphs;
+    for (size_t g = 0; g < drawn.size(); ++g) {
+        const std::string mark(1, static_cast<char>('A' + g));
+        rowsOf[drawn[g]] = {mark + "/", "_" + mark, mark + " "};
+        glyphs.push_back({drawn[g], rowsOf[drawn[g]]});
+    }
+    TBldEngine e;
+    fixtures::LoadTestFont(e, 3, glyphs);
+    e.FFontValues.PrintDirection = 1;
+    e.FullWidth = true;
+    std::mt19937 rng(7);
+    for (const size_t length : {1u, 2u, 40u, 5000u}) {
+        TTextUnicode codes;
+        std::string expected;
+        for (int line = 0; line < 3; ++line) {
+            std::vector<std::string> rows(3);
+            for (size_t n = 0; n < length; ++n) {
+                // Codes the font lacks (one past a drawn one) take the blank fallback character.
+                const int32_t code =
+                    drawn[rng() % drawn.size()] + (n > 0 && rng() % 8 == 0 ? 1 : 0);
+                codes.push_back(code);
+                const auto glyph = rowsOf.find(code);
+                for (size_t r = 0; r < 3; ++r)
+                    rows[r].insert(0, glyph == rowsOf.end() ? "  " : glyph->second[r]);
+            }
+            codes.push_back(13);
+            for (const auto& row : rows) expected += row + "\r\n";
+        }
+        Text whole;
+        ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
+        EXPECT_EQ(U8(whole), expected) << length;
+        CollectRows rows;
+        lettering::TCodeArraySource source(codes);
+        ASSERT_EQ(e.StreamCodes(source, rows), TRunStatus::Done);
+        EXPECT_EQ(rows.text, expected) << length;
     }
 }
 

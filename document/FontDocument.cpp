@@ -7,12 +7,14 @@ TFontDocument::TFontDocument(QObject* parent) : QObject(parent), FUndoStack(new 
 
 TFontDocument::~TFontDocument() = default;
 
-bool TFontDocument::LoadFont(const QString& fileName, QString* reason) {
+bool TFontDocument::LoadFont(const QString& fileName, QString* reason,
+                             lettering::TLoadFailure* failure) {
     // A copy carries every lettering setting over; the load empties its font store first, so
     // only the settings remain of the current font, which stays as it is when the load fails.
     lettering::TBldEngine fresh = FEngine;
     if (!fresh.LoadFontFile(QFile::encodeName(fileName).toStdString())) {
         if (reason) *reason = QString::fromStdString(fresh.LoadFailure());
+        if (failure) *failure = fresh.LoadFailureCode();
         return false;
     }
     FEngine = std::move(fresh);

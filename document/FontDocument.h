@@ -26,7 +26,8 @@ public:
     // settings the font does not select are kept). On failure returns false and *reason says why.
     // On success: FontFileName set, EditorFileName reset to "Untitled", modified cleared, undo
     // stack cleared, FontReplaced() emitted.
-    bool LoadFont(const QString& fileName, QString* reason = nullptr);
+    bool LoadFont(const QString& fileName, QString* reason = nullptr,
+                  lettering::TLoadFailure* failure = nullptr);
     const QString& FontFileName() const { return FFontFileName; }
     const QString& EditorFileName() const { return FEditorFileName; }
     void SetEditorFileName(const QString& name) { FEditorFileName = name; }

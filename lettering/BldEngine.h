@@ -20,6 +20,21 @@
 
 namespace lettering {
 
+// Why a font file did not load; LoadFailure words each in English.
+enum class TLoadFailure {
+    None,
+    TooLarge,          // "it is larger than 64 MiB"
+    Unreadable,        // "the file cannot be read"
+    NotAFont,          // "it is not a font"
+    ZeroHeight,        // "its height is 0"
+    TooManyCharacters, // "it has too many characters"
+    NoCharacter,       // "it holds no character"
+    Damaged,           // "it is truncated or damaged"
+    DamagedZip,        // "the zip archive is damaged"
+    OutOfMemory,       // "there is not enough memory to read it"
+    Unknown,           // "it cannot be read as a font"
+};
+
 // Character codes of one text, 13 ending each input line.
 using TTextUnicode = std::vector<int32_t>;
 
@@ -145,6 +160,8 @@ public:
     bool LoadFontFile(const std::string& fileName);
     // Why the last LoadFontFile failed, in a few English words; empty after a success.
     const std::string& LoadFailure() const { return FLoadFailure; }
+    // The same reason as a code, for windows that word it in their own language.
+    TLoadFailure LoadFailureCode() const { return FLoadFailureCode; }
     bool ReadFont(const std::vector<Text>& lines);
     bool ReadFontHeader(const std::vector<Text>& lines);
     bool ReadFontCharacters(const std::vector<Text>& lines);
@@ -298,6 +315,8 @@ private:
 
     TLetteringOutput* FOutput = nullptr;
     std::string FLoadFailure;
+    TLoadFailure FLoadFailureCode = TLoadFailure::None;
+    void SetLoadFailure(TLoadFailure code);
 };
 
 }  // namespace lettering

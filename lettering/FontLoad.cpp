@@ -88,10 +88,27 @@ void TBldEngine::YieldToWindow() const {
     if (ProcessMessages) ProcessMessages();
 }
 
+void TBldEngine::SetLoadFailure(TLoadFailure code) {
+    FLoadFailureCode = code;
+    switch (code) {
+    case TLoadFailure::None: FLoadFailure.clear(); break;
+    case TLoadFailure::TooLarge: FLoadFailure = "it is larger than 64 MiB"; break;
+    case TLoadFailure::Unreadable: FLoadFailure = "the file cannot be read"; break;
+    case TLoadFailure::NotAFont: FLoadFailure = "it is not a font"; break;
+    case TLoadFailure::ZeroHeight: FLoadFailure = "its height is 0"; break;
+    case TLoadFailure::TooManyCharacters: FLoadFailure = "it has too many characters"; break;
+    case TLoadFailure::NoCharacter: FLoadFailure = "it holds no character"; break;
+    case TLoadFailure::Damaged: FLoadFailure = "it is truncated or damaged"; break;
+    case TLoadFailure::DamagedZip: FLoadFailure = "the zip archive is damaged"; break;
+    case TLoadFailure::OutOfMemory: FLoadFailure = "there is not enough memory to read it"; break;
+    case TLoadFailure::Unknown: FLoadFailure = "it cannot be read as a font"; break;
+    }
+}
+
 bool TBldEngine::LoadFontFile(const std::string& fileName) {
     ClearCharacters();
     bool ok = false;
-    FLoadFailure = TooLarge(fileName) ? "it is larger than 64 MiB" : "the file cannot be read";
+    SetLoadFailure(TooLarge(fileName) ? TLoadFailure::TooLarge : TLoadFailure::Unreadable);
     try {
         std::string bytes;
         bool damagedZip = false;
@@ -115,20 +132,20 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
             Text().swap(decoded);
             // ReadFont's steps one by one, so that a failure can say which of them failed.
             if (!ReadFontHeader(lines)) {
-                FLoadFailure = "it is not a font";
+                SetLoadFailure(TLoadFailure::NotAFont);
             } else if (FFontValues.Height == 0) {
-                FLoadFailure = "its height is 0";
+                SetLoadFailure(TLoadFailure::ZeroHeight);
             } else {
                 LineRows.assign(FFontValues.Height, Text());
                 ok = ReadFontCharacters(lines);
                 if (!ok) {
-                    FLoadFailure = FReadIndex >= LastSlot ? "it has too many characters"
+                    SetLoadFailure(FReadIndex >= LastSlot ? TLoadFailure::TooManyCharacters
                                    : FCharCount == 0 && FReadIndex == 0
-                                       ? "it holds no character"
-                                       : "it is truncated or damaged";
+                                       ? TLoadFailure::NoCharacter
+                                       : TLoadFailure::Damaged);
                 }
             }
-            if (damagedZip) FLoadFailure = "the zip archive is damaged";
+            if (damagedZip) SetLoadFailure(TLoadFailure::DamagedZip);
         }
         if (ok) {
             ClearLayoutRules();
@@ -139,13 +156,13 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
         }
     } catch (const std::bad_alloc&) {
         ok = false;
-        FLoadFailure = "there is not enough memory to read it";
+        SetLoadFailure(TLoadFailure::OutOfMemory);
     } catch (...) {
         ok = false;
-        FLoadFailure = "it cannot be read as a font";
+        SetLoadFailure(TLoadFailure::Unknown);
     }
     FFontLoaded = ok;
-    if (ok) FLoadFailure.clear();
+    if (ok) SetLoadFailure(TLoadFailure::None);
     if (!ok) {
         FFontValues.FileExt.clear();
         // Nothing of a half-read font stays behind, not even in the fallback slot.

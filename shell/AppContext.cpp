@@ -61,6 +61,16 @@ void TMessageTexts::Reset() {
     FRunOverlapAboveFirstRow = QStringLiteral(
         "the lines overlap above the first row; choose a smaller overlap (vertical spring).");
     FRunOutOfMemory = QStringLiteral("there is not enough memory to letter this text.");
+    FLoadTooLarge = QStringLiteral("it is larger than 64 MiB");
+    FLoadUnreadable = QStringLiteral("the file cannot be read");
+    FLoadNotAFont = QStringLiteral("it is not a font");
+    FLoadZeroHeight = QStringLiteral("its height is 0");
+    FLoadTooManyCharacters = QStringLiteral("it has too many characters");
+    FLoadNoCharacter = QStringLiteral("it holds no character");
+    FLoadDamaged = QStringLiteral("it is truncated or damaged");
+    FLoadDamagedZip = QStringLiteral("the zip archive is damaged");
+    FLoadOutOfMemory = QStringLiteral("there is not enough memory to read it");
+    FLoadUnknown = QStringLiteral("it cannot be read as a font");
 }
 
 namespace {

@@ -50,6 +50,17 @@ struct TMessageTexts {
     QString FRunNoFallbackCharacter;
     QString FRunOverlapAboveFirstRow;
     QString FRunOutOfMemory;
+    // Why a font file did not load, after FUnexpectedError, the file's name and " : ".
+    QString FLoadTooLarge;
+    QString FLoadUnreadable;
+    QString FLoadNotAFont;
+    QString FLoadZeroHeight;
+    QString FLoadTooManyCharacters;
+    QString FLoadNoCharacter;
+    QString FLoadDamaged;
+    QString FLoadDamagedZip;
+    QString FLoadOutOfMemory;
+    QString FLoadUnknown;
     // Until a language file replaces it, the error of a folder that cannot be made still says what
     // failed.
     QString SCannotCreateDir = QStringLiteral("Cannot create the folder %s.");

@@ -174,6 +174,19 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
     keys.push_back(
         MessageKey("FRunOverlapAboveFirstRow", &TMessageTexts::FRunOverlapAboveFirstRow));
     keys.push_back(MessageKey("FRunOutOfMemory", &TMessageTexts::FRunOutOfMemory));
+    const std::pair<const char*, QString TMessageTexts::*> loadFailures[] = {
+        {"FLoadTooLarge", &TMessageTexts::FLoadTooLarge},
+        {"FLoadUnreadable", &TMessageTexts::FLoadUnreadable},
+        {"FLoadNotAFont", &TMessageTexts::FLoadNotAFont},
+        {"FLoadZeroHeight", &TMessageTexts::FLoadZeroHeight},
+        {"FLoadTooManyCharacters", &TMessageTexts::FLoadTooManyCharacters},
+        {"FLoadNoCharacter", &TMessageTexts::FLoadNoCharacter},
+        {"FLoadDamaged", &TMessageTexts::FLoadDamaged},
+        {"FLoadDamagedZip", &TMessageTexts::FLoadDamagedZip},
+        {"FLoadOutOfMemory", &TMessageTexts::FLoadOutOfMemory},
+        {"FLoadUnknown", &TMessageTexts::FLoadUnknown},
+    };
+    for (const auto& [key, text] : loadFailures) keys.push_back(MessageKey(key, text));
     return keys;
 }
 

@@ -803,9 +803,33 @@ void TMain::RunGuarded(const std::function<void()>& operation) {
 
 // ---- Opening fonts ----
 
+namespace {
+
+// The reason a font did not load, in the chosen language.
+QString LoadFailureText(const TMessageTexts& texts, lettering::TLoadFailure failure) {
+    using lettering::TLoadFailure;
+    switch (failure) {
+    case TLoadFailure::TooLarge: return texts.FLoadTooLarge;
+    case TLoadFailure::Unreadable: return texts.FLoadUnreadable;
+    case TLoadFailure::NotAFont: return texts.FLoadNotAFont;
+    case TLoadFailure::ZeroHeight: return texts.FLoadZeroHeight;
+    case TLoadFailure::TooManyCharacters: return texts.FLoadTooManyCharacters;
+    case TLoadFailure::NoCharacter: return texts.FLoadNoCharacter;
+    case TLoadFailure::Damaged: return texts.FLoadDamaged;
+    case TLoadFailure::DamagedZip: return texts.FLoadDamagedZip;
+    case TLoadFailure::OutOfMemory: return texts.FLoadOutOfMemory;
+    case TLoadFailure::None:
+    case TLoadFailure::Unknown: break;
+    }
+    return texts.FLoadUnknown;
+}
+
+}  // namespace
+
 bool TMain::LoadFontFromFile(const QString& fileName) {
-    QString reason;
-    if (FDocument.LoadFont(fileName, &reason)) return true;
+    lettering::TLoadFailure failure = lettering::TLoadFailure::Unknown;
+    if (FDocument.LoadFont(fileName, nullptr, &failure)) return true;
+    const QString reason = LoadFailureText(FContext.Texts, failure);
     FContext.ShowNotice(mkWarning, FContext.Texts.FUnexpectedError + u'\n' + fileName +
                                        QStringLiteral(" : ") + reason + u'.');
     return false;

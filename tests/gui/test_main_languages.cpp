@@ -41,7 +41,9 @@ const QStringList NewMessages = {
     "FOverwriteQuestion", "FFilterFonts",       "FFilterXmlFonts", "FFilterFigFonts",
     "FFilterLanguages",   "FFilterAnyFile",     "FFilterRtf",      "FFilterAllFiles",
     "FFilterText",        "FFilterHtml",        "FNoPrinter",      "FPrintToPdf",
-    "FHelpBack",          "FHelpHome"};
+    "FHelpBack",          "FHelpHome",          "FLoadTooLarge",   "FLoadUnreadable",
+    "FLoadNotAFont",      "FLoadZeroHeight",    "FLoadTooManyCharacters", "FLoadNoCharacter",
+    "FLoadDamaged",       "FLoadDamagedZip",    "FLoadOutOfMemory", "FLoadUnknown"};
 
 // The key a caption marks with "&"; null when it marks none.
 QChar Mnemonic(const QString& caption) {
@@ -216,6 +218,35 @@ private slots:
         }
     }
 
+    // A font that does not load says why in the chosen language.
+    void FontFailureInTheLanguage() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        auto window = StartIn(home, "de");
+        QVERIFY(window);
+        const QMap<QString, QString> texts = Entries(ShippedFile("de"));
+        const QString notAFont = home.DataFolder() + "note.flf";
+        WriteFile(notAFont, "just a note\n");
+        const QString flat = home.DataFolder() + "flat.flf";
+        WriteFile(flat, "flf2a$ 0 0 10 0 0\n");
+        const QString missing = home.DataFolder() + "missing.flf";
+        const std::pair<QString, QString> cases[] = {{notAFont, "FLoadNotAFont"},
+                                                     {flat, "FLoadZeroHeight"},
+                                                     {missing, "FLoadUnreadable"}};
+        for (const auto& [file, key] : cases) {
+            dialogs.Choose(file, 1);
+            Action(window.get(), "MenuOpenFont")->trigger();
+            QVERIFY2(!boxes.Boxes.isEmpty(), qPrintable(key));
+            QCOMPARE(boxes.Boxes.last().Title, texts.value("FTitleWarning"));
+            QCOMPARE(boxes.Boxes.last().Text, texts.value("FUnexpectedError") + '\n' + file +
+                                                  " : " + texts.value(key) + '.');
+            QVERIFY(texts.value(key) != Entries(ShippedFile("en")).value(key));
+        }
+        // The font that was open stays.
+        QVERIFY(window->Engine().FontLoaded());
+    }
+
     // A file written before the newer keys leaves their built-in texts; the texts the window
     // builds follow a language change at once.
     void FileWithoutTheNewKeysKeepsTheBuiltInTexts() {
@@ -253,6 +284,11 @@ private slots:
         // Captions the older file does not name keep what the German file set.
         QCOMPARE(Control<QLabel>(window.get(), "LabelKerning")->text(), "Unterschneiden");
         QCOMPARE(Control<QLabel>(window.get(), "LabelOpenFont")->text(), "Police :");
+        const QString notAFont = home.DataFolder() + "note.flf";
+        WriteFile(notAFont, "just a note\n");
+        dialogs.Choose(notAFont, 1);
+        Action(window.get(), "MenuOpenFont")->trigger();
+        QVERIFY(boxes.Boxes.last().Text.endsWith('\n' + notAFont + " : it is not a font."));
     }
 };
 

@@ -52,10 +52,10 @@ TColorGroup::TColorGroup(QWidget* parent) : QGroupBox(QStringLiteral("Colours"),
     CBColorReverse = Named(new QCheckBox(this), "CBColorReverse");
     LabelColorReverse = Named(new QLabel(QStringLiteral("Reverse"), this), "LabelColorReverse");
 
-    for (QComboBox* list : {ComboGradientStyle, ComboGradientDirection}) {
-        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        list->setMinimumContentsLength(8);
-    }
+    ComboGradientStyle->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboGradientStyle->setMinimumContentsLength(8);
+    // The two directions are short in every language: the closed list shows them whole.
+    ComboGradientDirection->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (QLabel* label : findChildren<QLabel*>()) label->setWordWrap(true);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 2, 6, 4);
@@ -70,7 +70,7 @@ TColorGroup::TColorGroup(QWidget* parent) : QGroupBox(QStringLiteral("Colours"),
     grid->addWidget(LabelGradientStyle, 1, 0);
     grid->addWidget(ComboGradientStyle, 1, 1);
     grid->addWidget(LabelGradientDirection, 2, 0);
-    grid->addWidget(ComboGradientDirection, 2, 1);
+    grid->addWidget(ComboGradientDirection, 2, 1, 1, 2);
     grid->addWidget(LabelColorBegin, 0, 2);
     grid->addWidget(ButtonColorBegin, 0, 3);
     grid->addWidget(LabelColorEnd, 1, 2);
@@ -80,7 +80,7 @@ TColorGroup::TColorGroup(QWidget* parent) : QGroupBox(QStringLiteral("Colours"),
     reverse->addWidget(CBColorReverse);
     reverse->addWidget(LabelColorReverse);
     reverse->addStretch(1);
-    grid->addLayout(reverse, 2, 2, 1, 2);
+    grid->addLayout(reverse, 2, 3);
 
     connect(CBColorizeText, &QCheckBox::toggled, this, &TColorGroup::CBColorizeTextClick);
     connect(ComboGradientStyle, &QComboBox::currentIndexChanged, this,

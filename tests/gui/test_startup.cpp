@@ -1,6 +1,7 @@
 // Start-up, the settings file and its run counter, the window's frame and close.
 #include <QMimeData>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextBrowser>
 
@@ -550,6 +551,19 @@ private slots:
                     }
                 }
             }
+        }
+        // The closed direction list shows each of its items whole.
+        auto* directions = Control<QComboBox>(window.get(), "ComboGradientDirection");
+        QStyleOptionComboBox option;
+        option.initFrom(directions);
+        option.editable = false;
+        const int room = directions->style()
+                             ->subControlRect(QStyle::CC_ComboBox, &option,
+                                              QStyle::SC_ComboBoxEditField, directions)
+                             .width();
+        for (int item = 0; item < directions->count(); ++item) {
+            const QString text = directions->itemText(item);
+            QVERIFY2(directions->fontMetrics().horizontalAdvance(text) <= room, qPrintable(text));
         }
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->height() > 200);
     }

@@ -540,5 +540,5 @@ TEST(FontLoad, FilesOverTheSizeCapAreRefusedUnread) {
     EXPECT_FALSE(engine.LoadFontFile(path));
     EXPECT_FALSE(engine.FontLoaded());
     EXPECT_EQ(engine.LoadFailure(), "it is larger than 64 MiB");
-    EXPECT_EQ(engine.LoadFailureCode(), TLoadFailure::TooLarge);
+    EXPECT_EQ(engine.LoadFailureCode(), lettering::TLoadFailure::TooLarge);
 }

@@ -158,6 +158,10 @@ QList<TKeyRow> ExpectedKeys() {
     add("", TKind::Message,
         {"FLetteringFailed", "FRunNoFallbackCharacter", "FRunOverlapAboveFirstRow",
          "FRunOutOfMemory"});
+    add("", TKind::Message,
+        {"FLoadTooLarge", "FLoadUnreadable", "FLoadNotAFont", "FLoadZeroHeight",
+         "FLoadTooManyCharacters", "FLoadNoCharacter", "FLoadDamaged", "FLoadDamagedZip",
+         "FLoadOutOfMemory", "FLoadUnknown"});
     return rows;
 }
 
@@ -210,6 +214,16 @@ QString TMessageTexts::*MessageText(const QString& key) {
         {"FRunNoFallbackCharacter", &TMessageTexts::FRunNoFallbackCharacter},
         {"FRunOverlapAboveFirstRow", &TMessageTexts::FRunOverlapAboveFirstRow},
         {"FRunOutOfMemory", &TMessageTexts::FRunOutOfMemory},
+        {"FLoadTooLarge", &TMessageTexts::FLoadTooLarge},
+        {"FLoadUnreadable", &TMessageTexts::FLoadUnreadable},
+        {"FLoadNotAFont", &TMessageTexts::FLoadNotAFont},
+        {"FLoadZeroHeight", &TMessageTexts::FLoadZeroHeight},
+        {"FLoadTooManyCharacters", &TMessageTexts::FLoadTooManyCharacters},
+        {"FLoadNoCharacter", &TMessageTexts::FLoadNoCharacter},
+        {"FLoadDamaged", &TMessageTexts::FLoadDamaged},
+        {"FLoadDamagedZip", &TMessageTexts::FLoadDamagedZip},
+        {"FLoadOutOfMemory", &TMessageTexts::FLoadOutOfMemory},
+        {"FLoadUnknown", &TMessageTexts::FLoadUnknown},
     };
     return texts.value(key);
 }
@@ -342,7 +356,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(217));
+        QCOMPARE(keys.size(), size_t(227));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];

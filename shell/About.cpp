@@ -38,7 +38,11 @@ QPushButton* FlatButton(QWidget* parent, const QString& name, const QString& cap
 TAbout::TAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About..."));
+    // A small fixed card: only a title and a close button, nothing to resize, minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(311, 185);
+    setSizeGripEnabled(false);
     QPalette facePalette = palette();
     facePalette.setColor(QPalette::Window, facePalette.color(QPalette::Button));
     setPalette(facePalette);

@@ -26,6 +26,35 @@ void TMessageTexts::Reset() {
     FColorOn = QStringLiteral("Color on");
     CharactersTableCaption = QStringLiteral("Characters table");
     FontEditorCaption = QStringLiteral("Font Editor");
+    FCaptionFont = QStringLiteral("Font :");
+    FStatusSave = QStringLiteral("Save :");
+    FKindAll = QStringLiteral("All");
+    FKindNew = QStringLiteral("New");
+    FTitleInformation = QStringLiteral("Information");
+    FTitleConfirmation = QStringLiteral("Confirmation");
+    FTitleError = QStringLiteral("Erreur");
+    FTitleWarning = QStringLiteral("Avertissement");
+    FButtonOk = QStringLiteral("OK");
+    FButtonYes = QStringLiteral("&Oui");
+    FButtonNo = QStringLiteral("&Non");
+    FButtonCancel = QStringLiteral("Annuler");
+    FOverwriteQuestion = QStringLiteral("%s existe déjà. Voulez-vous le remplacer ?");
+    FFilterFonts = QStringLiteral("xml & Fig font files");
+    FFilterXmlFonts = QStringLiteral("xml font files");
+    FFilterFigFonts = QStringLiteral("Fig font files");
+    FFilterLanguages = QStringLiteral("Language files");
+    FFilterAnyFile = QStringLiteral("Tous les fichiers");
+    FFilterRtf = QStringLiteral("Texte formaté");
+    FFilterAllFiles = QStringLiteral("All files");
+    FFilterText = QStringLiteral("Texte");
+    FFilterHtml = QStringLiteral("HTML page");
+    FNoPrinter = QStringLiteral("Aucune imprimante par défaut sélectionnée");
+    FPrintToPdf = QStringLiteral(
+        "To print to a PDF file, choose \"Printer setup\" in the File menu and print to a file "
+        "there.");
+    FHelpBack = QStringLiteral("Back");
+    FHelpHome = QStringLiteral("Home");
+    FontKindNames.clear();
     FLetteringFailed = QStringLiteral("The lettering failed: %s");
     FRunNoFallbackCharacter = QStringLiteral(
         "the font lacks a character of the text and has no character to stand in for it.");
@@ -72,23 +101,23 @@ TAppContext::TAppContext()
 namespace {
 
 // Prepares a box of one of the four kinds; false for any other kind.
-bool PrepareBox(QMessageBox& box, uint8_t kind, const QString& text) {
+bool PrepareBox(QMessageBox& box, uint8_t kind, const QString& text, const TMessageTexts& texts) {
     switch (kind) {
         case mkInformation:
             box.setIcon(QMessageBox::Information);
-            box.setWindowTitle(QStringLiteral("Information"));
+            box.setWindowTitle(texts.FTitleInformation);
             break;
         case mkConfirmation:
             box.setIcon(QMessageBox::Question);
-            box.setWindowTitle(QStringLiteral("Confirmation"));
+            box.setWindowTitle(texts.FTitleConfirmation);
             break;
         case mkError:
             box.setIcon(QMessageBox::Critical);
-            box.setWindowTitle(QStringLiteral("Erreur"));
+            box.setWindowTitle(texts.FTitleError);
             break;
         case mkWarning:
             box.setIcon(QMessageBox::Warning);
-            box.setWindowTitle(QStringLiteral("Avertissement"));
+            box.setWindowTitle(texts.FTitleWarning);
             break;
         default:
             return false;
@@ -106,16 +135,16 @@ void AddButton(QMessageBox& box, QMessageBox::StandardButton button, const QStri
 
 void TAppContext::ShowNotice(uint8_t kind, const QString& text) const {
     QMessageBox box;
-    if (!PrepareBox(box, kind, text)) return;
-    AddButton(box, QMessageBox::Ok, QStringLiteral("OK"));
+    if (!PrepareBox(box, kind, text, Texts)) return;
+    AddButton(box, QMessageBox::Ok, Texts.FButtonOk);
     MessageBoxRunner(box);
 }
 
 bool TAppContext::AskYesNo(uint8_t kind, const QString& text) const {
     QMessageBox box;
-    if (!PrepareBox(box, kind, text)) return false;
-    AddButton(box, QMessageBox::Yes, QStringLiteral("&Oui"));
-    AddButton(box, QMessageBox::No, QStringLiteral("&Non"));
+    if (!PrepareBox(box, kind, text, Texts)) return false;
+    AddButton(box, QMessageBox::Yes, Texts.FButtonYes);
+    AddButton(box, QMessageBox::No, Texts.FButtonNo);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return MessageBoxRunner(box) == QMessageBox::Yes;
@@ -124,10 +153,10 @@ bool TAppContext::AskYesNo(uint8_t kind, const QString& text) const {
 bool TAppContext::ConfirmOverwrite(const QString& fileName) const {
     if (!QFileInfo::exists(fileName)) return true;
     QMessageBox box;
-    PrepareBox(box, mkConfirmation,
-               QStringLiteral("%1 existe déjà. Voulez-vous le remplacer ?").arg(fileName));
-    AddButton(box, QMessageBox::Yes, QStringLiteral("&Oui"));
-    AddButton(box, QMessageBox::Cancel, QStringLiteral("Annuler"));
+    QString question = Texts.FOverwriteQuestion;
+    PrepareBox(box, mkConfirmation, question.replace(QStringLiteral("%s"), fileName), Texts);
+    AddButton(box, QMessageBox::Yes, Texts.FButtonYes);
+    AddButton(box, QMessageBox::Cancel, Texts.FButtonCancel);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     return MessageBoxRunner(box) == QMessageBox::Yes;

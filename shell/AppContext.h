@@ -3,6 +3,7 @@
 // The main window owns one and hands it to every window it makes; window tests make their own.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,39 @@ struct TMessageTexts {
     // failed.
     QString SCannotCreateDir = QStringLiteral("Cannot create the folder %s.");
     QString SUntitled;
+
+    // Texts of the main window and its boxes and dialogs that later language files translate; a
+    // file without them leaves these built-in texts.
+    QString FCaptionFont;  // caption: program, " - ", this, " ", font name
+    QString FStatusSave;   // status bar: this, " ", file name
+    QString FKindAll;      // the font kinds "All (n)" and "New (n)"
+    QString FKindNew;
+    QString FTitleInformation;  // titles of the four kinds of message box
+    QString FTitleConfirmation;
+    QString FTitleError;
+    QString FTitleWarning;
+    QString FButtonOk;  // the message boxes' buttons
+    QString FButtonYes;
+    QString FButtonNo;
+    QString FButtonCancel;
+    QString FOverwriteQuestion;  // %s is the file's name
+    QString FFilterFonts;        // captions of the file dialogs' filters
+    QString FFilterXmlFonts;
+    QString FFilterFigFonts;
+    QString FFilterLanguages;
+    QString FFilterAnyFile;
+    QString FFilterRtf;
+    QString FFilterAllFiles;
+    QString FFilterText;
+    QString FFilterHtml;
+    QString FNoPrinter;  // printing with no printer, and how to print to a PDF file then
+    QString FPrintToPdf;
+    QString FHelpBack;  // the help window's buttons
+    QString FHelpHome;
+    // Names the font list shows for the kinds of the index file: FontKind-<kind>=<name shown>.
+    QMap<QString, QString> FontKindNames;
+    // The name the font list shows for a kind of the index file.
+    QString KindName(const QString& kind) const { return FontKindNames.value(kind, kind); }
 };
 
 // Answer of a file dialog: the chosen file and the filter it was chosen with (from 1).
@@ -101,9 +135,10 @@ public:
     // Where lettering runs too large for a moment go; tests hold the jobs to watch a run.
     TJobStarter JobStarter;
 
-    // Modal message box with one "OK" button.
+    // Modal message box with one button (FButtonOk, built-in "OK"), titled by its kind.
     void ShowNotice(uint8_t kind, const QString& text) const;
-    // Modal message box with "&Oui" and "&Non"; true only for "&Oui". Closing the box answers no.
+    // Modal message box with the buttons FButtonYes and FButtonNo (built-in "&Oui" and "&Non");
+    // true only for yes. Closing the box answers no.
     bool AskYesNo(uint8_t kind, const QString& text) const;
     // True at once when no file of that name exists; otherwise asks whether to replace it
     // ("&Oui" / "Annuler"). Never touches the file.

@@ -19,6 +19,11 @@ namespace {
 
 const QString IndexFileBaseName = QStringLiteral("_Glyfor_Index_Font_Files.txt");
 
+// What the kinds list's entries "All (n)" and "New (n)" carry; an index file's kind carries its
+// name, which holds neither "<" nor ">".
+const QString AllKinds = QStringLiteral("<all>");
+const QString NewKind = QStringLiteral("<new>");
+
 // Copy (text, start, count) with positions from 1: a start below 1 counts as 1, a count below 1
 // gives nothing.
 QString CopyText(const QString& text, qsizetype start, qsizetype count) {
@@ -57,6 +62,8 @@ TCataloguePanel::TCataloguePanel(TAppContext& context, QWidget* parent)
     CBBigFontFile = NewComboBox(this, "CBBigFontFile");
     LabelFontKind = NewLabel(this, "LabelFontKind", QStringLiteral("Kind :"));
     CBFontKind = NewComboBox(this, "CBFontKind");
+    // The kinds are a list to choose from, not a field to type in.
+    CBFontKind->setEditable(false);
     ButtonLettering = new QPushButton(QStringLiteral("Lettering..."), this);
     ButtonLettering->setObjectName(QStringLiteral("ButtonLettering"));
     LabelTextInput = NewLabel(this, "LabelTextInput", QStringLiteral("Text input :"));
@@ -89,11 +96,21 @@ TCataloguePanel::TCataloguePanel(TAppContext& context, QWidget* parent)
     layout->addLayout(fontGrid);
     layout->addLayout(inputColumn, 1);
 
-    for (QComboBox* combo : {CBBigFontFile, CBFontKind}) SetComboText(combo, combo->itemText(0));
+    SetComboText(CBBigFontFile, CBBigFontFile->itemText(0));
     // Lists follow the user only: the program fills them without running their handlers.
-    ConnectUserChange(CBFontKind, this, [this] { CBFontKindChange(); });
+    connect(CBFontKind, &QComboBox::activated, this, [this] { CBFontKindChange(); });
     ConnectUserChange(CBBigFontFile, this, [this] { CBBigFontFileChange(); });
     connect(ButtonLettering, &QPushButton::clicked, this, &TCataloguePanel::LetteringClicked);
+    connect(MemoInput, &QPlainTextEdit::textChanged, this, &TCataloguePanel::InputChanged);
+
+    // Fonts added to or removed from the fonts folder show in the lists; a copy of many files
+    // announces itself many times, so the lists are made once it has settled.
+    FRefresh.setSingleShot(true);
+    FRefresh.setInterval(200);
+    connect(&FRefresh, &QTimer::timeout, this, &TCataloguePanel::RefreshLists);
+    connect(&FWatcher, &QFileSystemWatcher::directoryChanged, &FRefresh,
+            qOverload<>(&QTimer::start));
+    connect(&FWatcher, &QFileSystemWatcher::fileChanged, &FRefresh, qOverload<>(&QTimer::start));
 }
 
 QString TCataloguePanel::FontFileName() const {
@@ -106,6 +123,10 @@ void TCataloguePanel::SetFontFileName(const QString& name) {
 
 QString TCataloguePanel::InputText() const {
     return MemoInput->toPlainText();
+}
+
+void TCataloguePanel::SetInputText(const QString& text) {
+    MemoInput->setPlainText(text);
 }
 
 void TCataloguePanel::AppendInput(const QString& line) {
@@ -125,6 +146,7 @@ void TCataloguePanel::ClearLists() {
     FIndexedFonts.clear();
     FNewFonts.clear();
     FFontKinds.clear();
+    FKinds.clear();
 }
 
 QString TCataloguePanel::IndexFileName() const {
@@ -166,6 +188,7 @@ void TCataloguePanel::GetAllListAllFonts() {
 
     FIndexedFonts.clear();
     FFontKinds.clear();
+    FKinds.clear();
     if (QFileInfo(IndexFileName()).isFile()) {
         const QString indexText = IndexFileText();
         for (const QString& line : SplitTextLines(indexText)) {
@@ -180,8 +203,10 @@ void TCataloguePanel::GetAllListAllFonts() {
             if (kind.isEmpty()) continue;
             const QStringList fonts = ExistingFontsOfSection(indexText, kind);
             FIndexedFonts << fonts;
-            if (!fonts.isEmpty())
+            if (!fonts.isEmpty()) {
                 FFontKinds << QStringLiteral("%1 (%2)").arg(kind).arg(fonts.size());
+                FKinds << TKind{kind, int(fonts.size())};
+            }
         }
     }
 
@@ -195,27 +220,84 @@ void TCataloguePanel::GetAllListAllFonts() {
 
 void TCataloguePanel::InitCBFontKind() {
     CBFontKind->clear();
-    if (!FAllFonts.isEmpty()) CBFontKind->addItem(QStringLiteral("All (%1)").arg(FAllFonts.size()));
-    if (!FNewFonts.isEmpty()) CBFontKind->addItem(QStringLiteral("New (%1)").arg(FNewFonts.size()));
-    CBFontKind->addItems(FFontKinds);
-    SetComboText(CBFontKind, CBFontKind->itemText(0));
+    // Each entry carries its kind, so that the shown name may be translated.
+    if (!FAllFonts.isEmpty()) CBFontKind->addItem(QString(), AllKinds);
+    if (!FNewFonts.isEmpty()) CBFontKind->addItem(QString(), NewKind);
+    for (const TKind& kind : FKinds) CBFontKind->addItem(QString(), kind.Name);
+    RetranslateKinds();
+    CBFontKind->setCurrentIndex(CBFontKind->count() > 0 ? 0 : -1);
+}
+
+void TCataloguePanel::RetranslateKinds() {
+    const TMessageTexts& texts = FContext.Texts;
+    for (int i = 0; i < CBFontKind->count(); ++i) {
+        const QString kind = CBFontKind->itemData(i).toString();
+        QString label;
+        if (kind == AllKinds) {
+            label = QStringLiteral("%1 (%2)").arg(texts.FKindAll).arg(FAllFonts.size());
+        } else if (kind == NewKind) {
+            label = QStringLiteral("%1 (%2)").arg(texts.FKindNew).arg(FNewFonts.size());
+        } else {
+            for (const TKind& indexed : FKinds) {
+                if (indexed.Name == kind) {
+                    label = QStringLiteral("%1 (%2)").arg(texts.KindName(kind)).arg(indexed.Count);
+                }
+            }
+        }
+        CBFontKind->setItemText(i, label);
+    }
+}
+
+QString TCataloguePanel::FontKind() const {
+    return CBFontKind->currentData().toString();
+}
+
+bool TCataloguePanel::SetFontKind(const QString& kind) {
+    const int entry = CBFontKind->findData(kind);
+    if (entry < 0) return false;
+    CBFontKind->setCurrentIndex(entry);
+    InitCBBigFontFiles();
+    return true;
+}
+
+QStringList TCataloguePanel::FontFileNames() const {
+    QStringList names;
+    for (int i = 0; i < CBBigFontFile->count(); ++i) names << CBBigFontFile->itemText(i);
+    return names;
 }
 
 void TCataloguePanel::InitCBBigFontFiles() {
     CBBigFontFile->clear();
-    const QString kind = CBFontKind->currentText();
-    if (kind.contains(QStringLiteral("All"))) {
+    const QString kind = CBFontKind->currentData().toString();
+    if (kind == AllKinds) {
         CBBigFontFile->addItems(FAllFonts);
-    } else if (kind.contains(QStringLiteral("New"))) {
+    } else if (kind == NewKind) {
         CBBigFontFile->addItems(FNewFonts);
-    } else if (QFileInfo(IndexFileName()).isFile()) {
-        // "Banner (12)" names the kind Banner.
-        const QString name = CopyText(kind, 1, Pos(QStringLiteral("("), kind) - 2);
-        CBBigFontFile->addItems(ExistingFontsOfSection(IndexFileText(), name));
+    } else if (!kind.isEmpty() && QFileInfo(IndexFileName()).isFile()) {
+        CBBigFontFile->addItems(ExistingFontsOfSection(IndexFileText(), kind));
     }
     if (CBBigFontFile->count() > 0 && !CBBigFontFile->itemText(0).isEmpty()) {
         SetComboText(CBBigFontFile, CBBigFontFile->itemText(0));
     }
+}
+
+void TCataloguePanel::WatchFontsFolder() {
+    if (!FWatcher.directories().isEmpty()) FWatcher.removePaths(FWatcher.directories());
+    if (!FWatcher.files().isEmpty()) FWatcher.removePaths(FWatcher.files());
+    FWatcher.addPath(FContext.FontsFolder);
+    if (QFileInfo(IndexFileName()).isFile()) FWatcher.addPath(IndexFileName());
+}
+
+void TCataloguePanel::RefreshLists() {
+    // The lists follow the folder; the font shown and the kind chosen stay, and nothing opens.
+    const QString kind = FontKind();
+    const QString font = FontFileName();
+    GetAllListAllFonts();
+    InitCBFontKind();
+    if (!SetFontKind(kind)) InitCBBigFontFiles();
+    SetFontFileName(font);
+    // A rewritten index file is a new file to watch.
+    WatchFontsFolder();
 }
 
 void TCataloguePanel::CBFontKindChange() {

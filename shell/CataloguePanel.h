@@ -2,7 +2,9 @@
 // the index file, the "Lettering..." button and the input box of the text to letter.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "AppContext.h"
@@ -23,11 +25,23 @@ public:
     QString FontFileName() const;
     void SetFontFileName(const QString& name);
     QString InputText() const;
+    void SetInputText(const QString& text);
     void AppendInput(const QString& line);
     void FocusInput();
     void SetWallpaper(const QPixmap& picture);
     // Forgets the font lists, as the window closes.
     void ClearLists();
+    // The kind chosen in the kinds list, as SetFontKind takes it; empty when there is none.
+    QString FontKind() const;
+    // Chooses a kind and lists its fonts (nothing opens); false when the list has no such kind.
+    bool SetFontKind(const QString& kind);
+    QStringList FontFileNames() const;
+    // Shows the kinds' names in the current language.
+    void RetranslateKinds();
+    // From now on the lists follow the fonts folder and its index file.
+    void WatchFontsFolder();
+    // Reads the fonts folder and the index file again; the kind and the font shown stay.
+    void RefreshLists();
 
 public slots:
     void GetAllListAllFonts();
@@ -41,6 +55,7 @@ signals:
     // The user chose a font of the fonts folder (its full name) or clicked "Lettering...".
     void FontChosen(const QString& fileName);
     void LetteringClicked();
+    void InputChanged();
 
 private:
     QString IndexFileName() const;
@@ -61,4 +76,12 @@ private:
     QStringList FIndexedFonts;
     QStringList FNewFonts;
     QStringList FFontKinds;
+    // The kinds of FFontKinds: the index file's name and the number of its existing fonts.
+    struct TKind {
+        QString Name;
+        int Count = 0;
+    };
+    QList<TKind> FKinds;
+    QFileSystemWatcher FWatcher;
+    QTimer FRefresh;
 };

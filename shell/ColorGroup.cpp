@@ -52,6 +52,11 @@ TColorGroup::TColorGroup(QWidget* parent) : QGroupBox(QStringLiteral("Colours"),
     CBColorReverse = Named(new QCheckBox(this), "CBColorReverse");
     LabelColorReverse = Named(new QLabel(QStringLiteral("Reverse"), this), "LabelColorReverse");
 
+    for (QComboBox* list : {ComboGradientStyle, ComboGradientDirection}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(8);
+    }
+    for (QLabel* label : findChildren<QLabel*>()) label->setWordWrap(true);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 2, 6, 4);
     grid->setHorizontalSpacing(6);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "Session.h"
+
 namespace {
 
 std::unique_ptr<QFileDialog> NewDialog(QWidget* owner, const char* name, const QString& filter,
@@ -20,6 +22,21 @@ std::unique_ptr<QFileDialog> NewDialog(QWidget* owner, const char* name, const Q
 }
 
 }  // namespace
+
+QString TFileDialogs::OpenDialogFilter(const TMessageTexts& texts) {
+    return texts.FFilterFonts + QStringLiteral(" (*.xml, *.flf)|*.xml;*.flf|") +
+           texts.FFilterXmlFonts + QStringLiteral(" (*.xml)|*.xml|") + texts.FFilterFigFonts +
+           QStringLiteral(" (*.flf)|*.flf|") + texts.FFilterLanguages +
+           QStringLiteral(" (*.lng)|*.lng|") + texts.FFilterAnyFile + QStringLiteral(" (*.*)|*.*");
+}
+
+QString TFileDialogs::SaveDialogFilter(const TMessageTexts& texts) {
+    return texts.FFilterRtf + QStringLiteral(" (*.rtf)|*.rtf|") + texts.FFilterAllFiles +
+           QStringLiteral(" (*.*)|*.*|") + texts.FFilterXmlFonts +
+           QStringLiteral(" (*.xml)|*.xml|") + texts.FFilterText +
+           QStringLiteral(" (*.txt)|*.txt|") + texts.FFilterHtml +
+           QStringLiteral(" (*.html)|*.html");
+}
 
 TFileDialogs::TFileDialogs(TAppContext& context, QWidget* owner)
     : FContext(context), FOwner(owner) {}
@@ -46,19 +63,46 @@ QString TFileDialogs::SaveExtension(const QStringList& filters, int filterIndex)
     return FSaveDefaultExtension;
 }
 
-bool TFileDialogs::RunOpenDialog(const QString& folder, int filterIndex) {
-    const auto dialog = NewDialog(FOwner, "OpenDialog1", OpenDialogFilter, false);
-    dialog->setDirectory(folder);
-    dialog->selectNameFilter(dialog->nameFilters().value(filterIndex - 1));
-    FAnswer = FContext.FileDialogRunner(*dialog);
-    return FAnswer.Accepted && !FAnswer.FileName.isEmpty();
+QString TFileDialogs::StartFolder(const QString& purpose, const QString& folder) const {
+    const QString last = FLastFolders.value(purpose);
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : folder;
 }
 
-bool TFileDialogs::RunSaveDialog(const QString& folder, int filterIndex,
+void TFileDialogs::Remember(const QString& purpose) {
+    FLastFolders.insert(purpose, QFileInfo(FAnswer.FileName).absolutePath() + u'/');
+}
+
+void TFileDialogs::SaveSession(TSession& session) const {
+    for (auto folder = FLastFolders.constBegin(); folder != FLastFolders.constEnd(); ++folder) {
+        session.SetText(folder.key(), folder.value());
+    }
+}
+
+void TFileDialogs::RestoreSession(const TSession& session) {
+    for (const QString& purpose :
+         {SessionKey::FolderOpenFont, SessionKey::FolderSaveOutput, SessionKey::FolderConvertFont,
+          SessionKey::FolderLanguage, SessionKey::FolderWallpaper}) {
+        if (const auto folder = session.Text(purpose); folder && !folder->isEmpty()) {
+            FLastFolders.insert(purpose, *folder);
+        }
+    }
+}
+
+bool TFileDialogs::RunOpenDialog(const QString& purpose, const QString& folder, int filterIndex) {
+    const auto dialog = NewDialog(FOwner, "OpenDialog1", OpenDialogFilter(FContext.Texts), false);
+    dialog->setDirectory(StartFolder(purpose, folder));
+    dialog->selectNameFilter(dialog->nameFilters().value(filterIndex - 1));
+    FAnswer = FContext.FileDialogRunner(*dialog);
+    if (!FAnswer.Accepted || FAnswer.FileName.isEmpty()) return false;
+    Remember(purpose);
+    return true;
+}
+
+bool TFileDialogs::RunSaveDialog(const QString& purpose, const QString& folder, int filterIndex,
                                  const QString& defaultExtension) {
-    const auto dialog = NewDialog(FOwner, "SaveDialog1", SaveDialogFilter, true);
+    const auto dialog = NewDialog(FOwner, "SaveDialog1", SaveDialogFilter(FContext.Texts), true);
     const QStringList filters = dialog->nameFilters();
-    dialog->setDirectory(folder);
+    dialog->setDirectory(StartFolder(purpose, folder));
     FSaveDefaultExtension = defaultExtension;
     dialog->setDefaultSuffix(SaveExtension(filters, filterIndex));
     QObject::connect(
@@ -80,5 +124,6 @@ bool TFileDialogs::RunSaveDialog(const QString& folder, int filterIndex,
     if (QFileInfo(name).suffix().isEmpty() && !name.endsWith(u'.')) {
         FAnswer.FileName = name + u'.' + SaveExtension(filters, FAnswer.FilterIndex);
     }
+    Remember(purpose);
     return true;
 }

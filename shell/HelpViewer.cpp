@@ -90,3 +90,8 @@ bool THelpViewer::ShowTopic(const QString& helpFile, int topic) {
     FBrowser->scrollToAnchor(url.fragment());
     return true;
 }
+
+void THelpViewer::SetButtonTexts(const QString& back, const QString& home) {
+    FBack->setText(back);
+    FHome->setText(home);
+}

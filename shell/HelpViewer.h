@@ -23,6 +23,7 @@ public:
     // Shows the window at the topic of the help file; false, and nothing shown, when the file does
     // not exist.
     bool ShowTopic(const QString& helpFile, int topic);
+    void SetButtonTexts(const QString& back, const QString& home);
 
 private:
     void PlaceBesideParent();

@@ -109,6 +109,42 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
     keys.push_back(MessageKey("SCannotCreateDir", &TMessageTexts::SCannotCreateDir));
     keys.push_back(MessageKey("SUntitled", &TMessageTexts::SUntitled));
 
+    // Keys added later; older files without them leave the built-in texts.
+    AddControlKeys(keys, MainWindowName,
+                   "MenuLetterAsYouType LabelKerning LabelKerningUniversal LabelKerningLowline "
+                   "LabelKerningEqual LabelKerningHierarchy LabelKerningPair LabelKerningHardblank "
+                   "LabelKerningBigX LabelFitting LabelFittingUniversal LabelFittingLowline "
+                   "LabelFittingEqual LabelFittingHierarchy LabelFittingMiddleLow "
+                   "LabelFittingSupersmush LabelRightToLeft LabelInverse");
+    const std::pair<const char*, QString TMessageTexts::*> laterMessages[] = {
+        {"FCaptionFont", &TMessageTexts::FCaptionFont},
+        {"FStatusSave", &TMessageTexts::FStatusSave},
+        {"FKindAll", &TMessageTexts::FKindAll},
+        {"FKindNew", &TMessageTexts::FKindNew},
+        {"FTitleInformation", &TMessageTexts::FTitleInformation},
+        {"FTitleConfirmation", &TMessageTexts::FTitleConfirmation},
+        {"FTitleError", &TMessageTexts::FTitleError},
+        {"FTitleWarning", &TMessageTexts::FTitleWarning},
+        {"FButtonOk", &TMessageTexts::FButtonOk},
+        {"FButtonYes", &TMessageTexts::FButtonYes},
+        {"FButtonNo", &TMessageTexts::FButtonNo},
+        {"FButtonCancel", &TMessageTexts::FButtonCancel},
+        {"FOverwriteQuestion", &TMessageTexts::FOverwriteQuestion},
+        {"FFilterFonts", &TMessageTexts::FFilterFonts},
+        {"FFilterXmlFonts", &TMessageTexts::FFilterXmlFonts},
+        {"FFilterFigFonts", &TMessageTexts::FFilterFigFonts},
+        {"FFilterLanguages", &TMessageTexts::FFilterLanguages},
+        {"FFilterAnyFile", &TMessageTexts::FFilterAnyFile},
+        {"FFilterRtf", &TMessageTexts::FFilterRtf},
+        {"FFilterAllFiles", &TMessageTexts::FFilterAllFiles},
+        {"FFilterText", &TMessageTexts::FFilterText},
+        {"FFilterHtml", &TMessageTexts::FFilterHtml},
+        {"FNoPrinter", &TMessageTexts::FNoPrinter},
+        {"FPrintToPdf", &TMessageTexts::FPrintToPdf},
+        {"FHelpBack", &TMessageTexts::FHelpBack},
+        {"FHelpHome", &TMessageTexts::FHelpHome},
+    };
+    for (const auto& [key, text] : laterMessages) keys.push_back(MessageKey(key, text));
     // The output's colours, the lettering run and the HTML page.
     AddControlKeys(keys, MainWindowName,
                    "GBColors LabelColorizeText LabelGradientStyle LabelGradientDirection "

@@ -40,7 +40,9 @@
 #include "PanelParts.h"
 #include "Pictures.h"
 #include "SafeSave.h"
+#include "Session.h"
 #include "TextSettingsPanel.h"
+#include "Wallpaper.h"
 
 namespace {
 
@@ -199,9 +201,13 @@ void TMain::CreateMenus() {
     MenuLanguage = NewAction("MenuLanguage", QStringLiteral("Language"));
     MenuWallpaper = NewAction("MenuWallpaper", QStringLiteral("Wallpaper"));
     MenuHtmlPage = NewAction("MenuHtmlPage", QStringLiteral("HTML page..."));
+    MenuLetterAsYouType = NewAction("MenuLetterAsYouType", QStringLiteral("Letter as you type"));
+    MenuLetterAsYouType->setCheckable(true);
     MenuPreferences->addAction(MenuLanguage);
     MenuPreferences->addAction(MenuWallpaper);
     MenuPreferences->addAction(MenuHtmlPage);
+    MenuPreferences->addSeparator();
+    MenuPreferences->addAction(MenuLetterAsYouType);
 
     MenuHelp = NewMenu(MainMenu1, "MenuHelp", QStringLiteral("?"));
     MenuHelpMain =
@@ -217,6 +223,8 @@ void TMain::CreateMenus() {
     MainMenu1->addAction(MenuLettering);
     MainMenu1->addMenu(MenuPreferences);
     MainMenu1->addMenu(MenuHelp);
+    // F10 reaches the menu bar, opening its first menu, as desktop programs do.
+    MenuBarKey = NewAction("MenuBarKey", QString(), QKeySequence(Qt::Key_F10));
 
     PopUpOutput = NewMenu(this, "PopUpOutput", QString());
     PopSave = NewAction("PopSave", QStringLiteral("Save"));
@@ -325,6 +333,13 @@ void TMain::ConnectControls() {
             &QProgressBar::setValue);
     connect(FLetteringRun, &TLetteringRun::Failed, this, &TMain::LetteringFailed);
     connect(&FTextSettings->ColorGroup(), &TColorGroup::Changed, this, &TMain::ColorsChanged);
+    connect(MenuLetterAsYouType, &QAction::toggled, this, &TMain::MenuLetterAsYouTypeClick);
+    connect(MenuBarKey, &QAction::triggered, this,
+            [this] { MainMenu1->setActiveAction(MenuFile->menuAction()); });
+    connect(FCatalogue, &TCataloguePanel::InputChanged, &FLetterAsYouType,
+            &TLetterAsYouType::Request);
+    // The lettering command runs a large text off the window's thread by itself.
+    FLetterAsYouType.Letter = [this] { ConvertToBigText(); };
 
     connect(PopUpOutput, &QMenu::aboutToShow, this, &TMain::PopUpOutputPopup);
     connect(PopSave, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveClick);
@@ -461,14 +476,21 @@ void TMain::FormShow() {
     FTextSettings->ShowOutputFont();
     FOptions->CBMarkInsertedLinesClick();
 
+    FCatalogue->WatchFontsFolder();
+
     FCatalogue->AppendInput(QStringLiteral("Hello"));
     FCatalogue->AppendInput(QStringLiteral("world !"));
     FCatalogue->FocusInput();
 
-    if (QFileInfo(c.FontsFolder + QStringLiteral("flx_standard.xml")).isFile()) {
-        FCatalogue->SetFontFileName(QStringLiteral("flx_standard.xml"));
+    // The font of the last session, else the catalogue's.
+    if (!OpenLastFont()) {
+        if (QFileInfo(c.FontsFolder + QStringLiteral("flx_standard.xml")).isFile()) {
+            FCatalogue->SetFontFileName(QStringLiteral("flx_standard.xml"));
+        }
+        FCatalogue->CBBigFontFileChange();
     }
-    FCatalogue->CBBigFontFileChange();
+    RestoreSession();
+    RestoreWindowPlace();
 
     if (FOptions->LetteringEnabled()) SetStatusPanel(0, c.Texts.FLetteringOn);
     SetLetteringChecks(FOptions->LetteringEnabled());
@@ -489,11 +511,11 @@ void TMain::InitStartValues() {
 
 void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
                           const QString& wallpaperFileName, int runCount,
-                          const TOutputSettings& output) {
+                          const TOutputSettings& output, const QString& session) {
     const QString text =
         QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
             .arg(languageCode, wallpaperFileName, QString::number(runCount)) +
-        output.Lines();
+        output.Lines() + session;
     const QByteArray bytes = text.toUtf8();
     try {
         lettering::SaveFileSafely(QFile::encodeName(fileName).toStdString(),
@@ -504,7 +526,8 @@ void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
 }
 
 void TMain::CreateIniFile(const QString& fileName) {
-    WriteSettings(fileName, QStringLiteral("en"), FWallpaperFileName, 0, TOutputSettings());
+    WriteSettings(fileName, QStringLiteral("en"), FWallpaperFileName, 0, TOutputSettings(),
+                  QString());
 }
 
 void TMain::OpenIniFile(const QString& fileName) {
@@ -517,6 +540,7 @@ void TMain::OpenIniFile(const QString& fileName) {
         if (IsKeyLine(QStringLiteral("Language"), line)) FLanguageCode = GetLineValue(line);
         if (line.contains(QStringLiteral("WallpaperFile"))) FWallpaperFileName = GetLineValue(line);
         if (FOutputSettings.ReadLine(line)) continue;
+        if (FSession.ReadLine(line)) continue;
         if (IsKeyLine(QStringLiteral("Rns"), line)) {
             // Only the program writes this value; anything but a number leaves the count as it is.
             bool ok = false;
@@ -535,8 +559,67 @@ void TMain::OpenIniFile(const QString& fileName) {
 }
 
 void TMain::SaveIniFile(const QString& fileName) {
+    SaveSession();
     FOutputSettings.Take(Engine());
-    WriteSettings(fileName, FLanguageCode, FWallpaperFileName, FRunCount, FOutputSettings);
+    WriteSettings(fileName, FLanguageCode, FWallpaperFileName, FRunCount, FOutputSettings,
+                  FSession.Lines());
+}
+
+// ---- The session ----
+
+void TMain::SaveSession() {
+    TSession& session = FSession;
+    if (Engine().FontLoaded()) session.SetText(SessionKey::LastFont, Document().FontFileName());
+    session.SetText(SessionKey::FontKind, FCatalogue->FontKind());
+    session.SetText(SessionKey::InputText, FCatalogue->InputText());
+    session.SetFlag(SessionKey::LetterAsYouType, MenuLetterAsYouType->isChecked());
+    FOptions->SaveSession(session);
+    FTextSettings->SaveSession(session);
+    const QRect place = normalGeometry();
+    session.SetNumbers(SessionKey::WindowPlace,
+                       {place.x(), place.y(), place.width(), place.height()});
+    session.SetFlag(SessionKey::WindowMaximized, isMaximized());
+    FDialogs.SaveSession(session);
+}
+
+void TMain::RestoreWindowPlace() {
+    const auto place = FSession.Numbers(SessionKey::WindowPlace);
+    if (place && place->size() == 4 && (*place)[2] > 0 && (*place)[3] > 0) {
+        const QRect saved((*place)[0], (*place)[1], (*place)[2], (*place)[3]);
+        // A place left on a screen that is no longer there is not taken.
+        const QRect desktop = screen() ? screen()->virtualGeometry() : saved;
+        if (desktop.intersects(saved)) setGeometry(saved);
+    }
+    if (FSession.Flag(SessionKey::WindowMaximized).value_or(false)) showMaximized();
+}
+
+bool TMain::OpenLastFont() {
+    const auto last = FSession.Text(SessionKey::LastFont);
+    if (!last || !QFileInfo(*last).isFile()) return false;
+    const QFileInfo font(*last);
+    if (QFileInfo(font.absolutePath() + u'/') == QFileInfo(FContext.FontsFolder)) {
+        // A font of the fonts folder: the lists show its kind and it, as when it was chosen.
+        if (const auto kind = FSession.Text(SessionKey::FontKind)) FCatalogue->SetFontKind(*kind);
+        if (!FCatalogue->FontFileNames().contains(font.fileName())) FCatalogue->SetFontKind({});
+        FCatalogue->SetFontFileName(font.fileName());
+        FCatalogue->CBBigFontFileChange();
+    } else {
+        OpenFontDirect(*last);
+    }
+    return true;
+}
+
+void TMain::RestoreSession() {
+    if (const auto text = FSession.Text(SessionKey::InputText)) FCatalogue->SetInputText(*text);
+    FOptions->RestoreSession(FSession);
+    // The menus and the status bar follow the lettering switch, as after any option.
+    const bool lettering = FOptions->LetteringEnabled();
+    SetLetteringChecks(lettering);
+    SetStatusPanel(0, lettering ? FContext.Texts.FLetteringOn : QString());
+    FTextSettings->FollowLettering(Engine().Letterize());
+    FTextSettings->RestoreSession(FSession);
+    FDialogs.RestoreSession(FSession);
+    MenuLetterAsYouType->setChecked(FSession.Flag(SessionKey::LetterAsYouType).value_or(false));
 }
 
 // ---- Wallpaper ----
@@ -548,7 +631,8 @@ void TMain::LoadWallpaper(const QString& fileName) {
     if (picture.isNull()) {
         throw EShellError(fileName + QStringLiteral(" : ") + reader.errorString());
     }
-    const QPixmap pixmap = QPixmap::fromImage(picture);
+    // Dark parts of a picture are lightened so that the labels over it stay readable.
+    const QPixmap pixmap = QPixmap::fromImage(ReadableWallpaper(picture));
     FCatalogue->SetWallpaper(pixmap);
     FOptions->SetWallpaper(pixmap);
     FTextSettings->SetWallpaper(pixmap);
@@ -563,7 +647,7 @@ void TMain::LoadWallpaperAtStart(const QString& fileName) {
 }
 
 void TMain::MenuWallpaperClick() {
-    if (!FDialogs.RunOpenDialog(FContext.WallpaperFolder, 5)) return;
+    if (!FDialogs.RunOpenDialog(SessionKey::FolderWallpaper, FContext.WallpaperFolder, 5)) return;
     const QString chosen = FDialogs.Answer().FileName;
     RunGuarded([this, &chosen] {
         LoadWallpaper(chosen);
@@ -575,7 +659,7 @@ void TMain::MenuWallpaperClick() {
 // ---- Language ----
 
 void TMain::MenuLanguageClick() {
-    if (!FDialogs.RunOpenDialog(FContext.LanguageFolder, 4)) return;
+    if (!FDialogs.RunOpenDialog(SessionKey::FolderLanguage, FContext.LanguageFolder, 4)) return;
     FLanguageFileName = FDialogs.Answer().FileName;
     RunGuarded([this] { OpenLanguageFile(FLanguageFileName); });
 }
@@ -587,6 +671,14 @@ void TMain::OpenLanguageFile(const QString& fileName) {
     for (const QString& fileLine : ReadTextFileLines(fileName)) {
         const QString line = TrimLine(fileLine);
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) {
+            continue;
+        }
+        // The names the font list shows for the index file's kinds.
+        const QString kindPrefix = QStringLiteral("FontKind-");
+        const qsizetype equals = line.indexOf(u'=');
+        if (line.startsWith(kindPrefix) && equals > kindPrefix.size()) {
+            FContext.Texts.FontKindNames.insert(
+                line.mid(kindPrefix.size(), equals - kindPrefix.size()), GetLineValue(line));
             continue;
         }
         // Every key is tested: MenuFile applies to two windows, and a key given twice is applied
@@ -610,12 +702,30 @@ void TMain::OpenLanguageFile(const QString& fileName) {
     }
     SetStatusPanel(0, FOptions->LetteringEnabled() ? FContext.Texts.FLetteringOn : QString());
     FHelpFile = HelpFileForLanguage(FContext.ProgramFolder, FLanguageCode);
+    RetranslateShownTexts();
+}
+
+void TMain::RetranslateShownTexts() {
+    FQtTranslation.Load(FLanguageCode);
+    if (Engine().FontLoaded()) ShowFontCaption();
+    FCatalogue->RetranslateKinds();
+    FOutput->RetranslateSaveNote();
+    if (FHelpViewer)
+        FHelpViewer->SetButtonTexts(FContext.Texts.FHelpBack, FContext.Texts.FHelpHome);
+}
+
+void TMain::ShowFontCaption() {
+    setWindowTitle(FAppName + QStringLiteral(" - ") + FContext.Texts.FCaptionFont + u' ' +
+                   QString::fromStdU32String(Engine().FFontValues.FontName));
 }
 
 // ---- Help, about ----
 
 void TMain::ShowHelpTopic(int topic) {
-    if (!FHelpViewer) FHelpViewer = new THelpViewer(this);
+    if (!FHelpViewer) {
+        FHelpViewer = new THelpViewer(this);
+        FHelpViewer->SetButtonTexts(FContext.Texts.FHelpBack, FContext.Texts.FHelpHome);
+    }
     FHelpViewer->ShowTopic(FHelpFile, topic);
 }
 
@@ -713,7 +823,7 @@ void TMain::OpenCatalogueFont(const QString& fileName) {
 
 void TMain::MenuOpenFontClick() {
     if (!DoBeforeOpenFile()) return;
-    if (!FDialogs.RunOpenDialog(FContext.FontsFolder, 1)) {
+    if (!FDialogs.RunOpenDialog(SessionKey::FolderOpenFont, FContext.FontsFolder, 1)) {
         FOptions->SetFontReady(true);
         return;
     }
@@ -740,8 +850,8 @@ bool TMain::DoBeforeOpenFile() {
 
 void TMain::DoAfterOpenFile() {
     FOptions->DoAfterOpenFile();
-    setWindowTitle(FAppName + QStringLiteral(" - Font : ") +
-                   QString::fromStdU32String(Engine().FFontValues.FontName));
+    FLetterAsYouType.Request();
+    ShowFontCaption();
 }
 
 void TMain::ConvertFigFonttoBigFontClick() {
@@ -753,7 +863,9 @@ void TMain::ConvertFigFonttoBigFontClick() {
         FContext.ShowNotice(mkInformation, FContext.Texts.FFontAlreadyXml);
         return;
     }
-    if (!FDialogs.RunSaveDialog(FContext.FontsFolder, 3, QStringLiteral("xml"))) return;
+    if (!FDialogs.RunSaveDialog(SessionKey::FolderConvertFont, FContext.FontsFolder, 3,
+                                QStringLiteral("xml")))
+        return;
     const QString fileName = FDialogs.Answer().FileName;
     if (!FContext.ConfirmOverwrite(fileName)) return;
     RunGuarded(
@@ -782,6 +894,8 @@ void TMain::ConvertToBigText() {
         FDocument.NotifySettingsChanged();
     }
     if (!FOptions->OptionsSettled()) return;
+    // What this letters is newer than what letter-as-you-type is waiting for.
+    FLetterAsYouType.Cancel();
 
     // The run letters with a copy of the engine, so that the options may change meanwhile; its
     // result replaces the output in one go when it is complete.
@@ -836,6 +950,11 @@ void TMain::ShowRunProgress(bool running) {
 void TMain::ColorsChanged() {
     SetStatusPanel(1, Engine().ColorizeText() ? FContext.Texts.FColorOn : QString());
     ConvertToBigText();
+}
+
+void TMain::MenuLetterAsYouTypeClick() {
+    FLetterAsYouType.SetEnabled(MenuLetterAsYouType->isChecked());
+    FLetterAsYouType.Request();
 }
 
 void TMain::ButtonConvertClick() {

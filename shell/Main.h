@@ -11,7 +11,10 @@
 #include "AppContext.h"
 #include "FileDialogs.h"
 #include "FontDocument.h"
+#include "LetterAsYouType.h"
 #include "OutputSettings.h"
+#include "QtTranslation.h"
+#include "Session.h"
 
 class QAction;
 class QLabel;
@@ -83,6 +86,7 @@ public slots:
     void LoadWallpaper(const QString& fileName);
     void MenuLanguageClick();
     void MenuWallpaperClick();
+    void MenuLetterAsYouTypeClick();
     // The tool windows the main window holds as children named CharactersTable and FontEditor,
     // shown from "Tools" while a font is loaded.
     void Showcodetocharacters1Click();
@@ -146,10 +150,21 @@ private:
     void OpenDroppedFiles(const QMimeData* data);
     void ShowHelpTopic(int topic);
     void ShowToolWindow(const QString& name);
+    // The settings file: the five lines of "[Files]", then the session's lines.
     static void WriteSettings(const QString& fileName, const QString& languageCode,
                               const QString& wallpaperFileName, int runCount,
-                              const TOutputSettings& output);
+                              const TOutputSettings& output, const QString& session);
+    // The session: what the window holds into FSession, and back at start-up.
+    void SaveSession();
+    void RestoreSession();
+    void RestoreWindowPlace();
+    // Opens the last session's font; false when there is none to open.
+    bool OpenLastFont();
     void LoadWallpaperAtStart(const QString& fileName);
+    // After a language file: the texts the window builds (caption, kinds, status bar, Qt's own).
+    void RetranslateShownTexts();
+    // "<program> - Font : <font name>".
+    void ShowFontCaption();
     // True when the key is one of the Edit menu's that a text field of the window keeps for
     // itself: an editable field other than the output edits its own text with them.
     bool KeyBelongsToField(const QObject* watched, const QKeySequence& pressed) const;
@@ -157,6 +172,9 @@ private:
     TAppContext& FContext;
     TFontDocument FDocument;
     TFileDialogs FDialogs;
+    TQtTranslation FQtTranslation;
+    TSession FSession;
+    TLetterAsYouType FLetterAsYouType;
 
     // ---- Menus ----
     QMenuBar* MainMenu1;
@@ -185,6 +203,8 @@ private:
     QAction* MenuLanguage;
     QAction* MenuWallpaper;
     QAction* MenuHtmlPage;
+    QAction* MenuLetterAsYouType;
+    QAction* MenuBarKey;
     QMenu* MenuHelp;
     QAction* MenuHelpMain;
     QAction* MenuAbout;

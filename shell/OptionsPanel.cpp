@@ -6,9 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 #include "FontDocument.h"
 #include "PanelParts.h"
+#include "Session.h"
 #include "SpinEdit.h"
 
 namespace {
@@ -149,8 +151,13 @@ TOptionsPanel::TOptionsPanel(TFontDocument& document, QWidget* parent)
     options->setColumnStretch(1, 1);
     options->setRowStretch(5, 1);
 
+    // Longer translations wrap onto a second line rather than widen the window.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label != ImgTbFontDrive) label->setWordWrap(true);
+    }
+
     auto* layout = new QHBoxLayout(tab);
-    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(10);
     layout->addLayout(kerning, 5);
     layout->addWidget(PanelSepFontDrive01);
@@ -172,6 +179,69 @@ TOptionsPanel::TOptionsPanel(TFontDocument& document, QWidget* parent)
     connect(CBLettering, &QCheckBox::toggled, this, &TOptionsPanel::CBLetteringClick);
     connect(&FDocument, &TFontDocument::SettingsChanged, this,
             &TOptionsPanel::FollowDocumentSettings);
+}
+
+void TOptionsPanel::SaveSession(TSession& session) const {
+    using namespace SessionKey;
+    const std::pair<const QString&, QCheckBox*> boxes[] = {
+        {Kerning, CBKerning},
+        {Fitting, CBFitting},
+        {UniversalSmushH, CBUniversalSmushH},
+        {LowlineH, CBLowLineH},
+        {EqualH, CBEqualH},
+        {HierarchyH, CBHierarchyH},
+        {PairH, CBPairH},
+        {HardblankH, CBHardblankH},
+        {BigXH, CBBigXH},
+        {UniversalSmushV, CBUniversalSmushV},
+        {LowlineV, CBLowlineV},
+        {EqualV, CBEqualV},
+        {HierarchyV, CBHierarchyV},
+        {MiddleLowV, CBMiddleLowV},
+        {SupersmushV, CBSupersmushV},
+        {RightToLeft, CBPrintDirection},
+        {Inverse, CBTextReverse},
+        {ShowLineSpring, CBMarkInsertedLines},
+        {SessionKey::EnableLettering, CBLettering}};
+    for (const auto& [key, box] : boxes) session.SetFlag(key, box->isChecked());
+    session.SetNumber(HorizontalSpring, SEHorizontalSpring->Value());
+    session.SetNumber(VerticalSpring, SEVerticalSpring->Value());
+}
+
+void TOptionsPanel::RestoreSession(const TSession& session) {
+    using namespace SessionKey;
+    // The boxes are set as the user would set them, their handlers writing the engine; nothing is
+    // lettered meanwhile.
+    const QSignalBlocker quiet(this);
+    const auto restore = [&session](const QString& key, QCheckBox* box) {
+        if (const auto ticked = session.Flag(key)) box->setChecked(*ticked);
+    };
+    const std::pair<const QString&, QCheckBox*> rules[] = {{UniversalSmushH, CBUniversalSmushH},
+                                                           {LowlineH, CBLowLineH},
+                                                           {EqualH, CBEqualH},
+                                                           {HierarchyH, CBHierarchyH},
+                                                           {PairH, CBPairH},
+                                                           {HardblankH, CBHardblankH},
+                                                           {BigXH, CBBigXH},
+                                                           {UniversalSmushV, CBUniversalSmushV},
+                                                           {LowlineV, CBLowlineV},
+                                                           {EqualV, CBEqualV},
+                                                           {HierarchyV, CBHierarchyV},
+                                                           {MiddleLowV, CBMiddleLowV},
+                                                           {SupersmushV, CBSupersmushV}};
+    for (const auto& [key, box] : rules) restore(key, box);
+    restore(Kerning, CBKerning);
+    if (const auto spring = session.Number(HorizontalSpring); spring && !CBKerning->isChecked()) {
+        SEHorizontalSpring->SetValue(*spring);
+    }
+    restore(Fitting, CBFitting);
+    if (const auto spring = session.Number(VerticalSpring); spring && !CBFitting->isChecked()) {
+        SEVerticalSpring->SetValue(*spring);
+    }
+    restore(RightToLeft, CBPrintDirection);
+    restore(Inverse, CBTextReverse);
+    restore(ShowLineSpring, CBMarkInsertedLines);
+    restore(SessionKey::EnableLettering, CBLettering);
 }
 
 bool TOptionsPanel::LetteringEnabled() const {

@@ -13,6 +13,7 @@ class QFrame;
 class QLabel;
 class QPixmap;
 class TFontDocument;
+class TSession;
 class TSpinEdit;
 
 class TOptionsPanel : public QWidget {
@@ -30,6 +31,9 @@ public:
     // True once a font that kerns by default was loaded in this run.
     bool KerningFontSeen() const { return FKerningFontSeen; }
     void SetWallpaper(const QPixmap& picture);
+    // Every lettering option, kept in and taken from the session.
+    void SaveSession(TSession& session) const;
+    void RestoreSession(const TSession& session);
 
 public slots:
     void InitStartValues();

@@ -19,13 +19,9 @@
 #include "OutputFiles.h"
 #include "PanelParts.h"
 #include "Pictures.h"
+#include "Session.h"
 
 namespace {
-
-// What the system says when there is no printer to print on, and what to do then.
-const QString NoDefaultPrinter = QStringLiteral("Aucune imprimante par défaut sélectionnée");
-const QString HowToPrintToPdf = QStringLiteral(
-    "To print to a PDF file, choose \"Printer setup\" in the File menu and print to a file there.");
 
 const QString PrintJobTitle = QStringLiteral("Glyfor Classic");
 
@@ -61,7 +57,7 @@ bool TOutputPanel::eventFilter(QObject* watched, QEvent* event) {
 void TOutputPanel::TBTextOutputShow() {
     BldEdit1->setFocus();
     if (!FOutputFileName.isEmpty()) {
-        emit SaveNote(QStringLiteral("Save : ") + QFileInfo(FOutputFileName).fileName());
+        emit SaveNote(SaveNoteText());
     }
 }
 
@@ -110,14 +106,16 @@ void TOutputPanel::MenuSaveAsClick() {
 }
 
 void TOutputPanel::SaveAsTextOutput() {
-    if (!FDialogs.RunSaveDialog(FContext.DataFolder, 1, QStringLiteral("rtf"))) return;
+    if (!FDialogs.RunSaveDialog(SessionKey::FolderSaveOutput, FContext.DataFolder, 1,
+                                QStringLiteral("rtf")))
+        return;
     const TFileDialogAnswer answer = FDialogs.Answer();
     if (!FContext.ConfirmOverwrite(answer.FileName)) return;
     if (answer.FilterIndex == TFileDialogs::HtmlFilterIndex && !MenuHtmlPageClick()) return;
     RunGuarded([this, &answer] {
         WriteOutputFile(answer.FileName, answer.FilterIndex);
         FOutputFileName = answer.FileName;
-        emit SaveNote(QStringLiteral("Save : ") + QFileInfo(answer.FileName).fileName());
+        emit SaveNote(SaveNoteText());
     });
 }
 
@@ -141,13 +139,22 @@ void TOutputPanel::MenuSaveClick() {
 
 // ---- Printing ----
 
+QString TOutputPanel::SaveNoteText() const {
+    return FContext.Texts.FStatusSave + u' ' + QFileInfo(FOutputFileName).fileName();
+}
+
+void TOutputPanel::RetranslateSaveNote() {
+    if (!FOutputFileName.isEmpty()) emit SaveNote(SaveNoteText());
+}
+
 void TOutputPanel::Imprimer1Click() {
     if (!FPrinter) {
         // Nothing set up: the system's default printer, or the first one when none is marked.
         const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
         if (printers.isEmpty()) {
+            // What the system says when there is no printer to print on, and what to do then.
             FContext.ShowNotice(mkError,
-                                NoDefaultPrinter + QStringLiteral(".\n") + HowToPrintToPdf);
+                                FContext.Texts.FNoPrinter + u'\n' + FContext.Texts.FPrintToPdf);
             return;
         }
         const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();

@@ -25,6 +25,8 @@ public:
     TBldEdit& Output() const { return *BldEdit1; }
     // The file the output was last saved to; empty before the first save.
     const QString& OutputFileName() const { return FOutputFileName; }
+    // Shows the save note again in the current language, when it is shown.
+    void RetranslateSaveNote();
 
 public slots:
     void TBTextOutputShow();
@@ -54,6 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "Save : <file name>".
+    QString SaveNoteText() const;
     // Writes the output as the save filter's kind: 1 RTF (with its colours), HtmlFilterIndex an
     // HTML page, any other plain text.
     void WriteOutputFile(const QString& fileName, int kind);

@@ -7,10 +7,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 #include "BldEdit.h"
 #include "ColorGroup.h"
+#include "OutputFonts.h"
 #include "PanelParts.h"
+#include "Session.h"
 #include "SpinEdit.h"
 
 TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
@@ -49,7 +52,11 @@ TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
     grid->addLayout(bold, 2, 2, 1, 2);
     GBColors = new TColorGroup(tab);
     grid->addWidget(GBColors, 0, 4, 4, 1, Qt::AlignTop);
-    grid->setColumnMinimumWidth(1, 160);
+    // Long family names and longer translations must not widen the window: the list shows what
+    // fits.
+    ComboTextFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboTextFont->setMinimumContentsLength(10);
+    grid->setColumnMinimumWidth(1, 120);
     grid->setColumnStretch(5, 1);
     grid->setRowStretch(3, 1);
 
@@ -84,18 +91,39 @@ void TTextSettingsPanel::SetWallpaper(const QPixmap& picture) {
 
 void TTextSettingsPanel::InitCBFontFiles() {
     ComboTextFont->clear();
-    for (const QString& family : QFontDatabase::families()) {
-        if (QFontDatabase::isFixedPitch(family)) ComboTextFont->addItem(family);
+    const QStringList families = FixedPitchFamilies();
+    ComboTextFont->addItems(families);
+    const QString best = BestFixedPitchFamily(
+        families, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    SetComboText(ComboTextFont, best);
+    // Without the output's own font installed, the output starts in the best one that is.
+    bool installed = false;
+    for (const QString& family : families) {
+        if (family.compare(FOutput.FontName(), Qt::CaseInsensitive) == 0) installed = true;
     }
-    bool hasCourierNew = false;
-    for (int i = 0; i < ComboTextFont->count(); ++i) {
-        if (ComboTextFont->itemText(i).compare(QStringLiteral("courier new"),
-                                               Qt::CaseInsensitive) == 0) {
-            hasCourierNew = true;
-        }
+    if (!installed && !best.isEmpty()) FOutput.SetFontName(best);
+}
+
+void TTextSettingsPanel::SaveSession(TSession& session) const {
+    session.SetText(SessionKey::OutputFont, ComboTextFont->currentText());
+    session.SetNumber(SessionKey::OutputFontSize, SpinTextFontSize->Value());
+    session.SetFlag(SessionKey::OutputBold, CBTextBold->isChecked());
+    session.SetNumber(SessionKey::OutputMargin, SpinTextFrameWidth->Value());
+}
+
+void TTextSettingsPanel::RestoreSession(const TSession& session) {
+    // As the user would set them, nothing lettered meanwhile (the window letters at the end).
+    const QSignalBlocker quiet(this);
+    if (const auto font = session.Text(SessionKey::OutputFont); font && !font->isEmpty()) {
+        SetComboText(ComboTextFont, *font);
+        ComboTextFontChange();
     }
-    SetComboText(ComboTextFont,
-                 hasCourierNew ? QStringLiteral("Courier New") : ComboTextFont->itemText(0));
+    if (const auto size = session.Number(SessionKey::OutputFontSize))
+        SpinTextFontSize->SetValue(*size);
+    if (const auto bold = session.Flag(SessionKey::OutputBold)) CBTextBold->setChecked(*bold);
+    if (const auto margin = session.Number(SessionKey::OutputMargin)) {
+        SpinTextFrameWidth->SetValue(*margin);
+    }
 }
 
 void TTextSettingsPanel::ComboTextFontChange() {

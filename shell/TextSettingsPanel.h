@@ -10,6 +10,7 @@ class QComboBox;
 class QLabel;
 class QPixmap;
 class TBldEdit;
+class TSession;
 class TColorGroup;
 class TSpinEdit;
 
@@ -26,6 +27,9 @@ public:
     // Unlettered text may be shown big; lettered text stays small enough to read its shapes.
     void FollowLettering(bool letterize);
     void SetWallpaper(const QPixmap& picture);
+    // The output font, size, bold and margin, kept in and taken from the session.
+    void SaveSession(TSession& session) const;
+    void RestoreSession(const TSession& session);
     TColorGroup& ColorGroup() const { return *GBColors; }
 
 public slots:

@@ -125,13 +125,16 @@ inline bool SystemFigletPresent() {
 struct TShownBox {
     QString Title;
     QString Text;
+    QStringList Buttons;
 };
 
 class TBoxRecorder {
 public:
     explicit TBoxRecorder(TTestHome& home) : FContext(home.Context) {
         FContext.MessageBoxRunner = [this](QMessageBox& box) {
-            Boxes << TShownBox{box.windowTitle(), box.text()};
+            QStringList buttons;
+            for (const QAbstractButton* button : box.buttons()) buttons << button->text();
+            Boxes << TShownBox{box.windowTitle(), box.text(), buttons};
             return Answer;
         };
     }

@@ -133,9 +133,11 @@ private slots:
         const QList<std::pair<QString, QStringList>> cases = {
             // The name on the opening tag's line is not listed.
             {QStringLiteral("Script (1)"), {"b.xml"}},
-            // Kinds whose names hold "All" or "New" list those lists instead of their own.
-            {QStringLiteral("Allegro (1)"), {"a.flf", "b.xml", "c.flf"}},
-            {QStringLiteral("Newton (1)"), {"c.flf"}},
+            // Kinds whose names hold "All" or "New" list their own fonts, as any kind (the
+            // entries carry their kind, whatever language shows their names).
+            {QStringLiteral("Allegro (1)"), {"b.xml"}},
+            {QStringLiteral("Newton (1)"), {"a.flf"}},
+            {QStringLiteral("All (3)"), {"a.flf", "b.xml", "c.flf"}},
             {QStringLiteral("New (1)"), {"c.flf"}},
         };
         for (const auto& [kind, files] : cases) {
@@ -189,7 +191,8 @@ private slots:
         Output(window.get())->clear();
         ChooseItem(Control<QComboBox>(window.get(), "CBBigFontFile"), QStringLiteral("bad.flf"));
         QCOMPARE(boxes.Boxes.size(), 1);
-        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Avertissement"));
+        // The English file's title.
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Warning"));
         // The message names the file and what is wrong with it.
         QCOMPARE(boxes.Boxes[0].Text, QStringLiteral("Unexpected error.\n") + home.FontsFolder() +
                                           QStringLiteral("bad.flf : its height is 0."));
@@ -311,6 +314,41 @@ private slots:
         QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Information"));
     }
 
+    // The lists follow the fonts folder while the program runs: a font copied in, or written by
+    // the conversion, shows under "All" and "New" at once; a font removed leaves them. The font
+    // loaded and the kind chosen stay.
+    void ListsFollowTheFontsFolder() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        WriteFonts(home.FontsFolder(), {QStringLiteral("a.flf"), QStringLiteral("b.flf")}, {});
+        WriteFile(home.FontsFolder() + QStringLiteral("_Glyfor_Index_Font_Files.txt"),
+                  "<Banner>\na.flf\n</Banner>\n");
+        auto window = StartMain(home);
+        QVERIFY(window);
+        auto* kinds = Control<QComboBox>(window.get(), "CBFontKind");
+        auto* fonts = Control<QComboBox>(window.get(), "CBBigFontFile");
+        QCOMPARE(Items(kinds), (QStringList{"All (2)", "New (1)", "Banner (1)"}));
+        const QString loaded = window->Document().FontFileName();
+
+        WriteFile(home.FontsFolder() + QStringLiteral("c.flf"), SmallFigfont(2, 2, 1));
+        QTRY_COMPARE(Items(kinds), (QStringList{"All (3)", "New (2)", "Banner (1)"}));
+        QCOMPARE(Items(fonts), (QStringList{"a.flf", "b.flf", "c.flf"}));
+        QCOMPARE(window->Document().FontFileName(), loaded);
+        QCOMPARE(fonts->currentText(), QFileInfo(loaded).fileName());
+
+        ChooseItem(kinds, QStringLiteral("New (2)"));
+        dialogs.Choose(home.FontsFolder() + QStringLiteral("d.xml"), 3);
+        Control<QAction>(window.get(), "MenuConvertFigToXml")->trigger();
+        QTRY_COMPARE(Items(kinds), (QStringList{"All (4)", "New (3)", "Banner (1)"}));
+        QCOMPARE(kinds->currentText(), QStringLiteral("New (3)"));
+        QCOMPARE(Items(fonts), (QStringList{"b.flf", "c.flf", "d.xml"}));
+
+        QVERIFY(QFile::remove(home.FontsFolder() + QStringLiteral("b.flf")));
+        QTRY_COMPARE(Items(kinds), (QStringList{"All (3)", "New (2)", "Banner (1)"}));
+        QVERIFY(boxes.Boxes.isEmpty());
+    }
+
     void ConvertAsksBeforeReplacing() {
         TTestHome home;
         TBoxRecorder boxes(home);
@@ -326,7 +364,7 @@ private slots:
         QCOMPARE(boxes.Boxes.size(), 1);
         QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Confirmation"));
         QCOMPARE(boxes.Boxes[0].Text,
-                 target + QStringLiteral(" existe déjà. Voulez-vous le remplacer ?"));
+                 target + QStringLiteral(" already exists. Do you want to replace it?"));
         QCOMPARE(ReadFile(target), QByteArray("keep me"));
 
         boxes.Answer = QMessageBox::Yes;

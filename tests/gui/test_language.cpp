@@ -108,6 +108,22 @@ QList<TKeyRow> ExpectedKeys() {
          "FModifyHeightChars", "FFontAlreadyXml", "FLetteringOn", "FColorOn", "SCannotCreateDir",
          "SUntitled"});
 
+    // Keys added later, after the first ones.
+    add(m, TKind::Item, {"MenuLetterAsYouType"});
+    add(m, TKind::Label,
+        {"LabelKerning", "LabelKerningUniversal", "LabelKerningLowline", "LabelKerningEqual",
+         "LabelKerningHierarchy", "LabelKerningPair", "LabelKerningHardblank", "LabelKerningBigX",
+         "LabelFitting", "LabelFittingUniversal", "LabelFittingLowline", "LabelFittingEqual",
+         "LabelFittingHierarchy", "LabelFittingMiddleLow", "LabelFittingSupersmush",
+         "LabelRightToLeft", "LabelInverse"});
+    add("", TKind::Message,
+        {"FCaptionFont",       "FStatusSave",        "FKindAll",        "FKindNew",
+         "FTitleInformation",  "FTitleConfirmation", "FTitleError",     "FTitleWarning",
+         "FButtonOk",          "FButtonYes",         "FButtonNo",       "FButtonCancel",
+         "FOverwriteQuestion", "FFilterFonts",       "FFilterXmlFonts", "FFilterFigFonts",
+         "FFilterLanguages",   "FFilterAnyFile",     "FFilterRtf",      "FFilterAllFiles",
+         "FFilterText",        "FFilterHtml",        "FNoPrinter",      "FPrintToPdf",
+         "FHelpBack",          "FHelpHome"});
     add(m, TKind::Group, {"GBColors"});
     add(m, TKind::Label,
         {"LabelColorizeText", "LabelGradientStyle", "LabelGradientDirection", "LabelColorBegin",
@@ -164,6 +180,32 @@ QString TMessageTexts::*MessageText(const QString& key) {
         {"FColorOn", &TMessageTexts::FColorOn},
         {"SCannotCreateDir", &TMessageTexts::SCannotCreateDir},
         {"SUntitled", &TMessageTexts::SUntitled},
+        {"FCaptionFont", &TMessageTexts::FCaptionFont},
+        {"FStatusSave", &TMessageTexts::FStatusSave},
+        {"FKindAll", &TMessageTexts::FKindAll},
+        {"FKindNew", &TMessageTexts::FKindNew},
+        {"FTitleInformation", &TMessageTexts::FTitleInformation},
+        {"FTitleConfirmation", &TMessageTexts::FTitleConfirmation},
+        {"FTitleError", &TMessageTexts::FTitleError},
+        {"FTitleWarning", &TMessageTexts::FTitleWarning},
+        {"FButtonOk", &TMessageTexts::FButtonOk},
+        {"FButtonYes", &TMessageTexts::FButtonYes},
+        {"FButtonNo", &TMessageTexts::FButtonNo},
+        {"FButtonCancel", &TMessageTexts::FButtonCancel},
+        {"FOverwriteQuestion", &TMessageTexts::FOverwriteQuestion},
+        {"FFilterFonts", &TMessageTexts::FFilterFonts},
+        {"FFilterXmlFonts", &TMessageTexts::FFilterXmlFonts},
+        {"FFilterFigFonts", &TMessageTexts::FFilterFigFonts},
+        {"FFilterLanguages", &TMessageTexts::FFilterLanguages},
+        {"FFilterAnyFile", &TMessageTexts::FFilterAnyFile},
+        {"FFilterRtf", &TMessageTexts::FFilterRtf},
+        {"FFilterAllFiles", &TMessageTexts::FFilterAllFiles},
+        {"FFilterText", &TMessageTexts::FFilterText},
+        {"FFilterHtml", &TMessageTexts::FFilterHtml},
+        {"FNoPrinter", &TMessageTexts::FNoPrinter},
+        {"FPrintToPdf", &TMessageTexts::FPrintToPdf},
+        {"FHelpBack", &TMessageTexts::FHelpBack},
+        {"FHelpHome", &TMessageTexts::FHelpHome},
         {"FLetteringFailed", &TMessageTexts::FLetteringFailed},
         {"FRunNoFallbackCharacter", &TMessageTexts::FRunNoFallbackCharacter},
         {"FRunOverlapAboveFirstRow", &TMessageTexts::FRunOverlapAboveFirstRow},
@@ -300,7 +342,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(173));
+        QCOMPARE(keys.size(), size_t(217));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];
@@ -339,7 +381,8 @@ private slots:
         }
     }
 
-    // The English file holds the built-in texts: reading it changes no caption or message.
+    // The English file holds the built-in texts, with the menus' keys marked, "Lettering..." spelt
+    // right, and English where the built-in texts are French.
     void EnglishFileHoldsTheBuiltInTexts() {
         TTestHome home;
         TBoxRecorder boxes(home);
@@ -347,7 +390,12 @@ private slots:
         const auto shownTexts = [&window] {
             QStringList texts;
             for (const TKeyRow& row : ExpectedKeys()) {
-                if (row.Window == MainWindowName) texts << Shown(&window, row);
+                static const QStringList frenchBuiltIn = {
+                    "FTitleError",   "FTitleWarning",      "FButtonYes",     "FButtonNo",
+                    "FButtonCancel", "FOverwriteQuestion", "FFilterAnyFile", "FFilterRtf",
+                    "FFilterText",   "FNoPrinter",         "MenuLettering"};
+                if (frenchBuiltIn.contains(row.Key)) continue;
+                if (row.Window == MainWindowName) texts << Shown(&window, row).remove(u'&');
                 if (row.Window == AboutWindowName) texts << Shown(AboutOf(&window), row);
                 // The two texts without a default have no built-in wording to compare with.
                 if (row.Kind == TKind::Message && !row.Key.startsWith(u'S')) {
@@ -360,6 +408,14 @@ private slots:
         window.OpenLanguageFile(ShippedFile("en"));
         QCOMPARE(shownTexts(), before);
         QCOMPARE(window.LanguageCode(), QStringLiteral("en"));
+        QCOMPARE(Action(&window, "MenuLettering")->text(), "&Lettering...");
+        const TMessageTexts& texts = window.Context().Texts;
+        QCOMPARE((QStringList{texts.FTitleError, texts.FTitleWarning, texts.FButtonYes,
+                              texts.FButtonNo, texts.FButtonCancel, texts.FFilterAnyFile,
+                              texts.FFilterRtf, texts.FFilterText}),
+                 (QStringList{"Error", "Warning", "&Yes", "&No", "Cancel", "All files",
+                              "Formatted text", "Text"}));
+        QCOMPARE(texts.FOverwriteQuestion, "%s already exists. Do you want to replace it?");
     }
 
     // A file giving each key a text of its own: every key reaches its control, or is kept for
@@ -426,18 +482,18 @@ private slots:
             << QByteArray("  MenuSave=Enregistrer  \r\n") << save << "Enregistrer";
         QTest::newRow("tabs and control characters around the line")
             << QByteArray("\t\x01MenuSave=Enregistrer\t\x1f") << save << "Enregistrer";
-        QTest::newRow("blank before =") << QByteArray("MenuSave =Enregistrer") << save << "Save";
-        QTest::newRow("other case") << QByteArray("menusave=Enregistrer") << save << "Save";
+        QTest::newRow("blank before =") << QByteArray("MenuSave =Enregistrer") << save << "&Save";
+        QTest::newRow("other case") << QByteArray("menusave=Enregistrer") << save << "&Save";
         QTest::newRow("blanks after = stay")
             << QByteArray("LabelOpenFont=  Police :") << "LabelOpenFont"
             << "  Police :";
         QTest::newRow("further = signs") << QByteArray("MenuSave=a=b=") << save << "a=b=";
         QTest::newRow("empty value") << QByteArray("MenuSave=") << save << "";
-        QTest::newRow("; comment") << QByteArray(";MenuSave=X") << save << "Save";
+        QTest::newRow("; comment") << QByteArray(";MenuSave=X") << save << "&Save";
         QTest::newRow("// comment after blanks")
-            << QByteArray("   //MenuSave=X\r\n") << save << "Save";
+            << QByteArray("   //MenuSave=X\r\n") << save << "&Save";
         QTest::newRow("/x is an unknown key") << QByteArray("/x=1\r\nMenuSave=Y") << save << "Y";
-        QTest::newRow("no =") << QByteArray("MenuSave") << save << "Save";
+        QTest::newRow("no =") << QByteArray("MenuSave") << save << "&Save";
         QTest::newRow("last one wins") << QByteArray("MenuSave=A\r\nMenuSave=B\r\n") << save << "B";
         QTest::newRow("lone CR and lone LF end lines")
             << QByteArray("MenuExit=A\rMenuSave=B\nMenuPrint=C") << save << "B";
@@ -531,13 +587,13 @@ private slots:
         auto window = StartMain(home);
         QVERIFY(window);
         window->OpenLanguageFile(ShippedFile("fr"));
-        QCOMPARE(Control<QAction>(window.get(), "MenuSave")->text(), "Enregistrer");
+        QCOMPARE(Control<QAction>(window.get(), "MenuSave")->text(), "&Enregistrer");
         QCOMPARE(window->Context().Texts.FLoadFontFirst, "Chargez d'abord une police.");
         QCOMPARE(window->StatusPanel(0), "Lettrage actif");
         window->OpenLanguageFile(LanguageFile("MenuFile=Datei\r\n"));
         QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "Datei");
         QCOMPARE(Kept(*window, FontEditorWindowName, "MenuFile"), "Datei");
-        QCOMPARE(Control<QAction>(window.get(), "MenuSave")->text(), "Enregistrer");
+        QCOMPARE(Control<QAction>(window.get(), "MenuSave")->text(), "&Enregistrer");
         QCOMPARE(Control<QTabWidget>(window.get(), "PCControlTop")->tabText(0), "Accueil");
         QCOMPARE(AboutOf(window.get())->windowTitle(), QString::fromUtf8("À propos..."));
         QCOMPARE(Kept(*window, CharactersTableWindowName, "ButtonReset"),
@@ -566,7 +622,7 @@ private slots:
         QCOMPARE(window->Context().Texts.FLoadFontFirst, "Load a font first.");
         QCOMPARE(window->Context().Texts.FLetteringOn, "Letters on");
         QCOMPARE(window->StatusPanel(0), "Lettrage actif");
-        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "Fichier");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "&Fichier");
         QCOMPARE(window->LanguageCode(), "fr");
         QCOMPARE(window->HelpFile(), BuildProgramFolder() + "help_glyfor_classic_fr.html");
         QVERIFY(boxes.Boxes.isEmpty());
@@ -583,7 +639,7 @@ private slots:
         Control<QCheckBox>(window.get(), "CBLettering")->setChecked(true);
         window->OpenLanguageFile(LanguageFile(""));
         QCOMPARE(window->StatusPanel(0), "Letters on");
-        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "Fichier");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "&Fichier");
         QCOMPARE(window->HelpFile(), BuildProgramFolder() + "help_glyfor_classic_fr.html");
         Control<QCheckBox>(window.get(), "CBLettering")->setChecked(false);
         window->OpenLanguageFile(LanguageFile("; nothing\r\n"));
@@ -629,7 +685,7 @@ private slots:
         TDialogScript dialogs(home);
         auto window = StartMain(home);
         QVERIFY(window);
-        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "File");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "&File");
         dialogs.Choose(ShippedFile("fr"), 4);
         Control<QAction>(window.get(), "MenuLanguage")->trigger();
         QCOMPARE(dialogs.Asked.size(), 1);
@@ -650,7 +706,7 @@ private slots:
                 QCOMPARE(Kept(*window, row.Window, row.Key), french.value(row.Key));
             }
         }
-        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "Fichier");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "&Fichier");
         QCOMPARE(Kept(*window, CharactersTableWindowName, "ButtonAddChar-Hint"),
                  QString::fromUtf8("Ajouter le caractère"));
         QCOMPARE(window->StatusPanel(0), "Lettrage actif");
@@ -671,7 +727,7 @@ private slots:
         QVERIFY(next);
         QCOMPARE(next->LanguageCode(), "fr");
         QCOMPARE(next->LanguageFileName(), ShippedFile("fr"));
-        QCOMPARE(Control<QMenu>(next.get(), "MenuFile")->title(), "Fichier");
+        QCOMPARE(Control<QMenu>(next.get(), "MenuFile")->title(), "&Fichier");
         QCOMPARE(next->HelpFile(), BuildProgramFolder() + "help_glyfor_classic_fr.html");
     }
 
@@ -685,7 +741,7 @@ private slots:
         dialogs.Cancel();
         Control<QAction>(window.get(), "MenuLanguage")->trigger();
         QCOMPARE(window->LanguageFileName(), before);
-        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "File");
+        QCOMPARE(Control<QMenu>(window.get(), "MenuFile")->title(), "&File");
     }
 };
 

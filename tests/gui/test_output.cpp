@@ -8,7 +8,9 @@
 #include <QPrinterInfo>
 #include <QTabWidget>
 
+
 #include "GuiFixtures.h"
+#include "OutputFonts.h"
 
 namespace {
 
@@ -145,8 +147,12 @@ private slots:
     void OutputFontSettingsStartFromTheControl() {
         auto window = StartWithFont();
         QVERIFY(window);
+        // Courier New, or the best fixed-pitch font installed without it.
         QCOMPARE(Control<QComboBox>(window.get(), "ComboTextFont")->currentText(),
-                 QStringLiteral("Courier New"));
+                 BestFixedPitchFamily(FixedPitchFamilies(),
+                                      QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
+        QCOMPARE(Output(window.get())->FontName(),
+                 Control<QComboBox>(window.get(), "ComboTextFont")->currentText());
         QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->Value(), 8);
         QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->MaxValue(), 15);
         QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFrameWidth")->Value(), 0);
@@ -184,7 +190,7 @@ private slots:
         QCOMPARE(FDialogs->Asked.size(), 1);
         QCOMPARE(FDialogs->Asked[0].Name, QStringLiteral("SaveDialog1"));
         QCOMPARE(FDialogs->Asked[0].Folder, FHome->DataFolder());
-        QCOMPARE(FDialogs->Asked[0].Filter, QStringLiteral("Texte formaté (*.rtf)"));
+        QCOMPARE(FDialogs->Asked[0].Filter, QStringLiteral("Formatted text (*.rtf)"));
         QCOMPARE(FDialogs->Asked[0].DefaultSuffix, QStringLiteral("rtf"));
         QCOMPARE(ReadFile(fileName), CrLfLines(Lettered(*window)));
         QCOMPARE(window->StatusPanel(2), QStringLiteral("Save : out.txt"));
@@ -252,8 +258,8 @@ private slots:
         QVERIFY(window);
         QStringList suffixes;
         window->Context().FileDialogRunner = [&suffixes](QFileDialog& dialog) {
-            for (const char* filter : {"Texte (*.txt)", "All files (*.*)", "xml font files (*.xml)",
-                                       "Texte formaté (*.rtf)"}) {
+            for (const char* filter : {"Text (*.txt)", "All files (*.*)", "xml font files (*.xml)",
+                                       "Formatted text (*.rtf)"}) {
                 emit dialog.filterSelected(QString::fromUtf8(filter));
                 suffixes << dialog.defaultSuffix();
             }
@@ -304,7 +310,7 @@ private slots:
         FDialogs->Choose(FHome->Path() + QStringLiteral("missing/folder/out.txt"), 4);
         Control<QAction>(window.get(), "MenuSaveAs")->trigger();
         QCOMPARE(FBoxes->Boxes.size(), 1);
-        QCOMPARE(FBoxes->Boxes[0].Title, QStringLiteral("Erreur"));
+        QCOMPARE(FBoxes->Boxes[0].Title, QStringLiteral("Error"));
         QCOMPARE(window->OutputFileName(), good);
         QCOMPARE(window->StatusPanel(2), QStringLiteral("Save : good.txt"));
     }
@@ -437,9 +443,8 @@ private slots:
         const QString output = Output(window.get())->toPlainText();
         Control<QAction>(window.get(), "MenuPrint")->trigger();
         QCOMPARE(FBoxes->Boxes.size(), 1);
-        QCOMPARE(FBoxes->Boxes[0].Title, QStringLiteral("Erreur"));
-        QVERIFY(FBoxes->Boxes[0].Text.startsWith(
-            QStringLiteral("Aucune imprimante par défaut sélectionnée")));
+        QCOMPARE(FBoxes->Boxes[0].Title, QStringLiteral("Error"));
+        QVERIFY(FBoxes->Boxes[0].Text.startsWith(QStringLiteral("No default printer selected.")));
         QVERIFY(FBoxes->Boxes[0].Text.contains(QStringLiteral("\"Printer setup\"")));
         QVERIFY(FBoxes->Boxes[0].Text.contains(QStringLiteral("PDF file")));
 

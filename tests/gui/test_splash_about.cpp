@@ -21,6 +21,7 @@ private slots:
     void aboutLayout();
     void aboutFillsLinesOnShow();
     void aboutButtons();
+    void aboutIsAFixedCard();
 };
 
 void TestSplashAbout::splashLayout() {
@@ -126,6 +127,33 @@ void TestSplashAbout::aboutButtons() {
     QVERIFY(about.isVisible());
     QTest::mouseClick(about.ButtonClose, Qt::LeftButton);
     QVERIFY(!about.isVisible());
+}
+
+// The about window cannot be resized, minimised or maximised, and its content fills it: no margin
+// wider than the logo's frame is left empty.
+void TestSplashAbout::aboutIsAFixedCard() {
+    TAbout about;
+    about.LabelAppAuthor->setText(QStringLiteral("An author line long enough to wrap"));
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const Qt::WindowFlags flags = about.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(about.minimumSize(), QSize(311, 185));
+    QCOMPARE(about.maximumSize(), QSize(311, 185));
+    about.resize(800, 600);
+    QCOMPARE(about.size(), QSize(311, 185));
+    QRect content;
+    for (QWidget* part :
+         {static_cast<QWidget*>(about.PanelSplash), static_cast<QWidget*>(about.LabelAppName),
+          static_cast<QWidget*>(about.LabelVersion), static_cast<QWidget*>(about.LabelAppAuthor),
+          static_cast<QWidget*>(about.ButtonInternet), static_cast<QWidget*>(about.ButtonClose)}) {
+        content |= part->geometry();
+    }
+    QVERIFY2(content.left() <= 20 && content.top() <= 20, qPrintable(QDebug::toString(content)));
+    QVERIFY2(about.width() - content.right() <= 20 && about.height() - content.bottom() <= 20,
+             qPrintable(QDebug::toString(content)));
 }
 
 QTEST_MAIN(TestSplashAbout)

@@ -23,6 +23,12 @@ private:
             .toUtf8();
     }
 
+    // The "[Files]" part of a settings file, without the session that follows it.
+    static QByteArray FilesPart(const QByteArray& settings) {
+        const qsizetype session = settings.indexOf("[Session]\r\n");
+        return session < 0 ? settings : settings.left(session);
+    }
+
     // The language a first run ends up with: the system's when it has a language file, otherwise
     // the English file's own code.
     static QString SystemLanguageInUse() {
@@ -45,7 +51,7 @@ private slots:
         QCOMPARE(window->RunCount(), 1);
         QCOMPARE(window->LanguageCode(), SystemLanguageInUse());
         window->close();
-        QCOMPARE(ReadFile(home.IniFile()), SettingsText(SystemLanguageInUse(), wallpaper, 1));
+        QCOMPARE(FilesPart(ReadFile(home.IniFile())), SettingsText(SystemLanguageInUse(), wallpaper, 1));
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
@@ -59,13 +65,13 @@ private slots:
         QCOMPARE(window->RunCount(), 2);
         QCOMPARE(window->LanguageCode(), QStringLiteral("fr"));
         window->close();
-        QCOMPARE(ReadFile(home.IniFile()), SettingsText(QStringLiteral("fr"), wallpaper, 2));
+        QCOMPARE(FilesPart(ReadFile(home.IniFile())), SettingsText(QStringLiteral("fr"), wallpaper, 2));
 
         // And the run after that.
         auto third = StartMain(home);
         QVERIFY(third);
         third->close();
-        QCOMPARE(ReadFile(home.IniFile()), SettingsText(QStringLiteral("fr"), wallpaper, 3));
+        QCOMPARE(FilesPart(ReadFile(home.IniFile())), SettingsText(QStringLiteral("fr"), wallpaper, 3));
     }
 
     void SettingsLinesAreReadByTheirKeys_data() {
@@ -253,7 +259,7 @@ private slots:
         QVERIFY(boxes.Boxes.isEmpty());
         QVERIFY(Control<QLabel>(window.get(), "ImgTBStart")->pixmap().isNull());
         window->close();
-        QCOMPARE(ReadFile(home.IniFile()), SettingsText(QStringLiteral("en"), picture, 5));
+        QCOMPARE(FilesPart(ReadFile(home.IniFile())), SettingsText(QStringLiteral("en"), picture, 5));
     }
 
     void WallpaperMenuShowsAChosenPicture() {
@@ -273,9 +279,9 @@ private slots:
         QCOMPARE(dialogs.Asked.size(), 1);
         QCOMPARE(dialogs.Asked[0].Name, QStringLiteral("OpenDialog1"));
         QCOMPARE(dialogs.Asked[0].Folder, window->Context().WallpaperFolder);
-        QCOMPARE(dialogs.Asked[0].Filter, QStringLiteral("Tous les fichiers (*.*)"));
+        QCOMPARE(dialogs.Asked[0].Filter, QStringLiteral("All files (*.*)"));
         QCOMPARE(boxes.Boxes.size(), 1);
-        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Erreur"));
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Error"));
         QVERIFY(Control<QLabel>(window.get(), "ImgTBStart")->pixmap().isNull());
 
         const QString good = home.Path() + QStringLiteral("good.png");
@@ -404,7 +410,7 @@ private slots:
         window->close();
         QVERIFY(!window->isVisible());
         QCOMPARE(boxes.Boxes.size(), 1);
-        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Erreur"));
+        QCOMPARE(boxes.Boxes[0].Title, QStringLiteral("Error"));
         QVERIFY(boxes.Boxes[0].Text.startsWith(home.IniFile()));
     }
 
@@ -451,7 +457,8 @@ private slots:
             {"MenuEnableLettering", "Enable lettering"},
             {"MenuCharactersTable", "Characters table..."},
             {"MenuFontEditor", "Font Editor..."},
-            {"MenuLettering", "Leterring..."},
+            // The English file read at start spells it right.
+            {"MenuLettering", "Lettering..."},
             {"MenuLanguage", "Language"},
             {"MenuWallpaper", "Wallpaper"},
             {"MenuHelpMain", "Help contents"},
@@ -462,7 +469,8 @@ private slots:
         for (const auto& [name, caption] : actions) {
             QAction* action = Action(window.get(), name);
             QVERIFY2(action, name);
-            QCOMPARE(action->text(), caption);
+            // The language file marks each item's key.
+            QCOMPARE(action->text().remove(u'&'), caption);
         }
         QCOMPARE(Control<QAction>(window.get(), "MenuSaveAs")->shortcut(),
                  QKeySequence(QStringLiteral("Ctrl+S")));
@@ -491,16 +499,28 @@ private slots:
                 widths[i]);
     }
 
-    // At the design size every control of the upper tabs lies inside its tab, shows its whole
-    // text and overlaps no other control.
+    void ControlsNeitherOverlapNorClip_data() {
+        QTest::addColumn<QString>("language");
+        for (const char* code : {"en", "fr", "de", "es"}) QTest::newRow(code) << code;
+    }
+
+    // At the design size, in each shipped language, every control of the upper tabs lies inside
+    // its tab, shows its whole text (longer texts wrap) and overlaps no other control, and the
+    // window keeps its size whichever tab shows.
     void ControlsNeitherOverlapNorClip() {
+        QFETCH(QString, language);
         TTestHome home;
         TBoxRecorder boxes(home);
+        WriteFile(home.IniFile(), ("[Files]\r\nLanguage=" + language + "\r\nRns=1\r\n").toLatin1());
         auto window = StartMain(home);
         QVERIFY(window);
+        QCOMPARE(window->LanguageCode(), language);
         window->resize(677, 537);
         for (int tab = 0; tab < Control<QTabWidget>(window.get(), "PCControlTop")->count(); ++tab) {
             Control<QTabWidget>(window.get(), "PCControlTop")->setCurrentIndex(tab);
+            QApplication::processEvents();
+            QCOMPARE(window->size(), QSize(677, 537));
+            QVERIFY(window->minimumSizeHint().width() <= 677);
             QWidget* page = Control<QTabWidget>(window.get(), "PCControlTop")->widget(tab);
             QTest::qWait(10);
             QList<QWidget*> controls;
@@ -515,8 +535,13 @@ private slots:
                 QVERIFY2(page->rect().contains(control->geometry()), name.constData());
                 QVERIFY2(control->width() >= control->minimumSizeHint().width(), name.constData());
                 if (auto* label = qobject_cast<QLabel*>(control)) {
-                    QVERIFY2(label->width() >= label->sizeHint().width(), name.constData());
-                    QVERIFY2(label->height() >= label->sizeHint().height(), name.constData());
+                    if (label->wordWrap()) {
+                        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                                 name.constData());
+                    } else {
+                        QVERIFY2(label->width() >= label->sizeHint().width(), name.constData());
+                        QVERIFY2(label->height() >= label->sizeHint().height(), name.constData());
+                    }
                 }
                 for (QWidget* other : controls) {
                     if (other != control && control->geometry().intersects(other->geometry())) {

@@ -1,0 +1,260 @@
+// The main window in each shipped language: the texts added after the first language files (option
+// labels, caption, status bar, font kinds, message boxes, file dialogs, printing), the menus' keys,
+// and a file without the newer keys keeping the built-in texts.
+#include <QAbstractButton>
+#include <QMenuBar>
+#include <QPrinterInfo>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "GuiFixtures.h"
+
+namespace {
+
+QString ShippedFile(const QString& code) {
+    return BuildProgramFolder() + QStringLiteral("language/lang_") + code + QStringLiteral(".lng");
+}
+
+// Key=Value entries of a file, as the program reads them.
+QMap<QString, QString> Entries(const QString& fileName) {
+    QMap<QString, QString> entries;
+    for (const QString& fileLine : ReadTextFileLines(fileName)) {
+        const QString line = TrimLine(fileLine);
+        if (line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) continue;
+        const qsizetype at = line.indexOf(u'=');
+        if (at > 0) entries[line.left(at)] = line.mid(at + 1);
+    }
+    return entries;
+}
+
+const QStringList NewLabels = {
+    "LabelKerning",          "LabelKerningUniversal", "LabelKerningLowline",    "LabelKerningEqual",
+    "LabelKerningHierarchy", "LabelKerningPair",      "LabelKerningHardblank",  "LabelKerningBigX",
+    "LabelFitting",          "LabelFittingUniversal", "LabelFittingLowline",    "LabelFittingEqual",
+    "LabelFittingHierarchy", "LabelFittingMiddleLow", "LabelFittingSupersmush", "LabelRightToLeft",
+    "LabelInverse"};
+
+const QStringList NewMessages = {
+    "FCaptionFont",       "FStatusSave",        "FKindAll",        "FKindNew",
+    "FTitleInformation",  "FTitleConfirmation", "FTitleError",     "FTitleWarning",
+    "FButtonOk",          "FButtonYes",         "FButtonNo",       "FButtonCancel",
+    "FOverwriteQuestion", "FFilterFonts",       "FFilterXmlFonts", "FFilterFigFonts",
+    "FFilterLanguages",   "FFilterAnyFile",     "FFilterRtf",      "FFilterAllFiles",
+    "FFilterText",        "FFilterHtml",        "FNoPrinter",      "FPrintToPdf",
+    "FHelpBack",          "FHelpHome"};
+
+// The key a caption marks with "&"; null when it marks none.
+QChar Mnemonic(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        if (caption[i + 1] != u'&') return caption[i + 1].toLower();
+        ++i;
+    }
+    return QChar();
+}
+
+}  // namespace
+
+class TMainLanguagesTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Starts the window in a language, as a start after that language was chosen.
+    static std::unique_ptr<TMain> StartIn(TTestHome& home, const QString& code) {
+        WriteFile(home.IniFile(), ("[Files]\r\nLanguage=" + code + "\r\nRns=1\r\n").toLatin1());
+        return StartMain(home);
+    }
+
+private slots:
+    void ShippedFilesHoldTheNewKeys() {
+        const QStringList kinds = {"Standard", "Slanted",    "Script", "Shadow",
+                                   "Block",    "Decorative", "Hebrew", "Single line"};
+        for (const QString code : {"en", "fr", "de", "es"}) {
+            const QMap<QString, QString> entries = Entries(ShippedFile(code));
+            for (const QString& key :
+                 NewLabels + NewMessages + QStringList{"MenuLetterAsYouType"}) {
+                QVERIFY2(!entries.value(key).isEmpty(), qPrintable(code + u' ' + key));
+            }
+            for (const QString& kind : kinds) {
+                QVERIFY2(!entries.value("FontKind-" + kind).isEmpty(),
+                         qPrintable(code + u' ' + kind));
+            }
+            QCOMPARE(entries.value("FOverwriteQuestion").count(QStringLiteral("%s")), 1);
+            QVERIFY(!entries.value("MenuLettering").contains("Leterring"));
+        }
+        QCOMPARE(Entries(ShippedFile("en")).value("MenuLettering"), "&Lettering...");
+    }
+
+    // Every menu of the main window, in every shipped file, marks a key on each item, none twice
+    // in one menu (the menu bar's own menus included).
+    void MenusHaveKeysInEveryLanguage() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        auto window = StartMain(home);
+        QVERIFY(window);
+        for (const QString code : {"en", "fr", "de", "es"}) {
+            window->OpenLanguageFile(ShippedFile(code));
+            auto* bar = Control<QMenuBar>(window.get(), "MainMenu1");
+            QList<QList<QAction*>> menus{bar->actions()};
+            for (QAction* top : bar->actions()) {
+                if (top->menu()) menus << top->menu()->actions();
+            }
+            menus << Control<QMenu>(window.get(), "PopUpOutput")->actions();
+            for (const QList<QAction*>& menu : menus) {
+                QSet<QChar> keys;
+                for (const QAction* item : menu) {
+                    if (item->isSeparator()) continue;
+                    const QChar key = Mnemonic(item->text());
+                    QVERIFY2(!key.isNull(), qPrintable(code + u' ' + item->text()));
+                    QVERIFY2(!keys.contains(key), qPrintable(code + u' ' + item->text()));
+                    keys.insert(key);
+                }
+            }
+        }
+    }
+
+    // Alt with a menu's key opens it; F10 opens the first menu.
+    void MenusOpenFromTheKeyboard_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("English File") << "en" << int(Qt::Key_F) << "MenuFile";
+        QTest::newRow("English Preferences") << "en" << int(Qt::Key_P) << "MenuPreferences";
+        QTest::newRow("German Datei") << "de" << int(Qt::Key_D) << "MenuFile";
+        QTest::newRow("French Aide") << "fr" << int(Qt::Key_A) << "MenuHelp";
+        QTest::newRow("Spanish Ayuda") << "es" << int(Qt::Key_Y) << "MenuHelp";
+    }
+
+    void MenusOpenFromTheKeyboard() {
+        QFETCH(QString, language);
+        QFETCH(int, key);
+        QFETCH(QString, menu);
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        auto window = StartIn(home, language);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* opened = window->findChild<QMenu*>(menu);
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(opened->isVisible());
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QTRY_VERIFY(!opened->isVisible());
+        QTest::keyClick(window.get(), Qt::Key_F10);
+        QTRY_VERIFY(Control<QMenu>(window.get(), "MenuFile")->isVisible());
+    }
+
+    void EveryTextInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const char* code : {"en", "fr", "de", "es"}) QTest::newRow(code) << code;
+    }
+
+    // What the newer keys name shows in the language, from the window to its boxes and dialogs.
+    void EveryTextInTheLanguage() {
+        QFETCH(QString, language);
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        auto window = StartIn(home, language);
+        QVERIFY(window);
+        const QMap<QString, QString> texts = Entries(ShippedFile(language));
+        for (const QString& label : NewLabels) {
+            QCOMPARE(window->findChild<QLabel*>(label)->text(), texts.value(label));
+        }
+        QCOMPARE(Action(window.get(), "MenuLetterAsYouType")->text(),
+                 texts.value("MenuLetterAsYouType"));
+        // The caption names the font the start-up opened.
+        QCOMPARE(window->windowTitle(),
+                 "Glyfor Classic - " + texts.value("FCaptionFont") + ' ' +
+                     QString::fromStdU32String(window->Engine().FFontValues.FontName));
+        // The kinds, the shipped index's names included.
+        auto* kinds = Control<QComboBox>(window.get(), "CBFontKind");
+        QVERIFY(!kinds->isEditable());
+        QVERIFY(kinds->itemText(0).startsWith(texts.value("FKindAll") + " ("));
+        QStringList shown;
+        for (int i = 0; i < kinds->count(); ++i) shown << kinds->itemText(i);
+        QVERIFY2(shown.contains(texts.value("FontKind-Slanted") + " (3)"),
+                 qPrintable(shown.join('|')));
+
+        // A notice, the overwrite question and the dialogs' filters.
+        Action(window.get(), "MenuConvertFigToXml")->trigger();
+        QCOMPARE(boxes.Boxes.size(), 1);
+        QCOMPARE(boxes.Boxes[0].Title, texts.value("FTitleInformation"));
+        QCOMPARE(boxes.Boxes[0].Buttons, QStringList{texts.value("FButtonOk")});
+        const QString existing = home.DataFolder() + "taken.txt";
+        WriteFile(existing, "keep me");
+        boxes.Answer = QMessageBox::Cancel;
+        dialogs.Choose(existing, 4);
+        Action(window.get(), "MenuSaveAs")->trigger();
+        QCOMPARE(boxes.Boxes.size(), 2);
+        QCOMPARE(boxes.Boxes[1].Title, texts.value("FTitleConfirmation"));
+        QCOMPARE(boxes.Boxes[1].Text,
+                 QString(texts.value("FOverwriteQuestion")).replace("%s", existing));
+        // The box lays its buttons out in the platform's order.
+        QCOMPARE(QSet<QString>(boxes.Boxes[1].Buttons.begin(), boxes.Boxes[1].Buttons.end()),
+                 (QSet<QString>{texts.value("FButtonYes"), texts.value("FButtonCancel")}));
+        QCOMPARE(ReadFile(existing), QByteArray("keep me"));
+        QCOMPARE(dialogs.Asked.last().Filter, texts.value("FFilterRtf") + " (*.rtf)");
+        dialogs.Cancel();
+        Action(window.get(), "MenuOpenFont")->trigger();
+        QCOMPARE(dialogs.Asked.last().Filter, texts.value("FFilterFonts") + " (*.xml, *.flf)");
+        dialogs.Cancel();
+        Action(window.get(), "MenuWallpaper")->trigger();
+        QCOMPARE(dialogs.Asked.last().Filter, texts.value("FFilterAnyFile") + " (*.*)");
+
+        // The status bar after a save.
+        dialogs.Choose(home.DataFolder() + "out.txt", 4);
+        Action(window.get(), "MenuSaveAs")->trigger();
+        QCOMPARE(window->StatusPanel(2), texts.value("FStatusSave") + " out.txt");
+
+        // Printing without a printer.
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            Action(window.get(), "MenuPrint")->trigger();
+            QCOMPARE(boxes.Boxes.last().Title, texts.value("FTitleError"));
+            QCOMPARE(boxes.Boxes.last().Text,
+                     texts.value("FNoPrinter") + '\n' + texts.value("FPrintToPdf"));
+        }
+    }
+
+    // A file written before the newer keys leaves their built-in texts; the texts the window
+    // builds follow a language change at once.
+    void FileWithoutTheNewKeysKeepsTheBuiltInTexts() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        auto window = StartIn(home, "de");
+        QVERIFY(window);
+        dialogs.Choose(home.DataFolder() + "out.txt", 4);
+        Action(window.get(), "MenuSaveAs")->trigger();
+        QCOMPARE(window->StatusPanel(2), "Gespeichert: out.txt");
+        QTemporaryDir files;
+        const QString older = files.path() + "/lang_old.lng";
+        WriteFile(older, "Language=xx\r\nMenuFile=Fichier\r\nLabelOpenFont=Police :\r\n");
+        window->OpenLanguageFile(older);
+        QCOMPARE(window->windowTitle(),
+                 "Glyfor Classic - Font : " +
+                     QString::fromStdU32String(window->Engine().FFontValues.FontName));
+        QCOMPARE(window->StatusPanel(2), "Save : out.txt");
+        auto* kinds = Control<QComboBox>(window.get(), "CBFontKind");
+        QVERIFY(kinds->itemText(0).startsWith("All ("));
+        QVERIFY(kinds->findText("Slanted (3)") >= 0);
+        Action(window.get(), "MenuConvertFigToXml")->trigger();
+        QCOMPARE(boxes.Boxes.last().Title, "Information");
+        const QString existing = home.DataFolder() + "out.txt";
+        boxes.Answer = QMessageBox::Cancel;
+        dialogs.Choose(existing, 4);
+        Action(window.get(), "MenuSaveAs")->trigger();
+        QCOMPARE(boxes.Boxes.last().Text,
+                 existing + QString::fromUtf8(" existe déjà. Voulez-vous le remplacer ?"));
+        QCOMPARE(
+            QSet<QString>(boxes.Boxes.last().Buttons.begin(), boxes.Boxes.last().Buttons.end()),
+            (QSet<QString>{"&Oui", "Annuler"}));
+        QCOMPARE(dialogs.Asked.last().Filter, QString::fromUtf8("Texte formaté (*.rtf)"));
+        // Captions the older file does not name keep what the German file set.
+        QCOMPARE(Control<QLabel>(window.get(), "LabelKerning")->text(), "Unterschneiden");
+        QCOMPARE(Control<QLabel>(window.get(), "LabelOpenFont")->text(), "Police :");
+    }
+};
+
+QTEST_MAIN(TMainLanguagesTest)
+#include "test_main_languages.moc"

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -173,8 +174,10 @@ BENCHMARK_CAPTURE(BM_LoadFont, generated, GeneratedFontPath())->Unit(benchmark::
 
 namespace {
 
-// Each lettering benchmark in each mode, for 10,000 to 1,000,000 input characters.
-void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode)) {
+// Each lettering benchmark in each mode, for 10,000 input characters and each tenfold more up to
+// largest: the ratio of neighbouring times is the engine's growth per tenfold input.
+void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode),
+                   int64_t largest) {
     const std::pair<const char*, Mode> modes[] = {{"smushing", Mode::Smushing},
                                                   {"kerning", Mode::Kerning},
                                                   {"full_width", Mode::FullWidth},
@@ -182,7 +185,7 @@ void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode)
     for (const auto& [label, mode] : modes)
         benchmark::RegisterBenchmark((name + "/" + label).c_str(), run, mode)
             ->RangeMultiplier(10)
-            ->Range(10000, 1000000)
+            ->Range(10000, largest)
             // Wall-clock time: a large text is lettered on two threads.
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
@@ -202,8 +205,11 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
 #endif
-    RegisterModes("BM_Letter", BM_Letter);
-    RegisterModes("BM_Stream", BM_Stream);
+    // The whole result of 10,000,000 characters would be a text of 1.5 GB: the whole result is
+    // measured up to 1,000,000, the stream, whose memory does not grow with the text, up to
+    // 10,000,000.
+    RegisterModes("BM_Letter", BM_Letter, 1000000);
+    RegisterModes("BM_Stream", BM_Stream, 10000000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

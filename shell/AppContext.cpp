@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QThreadPool>
 
+#include "Common.h"
+
 void TMessageTexts::Reset() {
     FUnexpectedError = QStringLiteral("Unexpected error.");
     FLoadFontFirst = QStringLiteral("Load a font first.");
@@ -142,6 +144,16 @@ void AddButton(QMessageBox& box, QMessageBox::StandardButton button, const QStri
 }
 
 }  // namespace
+
+void TAppContext::RunGuarded(const std::function<void()>& operation) const {
+    try {
+        operation();
+    } catch (const EShellError& error) {
+        ShowNotice(mkError, error.Message());
+    } catch (const std::exception& error) {
+        ShowNotice(mkError, QString::fromUtf8(error.what()));
+    }
+}
 
 void TAppContext::ShowNotice(uint8_t kind, const QString& text) const {
     QMessageBox box;

@@ -154,6 +154,9 @@ public:
     // True at once when no file of that name exists; otherwise asks whether to replace it
     // ("&Oui" / "Annuler"). Never touches the file.
     bool ConfirmOverwrite(const QString& fileName) const;
+    // Runs an operation and shows the error that stops it, then goes on, as the application's
+    // error display does.
+    void RunGuarded(const std::function<void()>& operation) const;
 
     // Opens the help at a numeric topic (100 characters table, 110 font editor).
     std::function<void(int topic)> ShowHelp;

@@ -649,7 +649,7 @@ void TMain::LoadWallpaperAtStart(const QString& fileName) {
 void TMain::MenuWallpaperClick() {
     if (!FDialogs.RunOpenDialog(SessionKey::FolderWallpaper, FContext.WallpaperFolder, 5)) return;
     const QString chosen = FDialogs.Answer().FileName;
-    RunGuarded([this, &chosen] {
+    FContext.RunGuarded([this, &chosen] {
         LoadWallpaper(chosen);
         // Only a picture that could be shown is remembered for the next start.
         FWallpaperFileName = chosen;
@@ -661,7 +661,7 @@ void TMain::MenuWallpaperClick() {
 void TMain::MenuLanguageClick() {
     if (!FDialogs.RunOpenDialog(SessionKey::FolderLanguage, FContext.LanguageFolder, 4)) return;
     FLanguageFileName = FDialogs.Answer().FileName;
-    RunGuarded([this] { OpenLanguageFile(FLanguageFileName); });
+    FContext.RunGuarded([this] { OpenLanguageFile(FLanguageFileName); });
 }
 
 void TMain::OpenLanguageFile(const QString& fileName) {
@@ -789,18 +789,6 @@ void TMain::TBTextSettingsShow() {
     FOutput->Output().setFocus();
 }
 
-// ---- Errors ----
-
-void TMain::RunGuarded(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const EShellError& error) {
-        FContext.ShowNotice(mkError, error.Message());
-    } catch (const std::exception& error) {
-        FContext.ShowNotice(mkError, QString::fromUtf8(error.what()));
-    }
-}
-
 // ---- Opening fonts ----
 
 namespace {
@@ -892,7 +880,7 @@ void TMain::ConvertFigFonttoBigFontClick() {
         return;
     const QString fileName = FDialogs.Answer().FileName;
     if (!FContext.ConfirmOverwrite(fileName)) return;
-    RunGuarded(
+    FContext.RunGuarded(
         [this, &fileName] { Engine().SaveFontAsXml(QFile::encodeName(fileName).toStdString()); });
 }
 
@@ -1087,7 +1075,7 @@ void TMain::FormClose() {
     setAcceptDrops(false);
     if (FStartupDone) {
         // The settings cannot be lost silently, but nothing else is left to keep at close.
-        RunGuarded([this] { SaveIniFile(FContext.IniFileName); });
+        FContext.RunGuarded([this] { SaveIniFile(FContext.IniFileName); });
     }
     FCatalogue->ClearLists();
 }

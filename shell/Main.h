@@ -144,8 +144,6 @@ private:
     // Loads the font; on failure says which file and why, and the current font stays.
     bool LoadFontFromFile(const QString& fileName);
     void DoAfterOpenFile();
-    // Shows the error of a stopped operation and goes on, as the application's error display does.
-    void RunGuarded(const std::function<void()>& operation);
     bool AcceptsDroppedFiles(const QMimeData* data) const;
     void OpenDroppedFiles(const QMimeData* data);
     void ShowHelpTopic(int topic);

@@ -61,16 +61,6 @@ void TOutputPanel::TBTextOutputShow() {
     }
 }
 
-void TOutputPanel::RunGuarded(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const EShellError& error) {
-        FContext.ShowNotice(mkError, error.Message());
-    } catch (const std::exception& error) {
-        FContext.ShowNotice(mkError, QString::fromUtf8(error.what()));
-    }
-}
-
 // ---- Saving ----
 
 void TOutputPanel::WriteOutputFile(const QString& fileName, int kind) {
@@ -112,7 +102,7 @@ void TOutputPanel::SaveAsTextOutput() {
     const TFileDialogAnswer answer = FDialogs.Answer();
     if (!FContext.ConfirmOverwrite(answer.FileName)) return;
     if (answer.FilterIndex == TFileDialogs::HtmlFilterIndex && !MenuHtmlPageClick()) return;
-    RunGuarded([this, &answer] {
+    FContext.RunGuarded([this, &answer] {
         WriteOutputFile(answer.FileName, answer.FilterIndex);
         FOutputFileName = answer.FileName;
         emit SaveNote(SaveNoteText());
@@ -129,11 +119,12 @@ void TOutputPanel::MenuSaveClick() {
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString extension = dot >= 0 ? name.mid(dot) : QString();
     if (extension == QStringLiteral(".txt")) {
-        RunGuarded([this] { WriteOutputFile(FOutputFileName, 4); });
+        FContext.RunGuarded([this] { WriteOutputFile(FOutputFileName, 4); });
     } else if (extension == QStringLiteral(".rtf")) {
-        RunGuarded([this] { WriteOutputFile(FOutputFileName, 1); });
+        FContext.RunGuarded([this] { WriteOutputFile(FOutputFileName, 1); });
     } else if (extension == QStringLiteral(".html")) {
-        RunGuarded([this] { WriteOutputFile(FOutputFileName, TFileDialogs::HtmlFilterIndex); });
+        FContext.RunGuarded(
+            [this] { WriteOutputFile(FOutputFileName, TFileDialogs::HtmlFilterIndex); });
     }
 }
 

@@ -61,8 +61,6 @@ private:
     // Writes the output as the save filter's kind: 1 RTF (with its colours), HtmlFilterIndex an
     // HTML page, any other plain text.
     void WriteOutputFile(const QString& fileName, int kind);
-    // Shows the error of a stopped operation and goes on.
-    void RunGuarded(const std::function<void()>& operation);
 
     TAppContext& FContext;
     TFontDocument& FDocument;

@@ -1,13 +1,12 @@
 // The checked save routine every written file goes through.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "Fixtures.h"
 #include "SafeSave.h"
 
@@ -27,29 +26,6 @@ std::vector<std::string> Entries(const fs::path& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Files of the process may grow no larger than the limit while it is in place: writing past it
-// fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        active_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit() {
-        if (active_) setrlimit(RLIMIT_FSIZE, &saved_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    bool active_ = false;
-};
 
 }  // namespace
 
@@ -82,7 +58,7 @@ TEST(SafeSave, FailureLeavesTheOldFileAndNoTemporaryFile) {
     const std::string big(100000, 'x');
     {
         // Written past the limit as past a full disk: the buffered data fails at the flush.
-        FileSizeLimit limit(64);
+        TFileSizeLimit limit(64);
         ASSERT_TRUE(limit.Active());
         EXPECT_THROW(SaveFileSafely(dir.File("old.txt"), big), TSaveError);
     }
@@ -141,7 +117,7 @@ TEST(SafeSave, SymbolicLinkStaysAndItsTargetIsReplaced) {
 
     // A failure through a link leaves its target too.
     {
-        FileSizeLimit limit(16);
+        TFileSizeLimit limit(16);
         ASSERT_TRUE(limit.Active());
         EXPECT_THROW(SaveFileSafely(dir.File("link.xml"), std::string(1000, 'x')), TSaveError);
     }

@@ -2,8 +2,6 @@
 // scripted file dialogs, small fonts written by the tests, and starting the main window.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,12 +16,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
 #include <memory>
 
 #include "BldEdit.h"
 #include "BuildPaths.h"
 #include "Common.h"
+#include "FileSizeLimit.h"
 #include "Main.h"
 #include "SpinEdit.h"
 
@@ -48,29 +46,6 @@ public:
 
 private:
     QTemporaryDir FHome;
-};
-
-// Files of the process may grow no larger than the limit while it is in place: writing past it
-// fails as on a full disk.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        rlimit small = FSaved;
-        small.rlim_cur = bytes;
-        FActive = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~TFileSizeLimit() {
-        if (FActive) setrlimit(RLIMIT_FSIZE, &FSaved);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-    bool Active() const { return FActive; }
-
-private:
-    rlimit FSaved{};
-    bool FActive = false;
 };
 
 inline void WriteFile(const QString& fileName, const QByteArray& bytes) {

@@ -1,14 +1,13 @@
 // Saving the output as RTF and as plain text.
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <optional>
 
 #include "Common.h"
+#include "FileSizeLimit.h"
 #include "OutputFiles.h"
 
 namespace {
@@ -30,28 +29,6 @@ QByteArray RtfBody(const QByteArray& rtf) {
     const qsizetype blank = rtf.indexOf(' ', start);
     return rtf.mid(blank + 1, rtf.lastIndexOf('}') - blank - 1);
 }
-
-// Lets files grow to at most `bytes` while it lives, even for root; writes past it fail.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        rlimit small = FSaved;
-        small.rlim_cur = bytes;
-        FActive = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit() {
-        if (FActive) setrlimit(RLIMIT_FSIZE, &FSaved);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Active() const { return FActive; }
-
-private:
-    rlimit FSaved{};
-    bool FActive = false;
-};
 
 }  // namespace
 
@@ -198,7 +175,7 @@ void TestOutputFiles::failedSaveKeepsFile() {
     QString name = temp.path() + "/out.txt";
     const QByteArray old("old content");
     WriteFile(name, old);
-    std::optional<FileSizeLimit> limit;
+    std::optional<TFileSizeLimit> limit;
     if (cause == "missing folder") name = temp.path() + "/missing/out.txt";
     if (cause == "read-only file") {
         QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup));

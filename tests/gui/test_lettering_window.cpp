@@ -76,11 +76,18 @@ private:
     std::unique_ptr<TBoxRecorder> FBoxes;
     std::unique_ptr<TDialogScript> FDialogs;
 
+    // The recorders hold on to the home they answer for: they go before it does.
+    void NewHome() {
+        FDialogs.reset();
+        FBoxes.reset();
+        FHome = std::make_unique<TTestHome>();
+        FBoxes = std::make_unique<TBoxRecorder>(*FHome);
+        FDialogs = std::make_unique<TDialogScript>(*FHome);
+    }
+
     std::unique_ptr<TMain> StartWithFont(bool newHome = true) {
         if (newHome) {
-            FHome = std::make_unique<TTestHome>();
-            FBoxes = std::make_unique<TBoxRecorder>(*FHome);
-            FDialogs = std::make_unique<TDialogScript>(*FHome);
+            NewHome();
             WriteFile(FHome->FontsFolder() + QStringLiteral("font.flf"), SmallFigfont(3, 2, 1));
         }
         return StartMain(*FHome);
@@ -153,9 +160,7 @@ private slots:
     }
 
     void FailedRunSaysWhy() {
-        FHome = std::make_unique<TTestHome>();
-        FBoxes = std::make_unique<TBoxRecorder>(*FHome);
-        FDialogs = std::make_unique<TDialogScript>(*FHome);
+        NewHome();
         // "x" shows in its top row only: three rows of overlap reach above the text's first row.
         QByteArray font = SmallFigfont(3, 3, 0);
         font.replace("x@\nx@\nx@@\n", "x@\n @\n @@\n");

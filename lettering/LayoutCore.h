@@ -1,4 +1,4 @@
-// The layout's working parts, shared by the spec-level operations (PlaceChar, JoinPairH,
+// The layout's working parts, shared by the engine's text operations (PlaceChar, JoinPairH,
 // JoinCellV on texts) and by lettering runs, which work on rows of one-byte cells whenever the
 // font's characters allow it. Everything here works on the arguments it is given: nothing is
 // shared between runs.

@@ -31,7 +31,7 @@
 // A FIGfont with every required character. Each character is `width` columns of its own letter
 // (digits and signs as they are, "x" for the hardblank and the end mark) unless `drawn` gives its
 // rows; `endMark` closes every row.
-struct TFigSpec {
+struct TFigFontShape {
     int Height = 2;
     int Baseline = 2;
     int OldLayout = 0;
@@ -43,30 +43,30 @@ struct TFigSpec {
     QList<int> Extra;  // codes beyond the required ones, drawn like the others
 };
 
-inline QByteArray FigFont(const TFigSpec& spec) {
+inline QByteArray FigFont(const TFigFontShape& shape) {
     QString font = QStringLiteral("flf2a$ %1 %2 10 %3 %4")
-                       .arg(spec.Height)
-                       .arg(spec.Baseline)
-                       .arg(spec.OldLayout)
-                       .arg(spec.Comments.size());
-    if (spec.FullLayout >= 0) font += QStringLiteral(" 0 %1").arg(spec.FullLayout);
+                       .arg(shape.Height)
+                       .arg(shape.Baseline)
+                       .arg(shape.OldLayout)
+                       .arg(shape.Comments.size());
+    if (shape.FullLayout >= 0) font += QStringLiteral(" 0 %1").arg(shape.FullLayout);
     font += u'\n';
-    for (const QString& line : spec.Comments) font += line + u'\n';
+    for (const QString& line : shape.Comments) font += line + u'\n';
     QList<int> codes;
     for (int code = 32; code <= 126; ++code) codes << code;
     codes << 196 << 214 << 220 << 223 << 228 << 246 << 252;
-    for (int code : codes + spec.Extra) {
+    for (int code : codes + shape.Extra) {
         if (!codes.contains(code)) font += QString::number(code) + u'\n';
-        QStringList rows = spec.Drawn.value(code);
+        QStringList rows = shape.Drawn.value(code);
         if (rows.isEmpty()) {
             QChar drawn = code > 126 ? u'D' : QChar(code);
-            if (drawn == u'$' || drawn == QLatin1Char(spec.EndMark) || drawn == u' ') drawn = u'x';
+            if (drawn == u'$' || drawn == QLatin1Char(shape.EndMark) || drawn == u' ') drawn = u'x';
             if (code == 32) drawn = u' ';
-            for (int row = 0; row < spec.Height; ++row) rows << QString(spec.Width, drawn);
+            for (int row = 0; row < shape.Height; ++row) rows << QString(shape.Width, drawn);
         }
         for (int row = 0; row < rows.size(); ++row) {
-            font += rows[row] + QLatin1Char(spec.EndMark);
-            if (row + 1 == rows.size()) font += QLatin1Char(spec.EndMark);
+            font += rows[row] + QLatin1Char(shape.EndMark);
+            if (row + 1 == rows.size()) font += QLatin1Char(shape.EndMark);
             font += u'\n';
         }
     }
@@ -100,10 +100,10 @@ public:
 
     QString Path(const QString& name) const { return Folder.path() + u'/' + name; }
 
-    bool Load(const TFigSpec& spec, const QString& name = QStringLiteral("test.flf")) {
+    bool Load(const TFigFontShape& shape, const QString& name = QStringLiteral("test.flf")) {
         QFile file(Path(name));
         if (!file.open(QIODevice::WriteOnly)) return false;
-        file.write(FigFont(spec));
+        file.write(FigFont(shape));
         file.close();
         return Document.LoadFont(Path(name));
     }

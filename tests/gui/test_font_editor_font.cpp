@@ -34,11 +34,11 @@ class TestFontEditorFont : public QObject {
 private slots:
     void openingShowsTheFont() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Height = 4;
-        spec.Baseline = 3;
-        spec.Comments = QStringList({"first comment", "second"});
-        QVERIFY(f.Load(spec, QStringLiteral("shown.flf")));
+        TFigFontShape shape;
+        shape.Height = 4;
+        shape.Baseline = 3;
+        shape.Comments = QStringList({"first comment", "second"});
+        QVERIFY(f.Load(shape, QStringLiteral("shown.flf")));
         QVERIFY(f.Open());
         QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Font Editor : shown.flf"));
         QCOMPARE(f.Editor->PCMain->tabText(0), QStringLiteral("Font : shown.flf"));
@@ -71,7 +71,7 @@ private slots:
 
     void addingCharacters() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Editor->resize(860, 640);
         QSignalSpy changed(&f.Document, &TFontDocument::CharactersChanged);
@@ -123,9 +123,9 @@ private slots:
 
     void deletingCharacters() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Extra = {300, 9731};
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Extra = {300, 9731};
+        QVERIFY(f.Load(shape));
         QVERIFY(f.Open());
         QCOMPARE(f.List()->model()->rowCount(), 104);
         struct TCase {
@@ -160,10 +160,10 @@ private slots:
 
     void heightOfAllCharacters() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Height = 8;
-        spec.Baseline = 7;
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Height = 8;
+        shape.Baseline = 7;
+        QVERIFY(f.Load(shape));
         QVERIFY(f.Open());
         f.Pick(65);
         f.Choose(U'#');
@@ -218,11 +218,11 @@ private slots:
 
     void newFont() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Height = 5;
-        spec.Baseline = 4;
-        spec.Extra = {9731};
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Height = 5;
+        shape.Baseline = 4;
+        shape.Extra = {9731};
+        QVERIFY(f.Load(shape));
         QVERIFY(f.Open());
         f.Editor->EditAuthor->setText(QStringLiteral("someone"));
         f.Editor->MenuFENewFont->trigger();
@@ -253,7 +253,7 @@ private slots:
 
     void saveAfterNewAndAfterSaveAs() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Editor->MenuFENewFont->trigger();
         // Untitled: Save asks for a name, in the fonts folder, offering the font kinds.
@@ -286,11 +286,11 @@ private slots:
 
     void saveAsFigfont() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Height = 3;
-        spec.Baseline = 2;
-        spec.Extra = {9731};
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Height = 3;
+        shape.Baseline = 2;
+        shape.Extra = {9731};
+        QVERIFY(f.Load(shape));
         QVERIFY(f.Open());
         f.Pick(65);
         f.Choose(U'/');
@@ -357,10 +357,10 @@ private slots:
               TCase{64, 0, "H - FullWidth", "H - Equal", -1, 1},
               TCase{0, 8193, "H - Kerning", "V - Fitting", 0, 8192}}) {
             TEditorFixture f;
-            TFigSpec spec;
-            spec.OldLayout = c.OldLayout;
-            spec.FullLayout = c.FullLayout;
-            QVERIFY(f.Load(spec));
+            TFigFontShape shape;
+            shape.OldLayout = c.OldLayout;
+            shape.FullLayout = c.FullLayout;
+            QVERIFY(f.Load(shape));
             QVERIFY(f.Open());
             QCOMPARE(f.Editor->CBSpringHorizontal->currentText(),
                      QString::fromLatin1(c.Horizontal));
@@ -378,7 +378,7 @@ private slots:
 
     void propertiesGoIntoTheFontWhenSaved() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Editor->EditAuthor->setText(QStringLiteral("Ann"));
         f.Editor->EditYear->setText(QStringLiteral("2026"));
@@ -418,9 +418,9 @@ private slots:
 
     void aNewEndMarkMarksEveryCharacter() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Drawn[65] = {QStringLiteral("ab"), QStringLiteral("cd")};
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Drawn[65] = {QStringLiteral("ab"), QStringLiteral("cd")};
+        QVERIFY(f.Load(shape));
         QVERIFY(f.Open());
         f.Editor->EditCD->setText(QStringLiteral("#"));
         const QString fileName = f.Path(QStringLiteral("mark.xml"));
@@ -436,10 +436,10 @@ private slots:
 
     void savingWhileTheHeightBoxDiffers() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Height = 3;
-        spec.Baseline = 3;
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Height = 3;
+        shape.Baseline = 3;
+        QVERIFY(f.Load(shape));
         QVERIFY(f.Open());
         const QString fileName = f.Path(QStringLiteral("height.xml"));
         f.Editor->SEFontHeight->setValue(4);
@@ -469,7 +469,7 @@ private slots:
     void anEmptyBoxRefusesTheSave() {
         for (const char* box : {"EditHardblank", "EditOpacity", "EditCD"}) {
             TEditorFixture f;
-            QVERIFY(f.Load(TFigSpec{}));
+            QVERIFY(f.Load(TFigFontShape{}));
             QVERIFY(f.Open());
             QLineEdit* edit = f.Find<QLineEdit>(box);
             edit->clear();
@@ -494,7 +494,7 @@ private slots:
 
     void cancelledSaveLeavesTheCaptions() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}, QStringLiteral("kept.flf")));
+        QVERIFY(f.Load(TFigFontShape{}, QStringLiteral("kept.flf")));
         QVERIFY(f.Open());
         const QString title = f.Editor->windowTitle();
         const QString tab = f.Editor->PCMain->tabText(0);
@@ -532,7 +532,7 @@ private slots:
 
     void unsavedEditsAreAskedAbout() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         QVERIFY(f.Editor->MaybeSave());
         QVERIFY(f.Messages.isEmpty());
@@ -569,7 +569,7 @@ private slots:
     // At its design size no control of any tab is cut short or lies over another.
     void tabsAtTheDesignSize() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         QCOMPARE(f.Editor->size(), QSize(860, 640));
         const auto check = [&](const QString& tab) {
@@ -608,7 +608,7 @@ private slots:
 
     void languageKeysReachTheirControls() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         int applied = 0;
         for (const TLanguageKey& key : LanguageKeys()) {
             if (key.Window != FontEditorWindowName) continue;

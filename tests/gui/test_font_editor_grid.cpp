@@ -14,9 +14,9 @@ private slots:
 
     void characterLoadsAndWritesBackUnchanged() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Drawn[65] = {QStringLiteral("ab"), QStringLiteral("cd")};
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Drawn[65] = {QStringLiteral("ab"), QStringLiteral("cd")};
+        QVERIFY(f.Load(shape));
         const QString storedA = f.Stored(65);
         QCOMPARE(storedA, QStringLiteral("ab@\r\ncd@@"));
         QVERIFY(f.Open());
@@ -32,7 +32,7 @@ private slots:
 
     void writeBackRules() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         // The space is shown at opening: edits to it are not stored by the first pick.
         QCOMPARE(f.Editor->CharCode(), 32);
@@ -62,9 +62,9 @@ private slots:
 
     void widthButtons() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Drawn[65] = {QStringLiteral("ab"), QStringLiteral("cd")};
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Drawn[65] = {QStringLiteral("ab"), QStringLiteral("cd")};
+        QVERIFY(f.Load(shape));
         QVERIFY(f.Open());
         f.Pick(65);
         f.Click("ButtonWidthHigh");
@@ -85,12 +85,12 @@ private slots:
 
     void copyCutAndPasteWithTheEndMark() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Height = 3;
-        spec.Baseline = 3;
-        spec.EndMark = '#';
-        spec.Drawn[65] = {QStringLiteral("abc"), QStringLiteral("def"), QStringLiteral("ghi")};
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Height = 3;
+        shape.Baseline = 3;
+        shape.EndMark = '#';
+        shape.Drawn[65] = {QStringLiteral("abc"), QStringLiteral("def"), QStringLiteral("ghi")};
+        QVERIFY(f.Load(shape));
         QVERIFY(f.Open());
         f.Pick(65);
         QVERIFY(f.Editor->SelectionMode());
@@ -126,7 +126,7 @@ private slots:
 
     void pasteOfTextFromElsewhere() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Pick(65);
         // Line breaks start rows, control characters become blanks: every row keeps its width.
@@ -144,10 +144,10 @@ private slots:
 
     void paintingByDragging() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Height = 3;
-        spec.Baseline = 3;
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Height = 3;
+        shape.Baseline = 3;
+        QVERIFY(f.Load(shape));
         QVERIFY(f.Open());
         f.Pick(65);
         f.Choose(U'#');
@@ -182,7 +182,7 @@ private slots:
 
     void selectionModeWritesNothing() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Pick(65);
         f.Choose(U'#');
@@ -203,7 +203,7 @@ private slots:
 
     void typingReplacesTheCellsOneCharacter() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Pick(65);
         f.Choose(U'#');
@@ -221,7 +221,7 @@ private slots:
 
     void clearUndoButtonAndTransfer() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Pick(65);
         f.Click("ButtonClearCharacter");
@@ -242,7 +242,7 @@ private slots:
 
     void gridUndoAndRedoSteps() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Pick(65);
         const QStringList start = f.GridRows();
@@ -282,12 +282,12 @@ private slots:
 
     void tintByBaseline() {
         TEditorFixture f;
-        TFigSpec spec;
-        spec.Height = 8;
-        spec.Baseline = 6;
-        spec.Drawn[65] = {"  x", "   ", "   ", "   ", "   ", "   ", "   ", "   "};
-        spec.Drawn[66] = {"x", " ", " ", " ", " ", " ", " ", " "};
-        QVERIFY(f.Load(spec));
+        TFigFontShape shape;
+        shape.Height = 8;
+        shape.Baseline = 6;
+        shape.Drawn[65] = {"  x", "   ", "   ", "   ", "   ", "   ", "   ", "   "};
+        shape.Drawn[66] = {"x", " ", " ", " ", " ", " ", " ", " "};
+        QVERIFY(f.Load(shape));
         QVERIFY(f.Open());
         f.Editor->TBZoom->setValue(20);
         f.Pick(65);
@@ -314,7 +314,7 @@ private slots:
 
     void zoomAndGridLines() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         QCOMPARE(f.Editor->LabelZoom->text(), QStringLiteral(" Zoom : 100 % "));
         QCOMPARE(f.Grid()->columnWidth(0), 12);
@@ -343,7 +343,7 @@ private slots:
 
     void paletteAgainstTheEndMark() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         QVERIFY(!f.PaletteButton(U'@')->isEnabled());
         QVERIFY(f.PaletteButton(U'$')->isEnabled());
@@ -369,7 +369,7 @@ private slots:
 
     void closingEmptiesOnlyItsOwnClipboardText() {
         TEditorFixture f;
-        QVERIFY(f.Load(TFigSpec{}));
+        QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Pick(65);
         f.ClickCell(0, 0);

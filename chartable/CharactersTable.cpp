@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "AppContext.h"
+#include "FixedPitchFont.h"
 #include "FontDocument.h"
 
 namespace {
@@ -28,15 +29,6 @@ const QString LineBreakMark = QStringLiteral("CRLF");
 // Point sizes of the preview: a picture, or the line-break mark.
 constexpr int PicturePoints = 4;
 constexpr int LineBreakPoints = 8;
-
-// The fixed-pitch font of the lettered output.
-QFont CourierNew(int points) {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSize(points);
-    return font;
-}
 
 void SetPointSize(QWidget* widget, int points) {
     QFont font = widget->font();
@@ -155,7 +147,7 @@ void TCharactersTable::CreatePanelMemoCharacter() {
     // grid's header column, which stays in place while the strip scrolls.
     GridFont = new TColorStringGrid(PanelMemoCharacter);
     GridFont->setObjectName(QStringLiteral("GridFont"));
-    GridFont->setFont(CourierNew(9));
+    GridFont->setFont(FixedPitchFont(9));
     GridFont->setRowCount(2);
     GridFont->horizontalHeader()->hide();
     GridFont->horizontalHeader()->setDefaultSectionSize(47);
@@ -186,11 +178,12 @@ void TCharactersTable::CreatePanelMemoCharacter() {
     MemoCharacter = new QPlainTextEdit(PanelMemoCharacter);
     MemoCharacter->setObjectName(QStringLiteral("MemoCharacter"));
     MemoCharacter->setReadOnly(true);
-    MemoCharacter->setFont(CourierNew(PicturePoints));
+    MemoCharacter->setFont(FixedPitchFont(PicturePoints));
     MemoCharacter->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoCharacter->setFixedSize(55, 47);
 
-    ButtonAddChar = NewButton("ButtonAddChar", QStringLiteral("+"), QStringLiteral("Add character"));
+    ButtonAddChar =
+        NewButton("ButtonAddChar", QStringLiteral("+"), QStringLiteral("Add character"));
     ButtonLineBreak =
         NewButton("ButtonLineBreak", QStringLiteral("\u00B6"), QStringLiteral("Add line break"));
     ButtonReplace =
@@ -263,8 +256,7 @@ void TCharactersTable::CreateCurrentTextPanels() {
     GridCurrentText->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     GridCurrentText->SetColorOn(true);
     GridCurrentText->OnGetCellColor = [this](TColorStringGrid* sender, int32_t row, int32_t col,
-                                             TGridDrawState state, QBrush& brush,
-                                             TCellFont& font) {
+                                             TGridDrawState state, QBrush& brush, TCellFont& font) {
         GridCurrentTextGetCellColor(sender, row, col, state, brush, font);
     };
     GridCurrentText->OnDrawCell = [this](TColorStringGrid* sender, int32_t col, int32_t row,
@@ -289,7 +281,7 @@ void TCharactersTable::CreateCurrentTextPanels() {
     MemoText->setObjectName(QStringLiteral("MemoText"));
     MemoText->setReadOnly(true);
     MemoText->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MemoText->setFont(CourierNew(8));
+    MemoText->setFont(FixedPitchFont(8));
     auto* memo = new QVBoxLayout(PanelMemoText);
     memo->setContentsMargins(0, 0, 0, 0);
     memo->setSpacing(2);

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "FixedPitchFont.h"
 #include "FontDocument.h"
 
 namespace {
@@ -25,11 +26,7 @@ void KeepWindowAlive() {
 }  // namespace
 
 TBldEdit::TBldEdit(QWidget* parent) : QPlainTextEdit(parent) {
-    QFont outputFont(QStringLiteral("Courier New"));
-    outputFont.setStyleHint(QFont::TypeWriter);
-    outputFont.setFixedPitch(true);
-    outputFont.setPointSize(8);
-    setFont(outputFont);
+    setFont(FixedPitchFont(8));
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

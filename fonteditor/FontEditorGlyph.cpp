@@ -25,6 +25,7 @@
 #include <cstdlib>
 
 #include "ColorStringGrid.h"
+#include "FixedPitchFont.h"
 #include "FontDocument.h"
 #include "FontEditor.h"
 #include "Pictures.h"
@@ -172,10 +173,7 @@ void TFontEditor::CreateEditorTab() {
     GridEditor->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridEditor->setTabKeyNavigation(false);
     GridEditor->setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));
-    QFont gridFont(QStringLiteral("Courier New"));
-    gridFont.setStyleHint(QFont::TypeWriter);
-    gridFont.setFixedPitch(true);
-    GridEditor->setFont(gridFont);
+    GridEditor->setFont(FixedPitchFont());
     GridEditor->setShowGrid(true);
     GridEditor->setContextMenuPolicy(Qt::CustomContextMenu);
     GridEditor->SetColorOn(true);
@@ -278,8 +276,7 @@ void TFontEditor::CreatePalette(QWidget* parent) {
     grid->setContentsMargins(0, 0, 0, 0);
     PaletteGroup = new QButtonGroup(this);
     PaletteGroup->setExclusive(true);
-    QFont paletteFont(QStringLiteral("Courier New"));
-    paletteFont.setStyleHint(QFont::TypeWriter);
+    QFont paletteFont = FixedPitchFont();
     paletteFont.setBold(true);
     auto place = [&](QPushButton* button, int index) {
         button->setCheckable(true);

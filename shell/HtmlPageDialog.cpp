@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "PanelParts.h"
+
 namespace {
 
 QString FromText(const lettering::Text& text) {
@@ -27,10 +29,6 @@ template <typename T>
 T* Named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption) {
-    return Named(new QLabel(caption, parent), name);
 }
 
 QSpinBox* NewSpin(QWidget* parent, const char* name, int minimum, int maximum) {

@@ -255,38 +255,150 @@ inline void CopyCells(Cell* to, const Cell* from, int count) {
         std::memcpy(to, from, static_cast<size_t>(count) * sizeof(Cell));
 }
 
-// The direct case of PlaceGlyph: the row's cells up to the pair, the joined pair and the rest of
-// the glyph, each cell written once. The gap's blanks lie between the row's last visible cell and
-// the glyph's first, so deleting them is keeping fewer of them.
+// How the direct case of PlaceGlyph joins a glyph row to a row: the row's cells up to the pair,
+// the joined pair and the rest of the glyph. The gap's blanks lie between the row's last visible
+// cell and the glyph's first, so deleting them is keeping fewer of them. left: the cell left of
+// the pair, which the row (or the glyph) holds at position Kept.
+struct TJoinPlan {
+    int Kept;     // cells before the right one of the pair
+    int Right;    // the right one's index in the glyph row
+    int Keep;     // cells kept as they are
+    int From;     // the first glyph cell copied after the pair
+    int TailAt;   // where it goes
+    int Length;   // the row's length after the join
+    int Spring;   // blanks put between the pair
+    bool Replace;
+    char32_t Joined;  // what replaces the pair
+};
+
+// first: the first visible position right of the junction at oldLength.
+inline TJoinPlan PlanJunction(int first, int oldLength, int gap) {
+    TJoinPlan p{};
+    p.Kept = first - gap - 1;
+    p.Right = first - oldLength - 1;
+    return p;
+}
+
+// Where the direct case looks for the right one of the pair: the glyph row's first visible
+// cell, or its last cell when it has none.
+inline int FirstRightOf(int oldLength, int glyphFirst, int glyphLength) {
+    return oldLength + (glyphFirst > 0 ? glyphFirst : glyphLength);
+}
+
+template <class Joiner>
+[[gnu::always_inline]] inline void PlanJoin(TJoinPlan& p, char32_t left, char32_t right, int glyphLength, int previousWidth,
+              const TRules& rules, const Joiner& joiner) {
+    const TJoinH join = joiner(left, right, previousWidth);
+    p.Replace = join.Kind == TJoinH::Replace;
+    p.Joined = join.Char;
+    p.Spring = join.Kind == TJoinH::Spring ? rules.HorizontalSpring : 0;
+    p.Keep = p.Replace ? p.Kept - 1 : p.Kept;
+    p.From = p.Replace ? p.Right + 1 : p.Right;
+    p.TailAt = p.Keep + (p.Replace ? 1 : 0) + p.Spring;
+    p.Length = p.TailAt + glyphLength - p.From;
+}
+
+// The last visible position after a join: in the glyph's rest, else the joined cell, else left
+// of the pair, where every cell after the row's last visible one is blank. -1 when only the
+// row's cells can tell (the pair replaced its last visible cell by a blank).
+inline int LastVisibleAfter(const TJoinPlan& p, int glyphLast, int lastVisible) {
+    if (glyphLast > p.From) return p.TailAt + glyphLast - p.From;
+    if (p.Replace && p.Joined != kBlank) return p.Keep + 1;
+    if (lastVisible <= p.Keep) return lastVisible;
+    return -1;
+}
+
+// The direct case of PlaceGlyph, each cell written once.
 template <class Cell, class Joiner>
 int WriteJoined(TCellRow<Cell>& row, const Cell* glyph, int glyphLength, int glyphLast,
                 const TJunction& j, int gap, int previousWidth, const TRules& rules,
                 int lastVisible, const Joiner& joiner) {
     const int oldLength = j.OldLength;
-    const int kept = j.First - gap - 1;         // cells before the right one of the pair
-    const int right = j.First - oldLength - 1;  // its index in the glyph
-    const Cell left = kept <= oldLength ? row[kept - 1] : glyph[kept - oldLength - 1];
-    const TJoinH join = joiner(left, glyph[right], previousWidth);
-    const bool replace = join.Kind == TJoinH::Replace;
-    const int spring = join.Kind == TJoinH::Spring ? rules.HorizontalSpring : 0;
-    const int keep = replace ? kept - 1 : kept;  // cells kept as they are
-    const int from = replace ? right + 1 : right;
-    const int tailAt = keep + (replace ? 1 : 0) + spring;
-    const int length = tailAt + glyphLength - from;
+    TJoinPlan p = PlanJunction(j.First, oldLength, gap);
+    const Cell left = p.Kept <= oldLength ? row[p.Kept - 1] : glyph[p.Kept - oldLength - 1];
+    PlanJoin(p, left, glyph[p.Right], glyphLength, previousWidth, rules, joiner);
     // Room for every fixed-size move below.
-    row.grow_to(static_cast<size_t>(std::max(length, oldLength) + spring + 2 * kCellSlack));
+    row.grow_to(static_cast<size_t>(std::max(p.Length, oldLength) + p.Spring + 2 * kCellSlack));
     Cell* d = row.data();
-    if (keep > oldLength) CopyCells(d + oldLength, glyph, keep - oldLength);
-    if (replace) d[keep] = static_cast<Cell>(join.Char);
-    for (int n = 0; n < spring; ++n) d[keep + n] = static_cast<Cell>(kBlank);
-    CopyCells(d + tailAt, glyph + from, glyphLength - from);
-    row.set_size(static_cast<size_t>(length));
-    // The last visible cell: in the glyph's rest, else the joined one, else left of the pair.
-    if (glyphLast > from) return tailAt + glyphLast - from;
-    if (replace && join.Char != kBlank) return keep + 1;
-    // Left of the pair every cell after the row's last visible one is blank.
-    if (lastVisible <= keep) return lastVisible;
-    return LastVisibleOf(row, std::min(keep, oldLength), lastVisible);
+    if (p.Keep > oldLength) CopyCells(d + oldLength, glyph, p.Keep - oldLength);
+    if (p.Replace) d[p.Keep] = static_cast<Cell>(p.Joined);
+    for (int n = 0; n < p.Spring; ++n) d[p.Keep + n] = static_cast<Cell>(kBlank);
+    CopyCells(d + p.TailAt, glyph + p.From, glyphLength - p.From);
+    row.set_size(static_cast<size_t>(p.Length));
+    const int last = LastVisibleAfter(p, glyphLast, lastVisible);
+    if (last >= 0) return last;
+    return LastVisibleOf(row, std::min(p.Keep, oldLength), lastVisible);
+}
+
+// A row known only by its length, its last visible position (0 for none) and the character
+// there: all that the direct case of PlaceGlyph reads of a row.
+template <class Cell>
+struct TRowProfile {
+    int Length = 0;
+    int LastVisible = 0;
+    Cell LastChar = static_cast<Cell>(kBlank);
+};
+
+// The profiles of a row.
+template <class Cell, class Row>
+TRowProfile<Cell> ProfileOf(const Row& row, int lastVisible) {
+    return {static_cast<int>(row.size()), lastVisible,
+            lastVisible > 0 ? static_cast<Cell>(row[lastVisible - 1]) : static_cast<Cell>(kBlank)};
+}
+
+// PlaceGlyph for a character after the first, on the rows' profiles alone: the same lengths and
+// last visible cells, nothing written. False when the rows' cells would be needed (a row that is
+// not as long as the first, an empty glyph row, a last visible cell joined into a blank); the
+// profiles are then of no use.
+template <class Cell, class Joiner>
+bool MeasureGlyph(std::vector<TRowProfile<Cell>>& rows, const TGlyph<Cell>& glyph,
+                  int previousWidth, const TRules& rules, const Joiner& joiner) {
+    const size_t height = rows.size();
+    const Cell* cells = glyph.Cells.data();
+    if (rules.FullWidth) {
+        for (size_t r = 0; r < height; ++r) {
+            const auto& g = glyph.Rows[r];
+            if (g.Last > 0) {
+                rows[r].LastVisible = rows[r].Length + g.Last;
+                rows[r].LastChar = cells[g.Offset + g.Last - 1];
+            }
+            rows[r].Length += static_cast<int>(g.Length);
+        }
+        return true;
+    }
+    const int column = height > 0 ? rows[0].Length : 0;
+    int gap = INT_MAX;
+    for (size_t r = 0; r < height; ++r) {
+        const auto& g = glyph.Rows[r];
+        if (rows[r].Length != column || g.Length == 0) return false;
+        const int last = std::max(rows[r].LastVisible, 1);
+        const int first = FirstRightOf(column, g.First, static_cast<int>(g.Length));
+        if (first - last - 1 < 0) return false;
+        gap = std::min(gap, first - last - 1);
+    }
+    if (gap == INT_MAX) gap = 0;
+    for (size_t r = 0; r < height; ++r) {
+        const auto& g = glyph.Rows[r];
+        TRowProfile<Cell>& row = rows[r];
+        TJoinPlan p =
+            PlanJunction(FirstRightOf(column, g.First, static_cast<int>(g.Length)), column, gap);
+        // Between the row's last visible cell and its end every cell is blank.
+        const char32_t left =
+            p.Kept <= column
+                ? (p.Kept == row.LastVisible ? static_cast<char32_t>(row.LastChar) : kBlank)
+                : static_cast<char32_t>(cells[g.Offset + p.Kept - column - 1]);
+        PlanJoin(p, left, static_cast<char32_t>(cells[g.Offset + p.Right]),
+                 static_cast<int>(g.Length), previousWidth, rules, joiner);
+        const int last = LastVisibleAfter(p, g.Last, row.LastVisible);
+        if (last < 0) return false;
+        if (g.Last > p.From)
+            row.LastChar = cells[g.Offset + g.Last - 1];
+        else if (p.Replace && p.Joined != kBlank)
+            row.LastChar = static_cast<Cell>(p.Joined);
+        row.LastVisible = last;
+        row.Length = p.Length;
+    }
+    return true;
 }
 
 // Appends a character to the rows of a big line and joins it to what is there, as PlaceChar
@@ -332,7 +444,8 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
             // its last cell) right of it, a gap between. The profiles answer without appending.
             if (column == oldLength && g.Length > 0) {
                 const int last = std::max(lastVisible[r], 1);
-                const int first = oldLength + (g.First > 0 ? g.First : static_cast<int>(g.Length));
+                const int first =
+                    FirstRightOf(oldLength, g.First, static_cast<int>(g.Length));
                 if (first - last - 1 >= 0) {
                     junctions[r] = {last, first, oldLength, true};
                     gap = std::min(gap, first - last - 1);

@@ -590,9 +590,9 @@ private:
     size_t FLastRows = 0;
 };
 
-// The codes of one line kept to be placed last first (right to left): a byte for each code below
-// 255, so that a long line costs a quarter of what its codes take; others as the code's four
-// bytes followed by a mark byte, read back from the end.
+// The codes of one line kept to be placed once it has ended: a byte for each code below 255, so
+// that a long line costs a quarter of what its codes take; others as the code's four bytes
+// between two mark bytes, so that they read back from either end.
 class TLineCodes {
 public:
     void clear() { FBytes.clear(); }
@@ -602,26 +602,41 @@ public:
             FBytes.append(&byte, 1);
             return;
         }
-        uint8_t bytes[5];
-        std::memcpy(bytes, &code, 4);
-        bytes[4] = kMark;
-        FBytes.append(bytes, 5);
+        uint8_t bytes[6];
+        bytes[0] = kMark;
+        std::memcpy(bytes + 1, &code, 4);
+        bytes[5] = kMark;
+        FBytes.append(bytes, 6);
     }
-    // Calls place for each code, the last first.
+    // Calls place for each code, the first first; false as soon as place answers false.
     template <class Place>
-    void ForEachBackwards(const Place& place) const {
+    bool ForEach(const Place& place) const {
+        const uint8_t* bytes = FBytes.data();
+        for (size_t at = 0; at < FBytes.size();) {
+            const uint8_t byte = bytes[at++];
+            int32_t code = byte;
+            if (byte == kMark) {
+                std::memcpy(&code, bytes + at, 4);
+                at += 5;
+            }
+            if (!place(code)) return false;
+        }
+        return true;
+    }
+    // The same, the last first.
+    template <class Place>
+    bool ForEachBackwards(const Place& place) const {
         const uint8_t* bytes = FBytes.data();
         for (size_t at = FBytes.size(); at > 0;) {
             const uint8_t byte = bytes[--at];
-            if (byte != kMark) {
-                place(static_cast<int32_t>(byte));
-                continue;
+            int32_t code = byte;
+            if (byte == kMark) {
+                at -= 5;
+                std::memcpy(&code, bytes + at + 1, 4);
             }
-            at -= 4;
-            int32_t code;
-            std::memcpy(&code, bytes + at, 4);
-            place(code);
+            if (!place(code)) return false;
         }
+        return true;
     }
 
 private:
@@ -692,6 +707,7 @@ public:
                     const std::atomic<bool>* stop) {
         FRows.resize(FHeight);
         FLastVisible.assign(FHeight, 0);
+        FProfiles.resize(FHeight);
         bool inLine = false;
         bool previousEnd = afterLineEnd;  // the code before was a line end
         // One code; false when the sink failed.
@@ -710,7 +726,7 @@ public:
                 inLine = false;
                 return !target.SinkFailed();
             }
-            if (FRules.RightToLeft)
+            if (FRules.RightToLeft || FWidthsOnly)
                 FLineCodes.push_back(code);
             else
                 Place(code);
@@ -741,45 +757,94 @@ public:
 
 private:
     void BeginLine() {
+        ClearRows();
+        FLineCodes.clear();
+    }
+    void ClearRows() {
         for (auto& row : FRows) row.clear();
         std::fill(FLastVisible.begin(), FLastVisible.end(), 0);
         FPosition = 0;
         FPreviousWidth = 0;
-        FLineCodes.clear();
+    }
+
+    // The codes kept for the line, in the order they are placed: right to left, last first.
+    template <class Place>
+    bool ForEachLineCode(const Place& place) const {
+        return FRules.RightToLeft ? FLineCodes.ForEachBackwards(place) : FLineCodes.ForEach(place);
     }
 
     template <class Target>
     void EndLine(Target& target) {
-        // Right to left, the characters of each line are placed last first.
-        if (FRules.RightToLeft)
-            FLineCodes.ForEachBackwards([this](int32_t code) { Place(code); });
         if (FWidthsOnly) {
-            for (const auto& row : FRows) FWidest = std::max(FWidest, row.size());
+            MeasureLine();
             return;
         }
+        if (FRules.RightToLeft)
+            ForEachLineCode([this](int32_t code) {
+                Place(code);
+                return true;
+            });
         if (FRules.TextReverse)
             for (auto& row : FRows) layout::MirrorCells(row.data(), row.size());
         target.AddBigLine(FRows);
     }
 
+    // Only the widest row is wanted: the line is measured on its rows' profiles, and laid out
+    // cell by cell only when they cannot tell.
+    void MeasureLine() {
+        if (!ForEachLineCode([this](int32_t code) { return Measure(code); })) {
+            ClearRows();
+            ForEachLineCode([this](int32_t code) {
+                Place(code);
+                return true;
+            });
+            for (const auto& row : FRows) FWidest = std::max(FWidest, row.size());
+            return;
+        }
+        for (const auto& row : FProfiles) FWidest = std::max(FWidest, static_cast<size_t>(row.Length));
+    }
+
+    bool Measure(int32_t code) {
+        if (FPosition == 0) {
+            // The first character keeps columns by a rule of its own: it is placed on the rows.
+            Place(code);
+            for (size_t r = 0; r < FHeight; ++r)
+                FProfiles[r] = layout::ProfileOf<Cell>(FRows[r], FLastVisible[r]);
+            return true;
+        }
+        const layout::TGlyph<Cell>& glyph = Glyph(code);
+        bool measured = false;
+        WithJoiner([&](const auto& joiner) {
+            measured =
+                layout::MeasureGlyph(FProfiles, glyph, FPreviousWidth, FRules, joiner);
+        });
+        if (!measured) return false;
+        ++FPosition;
+        FPreviousWidth = glyph.Width;
+        return true;
+    }
+
     void Place(int32_t code) {
         const layout::TGlyph<Cell>& glyph = Glyph(code);
         ++FPosition;
-        if (FRules.Kerning)
-            PlaceWith(glyph, TLeaveJoiner());
-        else if (FRules.HorizontalSpring >= 0 && FRules.HorizontalSpring <= 20)
-            PlaceWith(glyph, TSpringJoiner());
-        else if (FRules.HorizontalSpring == -1)
-            PlaceWith(glyph, FSmush);
-        else
-            PlaceWith(glyph, TOverlapJoiner());
+        WithJoiner([&](const auto& joiner) {
+            layout::PlaceGlyph(FRows, FLastVisible, glyph, FPosition, FPreviousWidth, FRules,
+                               FJunctions, joiner);
+        });
         FPreviousWidth = glyph.Width;
     }
 
-    template <class Joiner>
-    void PlaceWith(const layout::TGlyph<Cell>& glyph, const Joiner& joiner) {
-        layout::PlaceGlyph(FRows, FLastVisible, glyph, FPosition, FPreviousWidth, FRules,
-                           FJunctions, joiner);
+    // Calls body with the rule function the settings make.
+    template <class Body>
+    void WithJoiner(const Body& body) {
+        if (FRules.Kerning)
+            body(TLeaveJoiner());
+        else if (FRules.HorizontalSpring >= 0 && FRules.HorizontalSpring <= 20)
+            body(TSpringJoiner());
+        else if (FRules.HorizontalSpring == -1)
+            body(FSmush);
+        else
+            body(TOverlapJoiner());
     }
 
     const layout::TGlyph<Cell>& Glyph(int32_t code) {
@@ -813,6 +878,7 @@ private:
     std::vector<TCellRow<Cell>> FRows;
     std::vector<int> FLastVisible;
     std::vector<layout::TJunction> FJunctions;
+    std::vector<layout::TRowProfile<Cell>> FProfiles;  // the rows of a line being measured
     std::vector<int> FGlyphOfSlot;
     std::vector<const layout::TGlyph<Cell>*> FGlyphOfLowCode =
         std::vector<const layout::TGlyph<Cell>*>(256, nullptr);

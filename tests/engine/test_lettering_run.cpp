@@ -123,6 +123,47 @@ TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
     }
 }
 
+// Before its rows are padded, a streamed run learns the widest row of the text from how each
+// character joins, without the rows' cells; where that cannot tell, it lays the line out. Either
+// way the rows come padded exactly as the whole result pads them. Each text's widest line is the
+// one that needs the cells, and a shorter line shows its padding.
+TEST(LetteringRun, StreamedRowsArePaddedToTheWidestRow) {
+    struct Case {
+        const char* what;
+        int height;
+        std::vector<fixtures::TestGlyph> glyphs;
+        bool rightToLeft;
+        TTextUnicode codes;
+    };
+    const std::vector<Case> cases = {
+        {"a hardblank at a row's end joined into a blank", 1, {{'a', {"a$"}}, {'b', {"  "}}},
+         false, {'a', 'b', 'a', 'b', 'a', 13, 'a', 13}},
+        {"rows of different lengths", 3, {{'a', {"aa", "aa", "aa"}}, {'c', {"cc", "c", "ccc"}}},
+         false, {'a', 'c', 'a', 'a', 'c', 'a', 13, 'a', 13}},
+        {"a glyph with an empty row", 2, {{'a', {"aa", "aa"}}, {'d', {"d", ""}}}, false,
+         {'a', 'd', 'a', 'd', 'a', 13, 'd', 13}},
+        {"right to left, codes of four bytes", 3,
+         {{'a', {"aa", "aa", "aa"}}, {0x2588, {"\u2588\u2588", "\u2588", "\u2588 \u2588"}}, {300, {"x ", " x", "$ "}}},
+         true, {'a', 0x2588, 300, 'a', 0x2588, 'a', 300, 13, 'a', 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBldEngine e;
+        fixtures::LoadTestFont(e, c.height, c.glyphs);
+        e.FFontValues.PrintDirection = c.rightToLeft ? 1 : 0;
+        for (const int spring : {-1, 0, 1}) {
+            e.HorizontalSpring = spring;
+            e.UniversalSmushH = true;
+            const Text whole = e.LetterCodes(c.codes, false);
+            ASSERT_NE(whole, Text());
+            CollectRows rows;
+            lettering::TCodeArraySource source(c.codes);
+            ASSERT_EQ(e.StreamCodes(source, rows), TRunStatus::Done);
+            EXPECT_EQ(rows.text, U8(whole)) << "spring " << spring;
+        }
+    }
+}
+
 TEST(LetteringRun, RightToLeftLinesKeepEveryCode) {
     // A right-to-left line is placed last code first once it ends; codes of every size (one byte,
     // the byte boundary, beyond 16 bits, negative code tags) must come back in order. In full

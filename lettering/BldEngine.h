@@ -98,6 +98,9 @@ public:
     bool MiddleLowV = false;
     bool SupersmushV = false;
     bool Fitting = false;
+    // At most this many threads letter one text (1 or 2): a long text is lettered on two when
+    // the machine has two cores.
+    int LetteringThreads = 2;
 
     // ---- Published properties; every setter stores only a changed value ----
     const Text& ColorHtmlBegin() const { return FColorHtmlBegin; }
@@ -218,15 +221,16 @@ public:
     TRunStatus LetterTextTo(const Text& text, Text& result,
                             const TRunProgress& progress = {}) const;
     // The lettered text of a code array: LetterCodes(codes, false), with its status. A text of
-    // 65,536 codes or more is lettered on two threads when the machine has two cores: the big
-    // lines of its second half are made on a thread of the run's own, which ends with the run.
+    // 65,536 codes or more is lettered on two threads (see LetteringThreads): the big lines of
+    // every other part of it are made on a thread of the run's own, which ends with the run.
     TRunStatus LetterCodesTo(const TTextUnicode& codes, Text& result,
                              const TRunProgress& progress = {}) const;
     // Letters the codes of a source and hands the rows to the sink as soon as they are final, big
     // line by big line, so that memory does not grow with the length of the text: one input line
     // costs about its own lettered size. The rows are those of LetterCodes (then AddMargin when
     // margin is above 0), in order. The source is read twice, and progress counts both readings
-    // (in all: twice the source's size). On a failure no row has been handed on, except for
+    // (in all: twice the source's size). A long source is lettered on two threads, as
+    // LetterCodesTo letters a long text. On a failure no row has been handed on, except for
     // Cancelled, OutputFailed and (rarely) OutOfMemory.
     TRunStatus StreamCodes(TCodeSource& source, TRowSink& sink, int margin = 0,
                            const TRunProgress& progress = {}) const;

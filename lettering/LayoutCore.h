@@ -35,6 +35,7 @@ struct TRules {
     char32_t Hardblank = U'$';
     char32_t Opacity = 168;
     bool RightToLeft = false;
+    int Threads = 1;
 
     static TRules Of(const TBldEngine& e) {
         TRules r;
@@ -61,6 +62,7 @@ struct TRules {
         r.Hardblank = e.FFontValues.Hardblank;
         r.Opacity = e.FFontValues.CharOpacity;
         r.RightToLeft = e.FFontValues.PrintDirection == 1;
+        r.Threads = e.LetteringThreads;
         return r;
     }
 };
@@ -167,6 +169,11 @@ struct TGlyph {
         uint32_t Length;
         int First;
         int Last;
+        // The cell a row ending at the glyph meets first: the first visible one, or the last cell
+        // of a blank row (its index, -1 in an empty row). Every cell before it is blank.
+        int Right;
+        char32_t RightCell;
+        char32_t LastCell;  // the last visible cell, a blank when none
     };
     std::vector<Cell> Cells;
     std::vector<Row> Rows;
@@ -180,7 +187,8 @@ struct TGlyph {
         Cells.clear();
         Rows.clear();
         for (const Text& row : rows) {
-            Row r{static_cast<uint32_t>(Cells.size()), static_cast<uint32_t>(row.size()), 0, 0};
+            Row r{static_cast<uint32_t>(Cells.size()), static_cast<uint32_t>(row.size()), 0, 0, -1,
+                  kBlank, kBlank};
             for (size_t i = 0; i < row.size(); ++i) {
                 Cells.push_back(static_cast<Cell>(row[i]));
                 if (row[i] != kBlank) {
@@ -188,6 +196,9 @@ struct TGlyph {
                     r.Last = static_cast<int>(i + 1);
                 }
             }
+            r.Right = (r.First > 0 ? r.First : static_cast<int>(row.size())) - 1;
+            if (r.Right >= 0) r.RightCell = static_cast<char32_t>(static_cast<Cell>(row[r.Right]));
+            if (r.Last > 0) r.LastCell = static_cast<char32_t>(static_cast<Cell>(row[r.Last - 1]));
             Rows.push_back(r);
         }
         Cells.resize(Cells.size() + kCellSlack, static_cast<Cell>(kBlank));
@@ -255,79 +266,73 @@ inline void CopyCells(Cell* to, const Cell* from, int count) {
         std::memcpy(to, from, static_cast<size_t>(count) * sizeof(Cell));
 }
 
-// How the direct case of PlaceGlyph joins a glyph row to a row: the row's cells up to the pair,
-// the joined pair and the rest of the glyph. The gap's blanks lie between the row's last visible
-// cell and the glyph's first, so deleting them is keeping fewer of them. left: the cell left of
-// the pair, which the row (or the glyph) holds at position Kept.
-struct TJoinPlan {
-    int Kept;     // cells before the right one of the pair
-    int Right;    // the right one's index in the glyph row
-    int Keep;     // cells kept as they are
-    int From;     // the first glyph cell copied after the pair
-    int TailAt;   // where it goes
-    int Length;   // the row's length after the join
-    int Spring;   // blanks put between the pair
+// How the direct case of PlaceGlyph joins a glyph row to a row that ends at column: the row's
+// cells up to the pair, the joined pair and the rest of the glyph. The gap's blanks lie between
+// the row's last visible cell and the glyph's first, so deleting them is keeping fewer of them.
+struct TJoinStep {
+    int Keep;    // the row's cells kept as they are
+    int From;    // the first glyph cell after the pair
+    int TailAt;  // where it goes
+    int Length;  // the row's length after the join
+    int Spring;  // blanks put between the pair
     bool Replace;
     char32_t Joined;  // what replaces the pair
 };
 
-// first: the first visible position right of the junction at oldLength.
-inline TJoinPlan PlanJunction(int first, int oldLength, int gap) {
-    TJoinPlan p{};
-    p.Kept = first - gap - 1;
-    p.Right = first - oldLength - 1;
-    return p;
+// lastChar: the cell at lastVisible (a blank for none). Written with selects rather than
+// branches: which way each row goes follows the text.
+template <class GlyphRow, class Joiner>
+[[gnu::always_inline]] inline TJoinStep JoinStep(const GlyphRow& g, int column, int gap,
+                                                 int lastVisible, char32_t lastChar,
+                                                 int previousWidth, const TRules& rules,
+                                                 const Joiner& joiner) {
+    const int kept = column + g.Right - gap;  // cells before the pair's right one
+    // Left of the pair: the row's last visible cell or a blank after it, or a blank of the glyph
+    // before its first visible cell.
+    const TJoinH join = joiner(kept == lastVisible ? lastChar : kBlank, g.RightCell, previousWidth);
+    TJoinStep s;
+    s.Replace = join.Kind == TJoinH::Replace;
+    s.Joined = join.Char;
+    s.Spring = join.Kind == TJoinH::Spring ? rules.HorizontalSpring : 0;
+    s.Keep = kept - (s.Replace ? 1 : 0);
+    s.From = g.Right + (s.Replace ? 1 : 0);
+    s.TailAt = s.Keep + (s.Replace ? 1 : 0) + s.Spring;
+    s.Length = s.TailAt + static_cast<int>(g.Length) - s.From;
+    return s;
 }
 
-// Where the direct case looks for the right one of the pair: the glyph row's first visible
-// cell, or its last cell when it has none.
-inline int FirstRightOf(int oldLength, int glyphFirst, int glyphLength) {
-    return oldLength + (glyphFirst > 0 ? glyphFirst : glyphLength);
-}
-
-template <class Joiner>
-[[gnu::always_inline]] inline void PlanJoin(TJoinPlan& p, char32_t left, char32_t right, int glyphLength, int previousWidth,
-              const TRules& rules, const Joiner& joiner) {
-    const TJoinH join = joiner(left, right, previousWidth);
-    p.Replace = join.Kind == TJoinH::Replace;
-    p.Joined = join.Char;
-    p.Spring = join.Kind == TJoinH::Spring ? rules.HorizontalSpring : 0;
-    p.Keep = p.Replace ? p.Kept - 1 : p.Kept;
-    p.From = p.Replace ? p.Right + 1 : p.Right;
-    p.TailAt = p.Keep + (p.Replace ? 1 : 0) + p.Spring;
-    p.Length = p.TailAt + glyphLength - p.From;
-}
-
-// The last visible position after a join: in the glyph's rest, else the joined cell, else left
-// of the pair, where every cell after the row's last visible one is blank. -1 when only the
-// row's cells can tell (the pair replaced its last visible cell by a blank).
-inline int LastVisibleAfter(const TJoinPlan& p, int glyphLast, int lastVisible) {
-    if (glyphLast > p.From) return p.TailAt + glyphLast - p.From;
-    if (p.Replace && p.Joined != kBlank) return p.Keep + 1;
-    if (lastVisible <= p.Keep) return lastVisible;
+// The last visible position after a join step: in the glyph's rest, else the joined cell, else
+// left of the pair, where every cell after the row's last visible one is blank. -1 when only the
+// row's cells can tell (the pair replaced the last visible cell by a blank).
+inline int LastVisibleAfter(const TJoinStep& s, int glyphLast, int lastVisible) {
+    if (glyphLast > s.From) return s.TailAt + glyphLast - s.From;
+    if (s.Replace && s.Joined != kBlank) return s.Keep + 1;
+    if (lastVisible <= s.Keep) return lastVisible;
     return -1;
 }
 
 // The direct case of PlaceGlyph, each cell written once.
 template <class Cell, class Joiner>
-int WriteJoined(TCellRow<Cell>& row, const Cell* glyph, int glyphLength, int glyphLast,
-                const TJunction& j, int gap, int previousWidth, const TRules& rules,
-                int lastVisible, const Joiner& joiner) {
-    const int oldLength = j.OldLength;
-    TJoinPlan p = PlanJunction(j.First, oldLength, gap);
-    const Cell left = p.Kept <= oldLength ? row[p.Kept - 1] : glyph[p.Kept - oldLength - 1];
-    PlanJoin(p, left, glyph[p.Right], glyphLength, previousWidth, rules, joiner);
+int WriteJoined(TCellRow<Cell>& row, const typename TGlyph<Cell>::Row& g, const Cell* glyph,
+                int oldLength, int gap, int previousWidth, const TRules& rules, int lastVisible,
+                const Joiner& joiner) {
+    const char32_t lastChar =
+        lastVisible > 0 ? static_cast<char32_t>(row[lastVisible - 1]) : kBlank;
+    const TJoinStep s =
+        JoinStep(g, oldLength, gap, lastVisible, lastChar, previousWidth, rules, joiner);
     // Room for every fixed-size move below.
-    row.grow_to(static_cast<size_t>(std::max(p.Length, oldLength) + p.Spring + 2 * kCellSlack));
+    row.grow_to(static_cast<size_t>(std::max(s.Length, oldLength) + s.Spring + 2 * kCellSlack));
     Cell* d = row.data();
-    if (p.Keep > oldLength) CopyCells(d + oldLength, glyph, p.Keep - oldLength);
-    if (p.Replace) d[p.Keep] = static_cast<Cell>(p.Joined);
-    for (int n = 0; n < p.Spring; ++n) d[p.Keep + n] = static_cast<Cell>(kBlank);
-    CopyCells(d + p.TailAt, glyph + p.From, glyphLength - p.From);
-    row.set_size(static_cast<size_t>(p.Length));
-    const int last = LastVisibleAfter(p, glyphLast, lastVisible);
+    // Each write from Keep on is written over by the next where it does not belong: the glyph's
+    // leading blanks, the joined cell, the spring's blanks, the glyph's rest.
+    CopyCells(d + oldLength, glyph, std::max(s.Keep - oldLength, 0));
+    d[s.Keep] = static_cast<Cell>(s.Joined);
+    for (int n = 0; n < s.Spring; ++n) d[s.Keep + n] = static_cast<Cell>(kBlank);
+    CopyCells(d + s.TailAt, glyph + s.From, static_cast<int>(g.Length) - s.From);
+    row.set_size(static_cast<size_t>(s.Length));
+    const int last = LastVisibleAfter(s, g.Last, lastVisible);
     if (last >= 0) return last;
-    return LastVisibleOf(row, std::min(p.Keep, oldLength), lastVisible);
+    return LastVisibleOf(row, std::min(s.Keep, oldLength), lastVisible);
 }
 
 // A row known only by its length, its last visible position (0 for none) and the character
@@ -354,13 +359,12 @@ template <class Cell, class Joiner>
 bool MeasureGlyph(std::vector<TRowProfile<Cell>>& rows, const TGlyph<Cell>& glyph,
                   int previousWidth, const TRules& rules, const Joiner& joiner) {
     const size_t height = rows.size();
-    const Cell* cells = glyph.Cells.data();
     if (rules.FullWidth) {
         for (size_t r = 0; r < height; ++r) {
             const auto& g = glyph.Rows[r];
             if (g.Last > 0) {
                 rows[r].LastVisible = rows[r].Length + g.Last;
-                rows[r].LastChar = cells[g.Offset + g.Last - 1];
+                rows[r].LastChar = static_cast<Cell>(g.LastCell);
             }
             rows[r].Length += static_cast<int>(g.Length);
         }
@@ -371,32 +375,24 @@ bool MeasureGlyph(std::vector<TRowProfile<Cell>>& rows, const TGlyph<Cell>& glyp
     for (size_t r = 0; r < height; ++r) {
         const auto& g = glyph.Rows[r];
         if (rows[r].Length != column || g.Length == 0) return false;
-        const int last = std::max(rows[r].LastVisible, 1);
-        const int first = FirstRightOf(column, g.First, static_cast<int>(g.Length));
-        if (first - last - 1 < 0) return false;
-        gap = std::min(gap, first - last - 1);
+        const int rowGap = column + g.Right - std::max(rows[r].LastVisible, 1);
+        if (rowGap < 0) return false;
+        gap = std::min(gap, rowGap);
     }
     if (gap == INT_MAX) gap = 0;
     for (size_t r = 0; r < height; ++r) {
         const auto& g = glyph.Rows[r];
         TRowProfile<Cell>& row = rows[r];
-        TJoinPlan p =
-            PlanJunction(FirstRightOf(column, g.First, static_cast<int>(g.Length)), column, gap);
-        // Between the row's last visible cell and its end every cell is blank.
-        const char32_t left =
-            p.Kept <= column
-                ? (p.Kept == row.LastVisible ? static_cast<char32_t>(row.LastChar) : kBlank)
-                : static_cast<char32_t>(cells[g.Offset + p.Kept - column - 1]);
-        PlanJoin(p, left, static_cast<char32_t>(cells[g.Offset + p.Right]),
-                 static_cast<int>(g.Length), previousWidth, rules, joiner);
-        const int last = LastVisibleAfter(p, g.Last, row.LastVisible);
-        if (last < 0) return false;
-        if (g.Last > p.From)
-            row.LastChar = cells[g.Offset + g.Last - 1];
-        else if (p.Replace && p.Joined != kBlank)
-            row.LastChar = static_cast<Cell>(p.Joined);
+        const TJoinStep s = JoinStep(g, column, gap, row.LastVisible,
+                                     static_cast<char32_t>(row.LastChar), previousWidth, rules, joiner);
+        const int last = LastVisibleAfter(s, g.Last, row.LastVisible);
+        if (last < 0) [[unlikely]]
+            return false;
+        row.LastChar = g.Last > s.From                  ? static_cast<Cell>(g.LastCell)
+                       : s.Replace && s.Joined != kBlank ? static_cast<Cell>(s.Joined)
+                                                         : row.LastChar;
         row.LastVisible = last;
-        row.Length = p.Length;
+        row.Length = s.Length;
     }
     return true;
 }
@@ -443,12 +439,10 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
             // The usual case: the junction at the row's end, the glyph's first visible cell (or
             // its last cell) right of it, a gap between. The profiles answer without appending.
             if (column == oldLength && g.Length > 0) {
-                const int last = std::max(lastVisible[r], 1);
-                const int first =
-                    FirstRightOf(oldLength, g.First, static_cast<int>(g.Length));
-                if (first - last - 1 >= 0) {
-                    junctions[r] = {last, first, oldLength, true};
-                    gap = std::min(gap, first - last - 1);
+                const int rowGap = column + g.Right - std::max(lastVisible[r], 1);
+                if (rowGap >= 0) {
+                    junctions[r].Direct = true;
+                    gap = std::min(gap, rowGap);
                     continue;
                 }
             }
@@ -500,9 +494,9 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
         const TJunction j = junctions[r];
         if constexpr (kDirect) {
             if (j.Direct) {
-                lastVisible[r] = WriteJoined(
-                    row, cells + glyph.Rows[r].Offset, static_cast<int>(glyph.Rows[r].Length),
-                    glyph.Rows[r].Last, j, gap, previousWidth, rules, lastVisible[r], joiner);
+                const auto& g = glyph.Rows[r];
+                lastVisible[r] = WriteJoined(row, g, cells + g.Offset, column, gap, previousWidth,
+                                             rules, lastVisible[r], joiner);
                 continue;
             }
         }

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -503,23 +506,31 @@ struct TOverlapJoiner {
 class TSmushJoiner {
 public:
     explicit TSmushJoiner(const TRules& rules) : FRules(rules) {}
-    layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
+    [[gnu::always_inline]] layout::TJoinH operator()(char32_t left, char32_t right,
+                                                      int previousWidth) const {
         if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
-        if (left >= 128 || right >= 128) return layout::JoinH(FRules, left, right, previousWidth);
-        uint8_t& entry = FTable[left * 128 + right];
-        if (entry == kUnknown) [[unlikely]] {
-            // Every character a join gives here is one of the pair or an ASCII one of the rules.
-            const layout::TJoinH join = layout::JoinH(FRules, left, right, previousWidth);
-            entry = join.Kind == layout::TJoinH::Replace
-                        ? static_cast<uint8_t>(kReplace | (join.Char & 0x7F))
-                        : static_cast<uint8_t>(join.Kind == layout::TJoinH::Leave ? kLeave : kSpring);
-        }
+        if ((left | right) >= 128) [[unlikely]]
+            return layout::JoinH(FRules, left, right, previousWidth);
+        uint8_t entry = FTable[left * 128 + right];
+        if (entry == kUnknown) [[unlikely]]
+            entry = Learn(left, right, previousWidth);
         if (entry & kReplace) return {layout::TJoinH::Replace, static_cast<char32_t>(entry & 0x7F)};
         return {entry == kLeave ? layout::TJoinH::Leave : layout::TJoinH::Spring, 0};
     }
 
 private:
     static constexpr uint8_t kUnknown = 0, kLeave = 1, kSpring = 2, kReplace = 0x80;
+
+    [[gnu::noinline]] uint8_t Learn(char32_t left, char32_t right, int previousWidth) const {
+        // Every character a join gives here is one of the pair or an ASCII one of the rules.
+        const layout::TJoinH join = layout::JoinH(FRules, left, right, previousWidth);
+        uint8_t& entry = FTable[left * 128 + right];
+        entry = join.Kind == layout::TJoinH::Replace
+                    ? static_cast<uint8_t>(kReplace | (join.Char & 0x7F))
+                    : static_cast<uint8_t>(join.Kind == layout::TJoinH::Leave ? kLeave : kSpring);
+        return entry;
+    }
+
     const TRules& FRules;
     // kUnknown: not worked out yet; kReplace with the joined character, kLeave or kSpring.
     mutable std::vector<uint8_t> FTable = std::vector<uint8_t>(128 * 128, kUnknown);
@@ -559,6 +570,11 @@ public:
         FLastRows = rows.size();
     }
     bool SinkFailed() const { return false; }
+    void Clear() {
+        FLines.clear();
+        FCells.clear();
+        FStarts.clear();
+    }
 
     void StackInto(TRowStack<Cell>& stack) {
         std::vector<TCellRow<Cell>> rows(FLastRows);
@@ -647,26 +663,68 @@ private:
 template <class Cell>
 class TRunner;
 
-// The big lines of the rest of a text, made on a thread of their own while the caller's thread
-// letters the first part. Stopped and waited for whatever way the run ends.
+// A thread of its own that makes the big lines of parts of a text, each of whole lines, while the
+// caller's thread letters the part before: the lines into Lines, or, measuring widths only, just
+// the widest row. One part at a time; its runner, with the glyphs and rule answers it has worked
+// out, serves every part. Stopped and waited for whatever way the run ends.
 template <class Cell>
-class TLaterLines {
+class TPartWorker {
 public:
-    TLaterLines(const TBldEngine& engine, const TRules& rules, const int32_t* codes, size_t count);
-    ~TLaterLines() {
-        FStop = true;
-        if (FThread.joinable()) FThread.join();
-    }
-    TRunStatus Wait() {
-        if (FThread.joinable()) FThread.join();
-        return FStatus;
-    }
+    TPartWorker(const TBldEngine& engine, const TRules& rules);
+    ~TPartWorker();
+    // Starts on codes that begin after a line end; they must stay until Wait returns.
+    void Start(const int32_t* codes, size_t count, bool widthsOnly);
+    TRunStatus Wait();
+    // Stops the part under way, if any, and waits for it.
+    void Cancel();
+    // The widest row of the parts measured so far.
+    size_t Widest() const;
     TLineBuffer<Cell> Lines;
 
 private:
+    void Work();
+
+    std::unique_ptr<TRunner<Cell>> FRunner;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    const int32_t* FCodes = nullptr;
+    size_t FCount = 0;
+    bool FWidthsOnly = false;
+    bool FBusy = false;
+    bool FQuit = false;
     std::atomic<bool> FStop{false};
     TRunStatus FStatus = TRunStatus::Done;
     std::thread FThread;
+};
+
+// Reads a source in parts of whole lines.
+class TLineParts {
+public:
+    explicit TLineParts(TCodeSource& source) : FSource(source) {}
+    // The next part: whole lines of at least size codes; a line that goes on eight times longer
+    // cut there; what is left at the end. False at the end.
+    bool Next(std::vector<int32_t>& part, size_t size) {
+        part.clear();
+        for (;;) {
+            if (FAt == FCount) {
+                FAt = 0;
+                FCount = FSource.Read(FBuffer, std::size(FBuffer));
+                if (FCount == 0) return !part.empty();
+            }
+            while (FAt < FCount) {
+                const int32_t code = FBuffer[FAt++];
+                part.push_back(code);
+                if ((code == kLineEnd && part.size() >= size) || part.size() >= 8 * size)
+                    return true;
+            }
+        }
+    }
+
+private:
+    TCodeSource& FSource;
+    int32_t FBuffer[4096];
+    size_t FAt = 0;
+    size_t FCount = 0;
 };
 
 template <class Cell>
@@ -676,24 +734,17 @@ public:
         : FEngine(engine), FRules(rules), FHeight(engine.FFontValues.Height) {}
 
     // Letters the whole source into the sink. widest: the widest row, when known beforehand;
-    // handEarly: hand rows on as soon as they are final; pad: pad the rows. later: lines made
-    // meanwhile by another runner from the rest of the text, stacked after the source's own.
+    // handEarly: hand rows on as soon as they are final; pad: pad the rows; worker: a thread
+    // that makes every other part of the text meanwhile.
     TRunStatus Run(TCodeSource& source, TCellSink<Cell>& sink, std::optional<size_t> widest,
                    bool handEarly, bool pad, const TRunProgress& progress, size_t progressBase,
-                   size_t progressTotal, TLaterLines<Cell>* later = nullptr) {
+                   size_t progressTotal, TPartWorker<Cell>* worker) {
         TRowStack<Cell> stack(FRules, sink, widest, handEarly);
         const TRunStatus status =
-            Feed(source, stack, false, progress, progressBase, progressTotal, nullptr);
+            worker ? FeedInParts(source, stack, *worker, progress, progressBase, progressTotal)
+                   : Feed(source, stack, false, progress, progressBase, progressTotal, nullptr);
         if (status != TRunStatus::Done) return status;
-        if (later) {
-            const TRunStatus laterStatus = later->Wait();
-            later->Lines.StackInto(stack);
-            if (stack.SinkFailed()) return TRunStatus::OutputFailed;
-            if (laterStatus != TRunStatus::Done) return laterStatus;
-        } else if (!FAnyCode) {
-            return TRunStatus::Done;
-        }
-        if (FWidthsOnly) return TRunStatus::Done;
+        if (!FAnyCode || FWidthsOnly) return TRunStatus::Done;
         if (!stack.Finish(pad)) return TRunStatus::OutputFailed;
         FWidest = stack.Widest();
         return TRunStatus::Done;
@@ -705,39 +756,12 @@ public:
     TRunStatus Feed(TCodeSource& source, Target& target, bool afterLineEnd,
                     const TRunProgress& progress, size_t progressBase, size_t progressTotal,
                     const std::atomic<bool>* stop) {
-        FRows.resize(FHeight);
-        FLastVisible.assign(FHeight, 0);
-        FProfiles.resize(FHeight);
-        bool inLine = false;
-        bool previousEnd = afterLineEnd;  // the code before was a line end
-        // One code; false when the sink failed.
-        const auto feed = [&](int32_t code) {
-            if (!inLine) {
-                if (code == kLineEnd && previousEnd) {
-                    if (!FWidthsOnly) target.AddEmptyLine();
-                    return !target.SinkFailed();
-                }
-                BeginLine();
-                inLine = true;
-            }
-            previousEnd = code == kLineEnd;
-            if (code == kLineEnd) {
-                EndLine(target);
-                inLine = false;
-                return !target.SinkFailed();
-            }
-            if (FRules.RightToLeft || FWidthsOnly)
-                FLineCodes.push_back(code);
-            else
-                Place(code);
-            return true;
-        };
+        BeginFeed(afterLineEnd);
         size_t done = 0;
         size_t nextReport = kProgressEvery;
         int32_t buffer[4096];
         while (const size_t count = source.Read(buffer, std::size(buffer))) {
-            for (size_t i = 0; i < count; ++i)
-                if (!feed(buffer[i])) return TRunStatus::OutputFailed;
+            if (!FeedCodes(buffer, count, target)) return TRunStatus::OutputFailed;
             done += count;
             if (stop && stop->load(std::memory_order_relaxed)) return TRunStatus::Cancelled;
             if (progress && done >= nextReport) {
@@ -745,17 +769,108 @@ public:
                 if (!progress(progressBase + done, progressTotal)) return TRunStatus::Cancelled;
             }
         }
-        FAnyCode = done > 0;
-        // A text whose last code is not a line end gets one.
-        if (FAnyCode && !previousEnd && !feed(kLineEnd)) return TRunStatus::OutputFailed;
-        return TRunStatus::Done;
+        return EndFeed(target, done > 0);
+    }
+
+    // Feed on two threads: the source is read in parts of whole lines, and while this thread
+    // makes a part's big lines into the stack, the worker makes the next part's, which are
+    // stacked after them. A line too long for a part is made here. The worker's parts are the
+    // larger: this thread also reads the text, stacks the rows and hands them on.
+    static constexpr size_t kMyPart = 32768;
+    static constexpr size_t kTheirPart = kMyPart;
+    TRunStatus FeedInParts(TCodeSource& source, TRowStack<Cell>& stack, TPartWorker<Cell>& worker,
+                           const TRunProgress& progress, size_t progressBase,
+                           size_t progressTotal) {
+        BeginFeed(false);
+        TLineParts parts(source);
+        std::vector<int32_t> mine, theirs;
+        // However this ends, the worker is done with the codes before they go.
+        struct TStopOnExit {
+            TPartWorker<Cell>& Worker;
+            ~TStopOnExit() { Worker.Cancel(); }
+        } stopOnExit{worker};
+        size_t done = 0;
+        while (parts.Next(mine, kMyPart)) {
+            // A part that ends a line is followed by one that begins a line.
+            const bool shared = mine.back() == kLineEnd && parts.Next(theirs, kTheirPart);
+            const bool toWorker = shared && theirs.back() == kLineEnd;
+            if (toWorker) worker.Start(theirs.data(), theirs.size(), FWidthsOnly);
+            for (size_t at = 0; at < mine.size(); at += kProgressEvery) {
+                const size_t count = std::min(kProgressEvery, mine.size() - at);
+                if (!FeedCodes(mine.data() + at, count, stack)) return TRunStatus::OutputFailed;
+                done += count;
+                if (progress && !progress(progressBase + done, progressTotal))
+                    return TRunStatus::Cancelled;
+            }
+            if (toWorker) {
+                const TRunStatus status = worker.Wait();
+                if (status != TRunStatus::Done) return status;
+                if (FWidthsOnly)
+                    FWidest = std::max(FWidest, worker.Widest());
+                else
+                    worker.Lines.StackInto(stack);
+                if (stack.SinkFailed()) return TRunStatus::OutputFailed;
+            } else if (shared && !FeedCodes(theirs.data(), theirs.size(), stack)) {
+                return TRunStatus::OutputFailed;
+            }
+            if (!shared) continue;
+            done += theirs.size();
+            if (progress && !progress(progressBase + done, progressTotal))
+                return TRunStatus::Cancelled;
+        }
+        return EndFeed(stack, done > 0);
     }
 
     size_t Widest() const { return FWidest; }
-    // Only the widest row is wanted: the big lines are made but not stacked.
+    // Only the widest row is wanted: the big lines are measured, not stacked.
     void MeasureWidthsOnly(bool only) { FWidthsOnly = only; }
 
 private:
+    void BeginFeed(bool afterLineEnd) {
+        FRows.resize(FHeight);
+        FLastVisible.assign(FHeight, 0);
+        FProfiles.resize(FHeight);
+        FInLine = false;
+        FPreviousEnd = afterLineEnd;
+    }
+
+    // False when the sink failed.
+    template <class Target>
+    bool FeedCodes(const int32_t* codes, size_t count, Target& target) {
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t code = codes[i];
+            if (!FInLine) {
+                if (code == kLineEnd && FPreviousEnd) {
+                    if (!FWidthsOnly) target.AddEmptyLine();
+                    if (target.SinkFailed()) return false;
+                    continue;
+                }
+                BeginLine();
+                FInLine = true;
+            }
+            FPreviousEnd = code == kLineEnd;
+            if (code == kLineEnd) {
+                EndLine(target);
+                FInLine = false;
+                if (target.SinkFailed()) return false;
+            } else if (FRules.RightToLeft || FWidthsOnly) {
+                FLineCodes.push_back(code);
+            } else {
+                Place(code);
+            }
+        }
+        return true;
+    }
+
+    // A text whose last code is not a line end gets one.
+    template <class Target>
+    TRunStatus EndFeed(Target& target, bool anyCode) {
+        FAnyCode = anyCode;
+        if (FAnyCode && !FPreviousEnd && !FeedCodes(&kLineEnd, 1, target))
+            return TRunStatus::OutputFailed;
+        return TRunStatus::Done;
+    }
+
     void BeginLine() {
         ClearRows();
         FLineCodes.clear();
@@ -890,23 +1005,82 @@ private:
     size_t FWidest = 0;
     bool FWidthsOnly = false;
     bool FAnyCode = false;
+    bool FInLine = false;
+    bool FPreviousEnd = false;  // the code before was a line end
 };
 
 template <class Cell>
-TLaterLines<Cell>::TLaterLines(const TBldEngine& engine, const TRules& rules, const int32_t* codes,
-                               size_t count)
-    : FThread([this, &engine, &rules, codes, count] {
-          try {
-              TRunner<Cell> runner(engine, rules);
-              TCodeSpanSource source(codes, count);
-              // The part begins after a line end.
-              FStatus = runner.Feed(source, Lines, true, TRunProgress(), 0, 0, &FStop);
-          } catch (const TRunFailure& failure) {
-              FStatus = failure.Status;
-          } catch (const std::bad_alloc&) {
-              FStatus = TRunStatus::OutOfMemory;
-          }
-      }) {}
+TPartWorker<Cell>::TPartWorker(const TBldEngine& engine, const TRules& rules)
+    : FRunner(std::make_unique<TRunner<Cell>>(engine, rules)), FThread([this] { Work(); }) {}
+
+template <class Cell>
+TPartWorker<Cell>::~TPartWorker() {
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FQuit = true;
+        FStop = true;
+    }
+    FChanged.notify_all();
+    FThread.join();
+}
+
+template <class Cell>
+void TPartWorker<Cell>::Start(const int32_t* codes, size_t count, bool widthsOnly) {
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FCodes = codes;
+        FCount = count;
+        FWidthsOnly = widthsOnly;
+        FStop = false;
+        FBusy = true;
+    }
+    FChanged.notify_all();
+}
+
+template <class Cell>
+TRunStatus TPartWorker<Cell>::Wait() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FChanged.wait(lock, [this] { return !FBusy; });
+    return FStatus;
+}
+
+template <class Cell>
+void TPartWorker<Cell>::Cancel() {
+    FStop = true;
+    Wait();
+}
+
+template <class Cell>
+size_t TPartWorker<Cell>::Widest() const {
+    return FRunner->Widest();
+}
+
+template <class Cell>
+void TPartWorker<Cell>::Work() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+        FChanged.wait(lock, [this] { return FBusy || FQuit; });
+        if (FQuit) return;
+        lock.unlock();
+        TRunStatus status;
+        try {
+            Lines.Clear();
+            FRunner->MeasureWidthsOnly(FWidthsOnly);
+            TCodeSpanSource source(FCodes, FCount);
+            status = FRunner->Feed(source, Lines, true, TRunProgress(), 0, 0, &FStop);
+        } catch (const TRunFailure& failure) {
+            status = failure.Status;
+        } catch (const std::bad_alloc&) {
+            status = TRunStatus::OutOfMemory;
+        } catch (const std::length_error&) {
+            status = TRunStatus::OutOfMemory;
+        }
+        lock.lock();
+        FStatus = status;
+        FBusy = false;
+        FChanged.notify_all();
+    }
+}
 
 // The widest character code the font draws with; rows of one byte a cell serve when it is below
 // 256 (the marks and the rules' own characters are ASCII). Such cells are char8_t, not unsigned
@@ -922,29 +1096,29 @@ char32_t HighestCell(const TBldEngine& engine) {
     return highest;
 }
 
-// Texts from this many codes on are lettered on two threads when the machine has two cores: the
-// big lines of the second half are made meanwhile and stacked after the first half's.
+// Texts from this many codes on are lettered on two threads when the machine has two cores.
 constexpr size_t kTwoThreadsFrom = 65536;
+
+// A worker for a text of so many codes, or none.
+template <class Cell>
+std::unique_ptr<TPartWorker<Cell>> WorkerFor(const TBldEngine& engine, const TRules& rules,
+                                             size_t codes) {
+    if (codes >= kTwoThreadsFrom && rules.Threads >= 2 &&
+        std::thread::hardware_concurrency() >= 2)
+        return std::make_unique<TPartWorker<Cell>>(engine, rules);
+    return nullptr;
+}
 
 template <class Cell>
 TRunStatus LetterWhole(const TBldEngine& engine, const TRules& rules, const TTextUnicode& codes,
                        Text& result, const TRunProgress& progress) {
-    size_t split = codes.size();
-    if (codes.size() >= kTwoThreadsFrom && std::thread::hardware_concurrency() >= 2) {
-        const auto end = std::find(codes.begin() + static_cast<std::ptrdiff_t>(codes.size() / 2),
-                                   codes.end(), kLineEnd);
-        if (end != codes.end() && end + 1 != codes.end())
-            split = static_cast<size_t>(end - codes.begin()) + 1;
-    }
-    std::optional<TLaterLines<Cell>> later;
-    if (split < codes.size())
-        later.emplace(engine, rules, codes.data() + split, codes.size() - split);
+    auto worker = WorkerFor<Cell>(engine, rules, codes.size());
     TRunner<Cell> runner(engine, rules);
     TTextSink<Cell> sink(result);
-    TCodeSpanSource source(codes.data(), split);
+    TCodeArraySource source(codes);
     // Holding every row till the end, the run never needs one it has handed on.
     const TRunStatus status = runner.Run(source, sink, std::nullopt, false, true, progress, 0,
-                                         codes.size(), later ? &*later : nullptr);
+                                         codes.size(), worker.get());
     if (status == TRunStatus::Done) sink.Finish();
     return status;
 }
@@ -965,13 +1139,14 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     const bool widthsOnly = margin <= 0 && !(spring < 0 && spring >= -kMaxOverlap);
     // One runner for both passes: the glyphs and the rule answers it has worked out serve twice.
     TRunner<Cell> runner(engine, rules);
+    const auto worker = WorkerFor<Cell>(engine, rules, source.Size());
     for (;;) {
         runner.MeasureWidthsOnly(widthsOnly);
         TMeasureSink<Cell> measure;
         try {
             source.Rewind();
             const TRunStatus status =
-                runner.Run(source, measure, std::nullopt, !holdAll, false, progress, 0, total);
+                runner.Run(source, measure, std::nullopt, !holdAll, false, progress, 0, total, worker.get());
             if (status != TRunStatus::Done) return status;
         } catch (const TReachBack&) {
             holdAll = true;
@@ -988,7 +1163,7 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     runner.MeasureWidthsOnly(false);
     source.Rewind();
     // It hands rows on exactly when the first pass dropped them, so it never needs one either.
-    return runner.Run(source, sink, widest, !holdAll, true, progress, total / 2, total);
+    return runner.Run(source, sink, widest, !holdAll, true, progress, total / 2, total, worker.get());
 }
 
 // Runs one of the two forms of a run with the cells the font needs, turning failures into a

@@ -186,6 +186,11 @@ OptionAction SetRules(RuleGroup group) {
     };
 }
 
+void SetThreads(std::string_view option, std::string_view value, LetteringRequest& request) {
+    const auto threads = static_cast<int>(ParseInteger(option, value, 1, 2));
+    request.changes.push_back([threads](TBldEngine& engine) { engine.LetteringThreads = threads; });
+}
+
 void SetMargin(std::string_view option, std::string_view value, LetteringRequest& request) {
     request.margin = static_cast<int>(ParseInteger(option, value, 0, 200));
 }
@@ -299,6 +304,8 @@ const std::vector<Option>& Options() {
          SetFlag(&TBldEngine::MarkInsertedLines, true)},
         {"--no-lettering", nullptr, "pass the text through unlettered", NoLettering},
         {"--margin", "N", "move the result to a left margin of N blanks (0 to 200)", SetMargin},
+        {"--threads", "N", "letter a long text on at most N threads (1 or 2; default 2)",
+         SetThreads},
         {"--codes", "LIST",
          "letter these comma-separated character codes instead of a text;\n13 ends a line",
          SetCodes},

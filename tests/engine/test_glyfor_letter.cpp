@@ -288,6 +288,7 @@ TEST_F(GlyforLetterTest, OptionsSetTheEngineFieldsTheyName) {
          },
          true},
         {{"--full-width"}, "ab", [](TBldEngine& e) { e.FullWidth = true; }, true},
+        {{"--threads", "1"}, "ab", [](TBldEngine& e) { e.LetteringThreads = 1; }, false},
         {{"--full-width", "--no-full-width"},
          "ab",
          [](TBldEngine& e) { e.FullWidth = false; },
@@ -478,6 +479,8 @@ TEST_F(GlyforLetterTest, UsageErrorsExitWithCode2) {
         {"-f", boxFont_, "--vspring", "x", "Hi"},
         {"-f", boxFont_, "--margin", "201", "Hi"},
         {"-f", boxFont_, "--margin", "-1", "Hi"},
+        {"-f", boxFont_, "--threads", "0", "Hi"},
+        {"-f", boxFont_, "--threads", "3", "Hi"},
         {"-f", boxFont_, "--hrules", "universal,pairs", "Hi"},
         {"-f", boxFont_, "--vrules", "pair", "Hi"},
         {"-f", boxFont_, "--kerning=yes", "Hi"},
@@ -513,7 +516,7 @@ TEST_F(GlyforLetterTest, HelpDescribesEveryOption) {
           "--kerning",       "--no-kerning",  "--fitting",      "--no-fitting", "--full-width",
           "--no-full-width", "--hrules LIST", "--vrules LIST",  "--rtl",        "--ltr",
           "--reverse",       "--mark-lines",  "--no-lettering", "--margin N",   "--codes LIST",
-          "middlelow",       "bigx",          "--to-flf"}) {
+          "middlelow",       "bigx",          "--to-flf",       "--threads N"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(Run({"-f", boxFont_, "Hi", "--help"}).out, r.out);

@@ -329,7 +329,61 @@ TEST(LetteringRun, WorkerThreadsShareOneEngine) {
     for (const Text& result : results) EXPECT_EQ(result, expected);
 }
 
-// A long text is lettered on two threads, the second half's big lines made meanwhile: the same
+// A long text is lettered on two threads, every other part's big lines made meanwhile: the same
+// result as one thread gives, whole or streamed, whatever the rules, with lines longer than a
+// part, empty lines and joins across parts.
+TEST(LetteringRun, TwoThreadsLetterAsOne) {
+    std::mt19937 rng(11);
+    const int height = 3;
+    TBldEngine e;
+    fixtures::LoadTestFont(e, height, RandomFont(rng, height, U"", false));
+    e.FFontValues.CharOpacity = U'%';
+    // Short lines, the widest of them in a part the worker makes; then the same with lines
+    // longer than a part, which this thread makes alone, the text ending inside the last.
+    std::vector<TTextUnicode> texts(2);
+    for (TTextUnicode& codes : texts) {
+        const auto line = [&](size_t length) {
+            for (size_t n = 0; n < length; ++n) codes.push_back('A' + static_cast<int>(rng() % 6));
+            codes.push_back(13);
+        };
+        for (int n = 0; n < 4000; ++n) {
+            line(n == 3000 ? 200 : 1 + rng() % 40);
+            if (rng() % 50 == 0) codes.push_back(13);
+        }
+        if (&codes == &texts[1]) {
+            line(300000);
+            line(70000);
+            codes.pop_back();
+        }
+    }
+    for (int run = 0; run < 12; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const TTextUnicode& codes = texts[run % 2];
+        e.HorizontalSpring = static_cast<int8_t>(run % 3 - 1);
+        e.UniversalSmushH = e.HardblankH = run % 4 < 2;
+        e.VerticalSpring = static_cast<int8_t>(run < 6 ? -1 : 1);
+        e.UniversalSmushV = true;
+        e.FFontValues.PrintDirection = run / 2 == 4 ? 1 : 0;
+        const int margin = run / 2 == 5 ? 3 : 0;
+        Text one, two;
+        CollectRows oneStreamed, twoStreamed;
+        for (const int threads : {1, 2}) {
+            e.LetteringThreads = threads;
+            ASSERT_EQ(e.LetterCodesTo(codes, threads == 1 ? one : two), TRunStatus::Done);
+            lettering::TCodeArraySource source(codes);
+            ASSERT_EQ(e.StreamCodes(source, threads == 1 ? oneStreamed : twoStreamed, margin),
+                      TRunStatus::Done);
+        }
+        ASSERT_FALSE(one.empty());
+        EXPECT_TRUE(one == two);
+        EXPECT_TRUE(oneStreamed.text == twoStreamed.text);
+        if (margin == 0) {
+            EXPECT_TRUE(twoStreamed.text == U8(two));
+        }
+    }
+}
+
+// A long text is lettered on two threads, every other part's big lines made meanwhile: the same
 // result as one thread gives, with progress, and failures reported.
 TEST(LetteringRun, LongTextsOnTwoThreads) {
     TBldEngine e;

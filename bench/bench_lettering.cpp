@@ -100,6 +100,7 @@ bool Prepare(benchmark::State& state, TBldEngine& engine, Mode mode) {
         return false;
     }
     engine.SetColorizeText(false);
+    engine.LetteringThreads = static_cast<int>(state.range(1));
     switch (mode) {
         case Mode::Smushing:
             engine.HorizontalSpring = -1;
@@ -175,7 +176,8 @@ BENCHMARK_CAPTURE(BM_LoadFont, generated, GeneratedFontPath())->Unit(benchmark::
 namespace {
 
 // Each lettering benchmark in each mode, for 10,000 input characters and each tenfold more up to
-// largest: the ratio of neighbouring times is the engine's growth per tenfold input.
+// largest (the ratio of neighbouring times is the engine's growth per tenfold input), on one
+// thread and on up to two.
 void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode),
                    int64_t largest) {
     const std::pair<const char*, Mode> modes[] = {{"smushing", Mode::Smushing},
@@ -184,8 +186,8 @@ void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode)
                                                   {"vertical_overlap", Mode::VerticalOverlap}};
     for (const auto& [label, mode] : modes)
         benchmark::RegisterBenchmark((name + "/" + label).c_str(), run, mode)
-            ->RangeMultiplier(10)
-            ->Range(10000, largest)
+            ->ArgsProduct({benchmark::CreateRange(10000, largest, 10), {1, 2}})
+            ->ArgNames({"chars", "threads"})
             // Wall-clock time: a large text is lettered on two threads.
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);

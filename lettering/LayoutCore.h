@@ -313,7 +313,7 @@ inline int LastVisibleAfter(const TJoinStep& s, int glyphLast, int lastVisible) 
 
 // The direct case of PlaceGlyph, each cell written once.
 template <class Cell, class Joiner>
-int WriteJoined(TCellRow<Cell>& row, const typename TGlyph<Cell>::Row& g, const Cell* glyph,
+[[gnu::always_inline]] inline int WriteJoined(TCellRow<Cell>& row, const typename TGlyph<Cell>::Row& g, const Cell* glyph,
                 int oldLength, int gap, int previousWidth, const TRules& rules, int lastVisible,
                 const Joiner& joiner) {
     const char32_t lastChar =
@@ -397,6 +397,32 @@ bool MeasureGlyph(std::vector<TRowProfile<Cell>>& rows, const TGlyph<Cell>& glyp
     return true;
 }
 
+// PlaceGlyph for a character after the first when every row takes the direct case; false, with
+// nothing changed, when one does not. The rows and the glyph's rows are read through pointers of
+// its own, which no store can change.
+template <class Cell, class Joiner>
+bool PlaceDirect(TCellRow<Cell>* rows, int* lastVisible, size_t height, const TGlyph<Cell>& glyph,
+                 int previousWidth, const TRules& rules, const Joiner& joiner) {
+    const typename TGlyph<Cell>::Row* glyphRows = glyph.Rows.data();
+    const Cell* cells = glyph.Cells.data();
+    const int column = height > 0 ? static_cast<int>(rows[0].size()) : 0;
+    int gap = INT_MAX;
+    for (size_t r = 0; r < height; ++r) {
+        const auto& g = glyphRows[r];
+        if (static_cast<int>(rows[r].size()) != column || g.Length == 0) return false;
+        const int rowGap = column + g.Right - std::max(lastVisible[r], 1);
+        if (rowGap < 0) return false;
+        gap = std::min(gap, rowGap);
+    }
+    if (gap == INT_MAX) gap = 0;
+    for (size_t r = 0; r < height; ++r) {
+        const auto& g = glyphRows[r];
+        lastVisible[r] = WriteJoined(rows[r], g, cells + g.Offset, column, gap, previousWidth, rules,
+                                     lastVisible[r], joiner);
+    }
+    return true;
+}
+
 // Appends a character to the rows of a big line and joins it to what is there, as PlaceChar
 // describes. lastVisible holds each row's last visible position (0 for none) and is kept.
 // Joiner: (left, right, previous width) -> TJoinH, as JoinH answers with the run's rules.
@@ -424,6 +450,11 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
         return;
     }
 
+    if constexpr (kDirect) {
+        if (position > 1 && PlaceDirect(rows.data(), lastVisible.data(), height, glyph,
+                                        previousWidth, rules, joiner))
+            return;
+    }
     int column = height > 0 ? static_cast<int>(rows[0].size()) : 0;
     // The first character keeps everything but the blank columns that all its rows have just
     // before its last column.
@@ -491,15 +522,17 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
 
     for (size_t r = 0; r < height; ++r) {
         Row& row = rows[r];
-        const TJunction j = junctions[r];
         if constexpr (kDirect) {
-            if (j.Direct) {
+            // Only the flag of a direct row was written: reading the whole junction would wait
+            // for that store.
+            if (junctions[r].Direct) {
                 const auto& g = glyph.Rows[r];
                 lastVisible[r] = WriteJoined(row, g, cells + g.Offset, column, gap, previousWidth,
                                              rules, lastVisible[r], joiner);
                 continue;
             }
         }
+        const TJunction j = junctions[r];
         int lowest = INT_MAX;  // the lowest position changed
         int pairAt;            // the position of the right character of the pair
         if (j.First - j.Last - 1 >= 0) {

@@ -482,21 +482,20 @@ private:
 // ---- One run ----
 
 // The horizontal rule function of a run, one kind for each way the settings make it answer, so
-// that the layout is compiled for each: the rules do not change during a run.
+// that the layout is compiled for each: the rules do not change during a run. After a character
+// narrower than two columns every pair is left as it is, which TLeaveJoiner answers; the others
+// are only asked after wider ones.
 struct TLeaveJoiner {
     layout::TJoinH operator()(char32_t, char32_t, int) const { return {layout::TJoinH::Leave, 0}; }
 };
 
 struct TSpringJoiner {
-    layout::TJoinH operator()(char32_t, char32_t, int previousWidth) const {
-        return {previousWidth < 2 ? layout::TJoinH::Leave : layout::TJoinH::Spring, 0};
-    }
+    layout::TJoinH operator()(char32_t, char32_t, int) const { return {layout::TJoinH::Spring, 0}; }
 };
 
 // A spring outside -1 to 20: a plain overlap showing the visible character.
 struct TOverlapJoiner {
-    layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
-        if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
+    layout::TJoinH operator()(char32_t left, char32_t right, int) const {
         return {layout::TJoinH::Replace, left == kBlank ? right : left};
     }
 };
@@ -506,20 +505,30 @@ struct TOverlapJoiner {
 class TSmushJoiner {
 public:
     explicit TSmushJoiner(const TRules& rules) : FRules(rules) {}
-    [[gnu::always_inline]] layout::TJoinH operator()(char32_t left, char32_t right,
-                                                      int previousWidth) const {
-        if (previousWidth < 2) return {layout::TJoinH::Leave, 0};
+    layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
         if ((left | right) >= 128) [[unlikely]]
             return layout::JoinH(FRules, left, right, previousWidth);
+        return Ascii(left, right, previousWidth);
+    }
+    // The same for a run whose cells are all ASCII, so that no pair needs the check.
+    struct TAsciiOnly {
+        const TSmushJoiner& Smush;
+        layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
+            return Smush.Ascii(left, right, previousWidth);
+        }
+    };
+
+private:
+    static constexpr uint8_t kUnknown = 0, kLeave = 1, kSpring = 2, kReplace = 0x80;
+
+    [[gnu::always_inline]] layout::TJoinH Ascii(char32_t left, char32_t right,
+                                                int previousWidth) const {
         uint8_t entry = FTable[left * 128 + right];
         if (entry == kUnknown) [[unlikely]]
             entry = Learn(left, right, previousWidth);
         if (entry & kReplace) return {layout::TJoinH::Replace, static_cast<char32_t>(entry & 0x7F)};
         return {entry == kLeave ? layout::TJoinH::Leave : layout::TJoinH::Spring, 0};
     }
-
-private:
-    static constexpr uint8_t kUnknown = 0, kLeave = 1, kSpring = 2, kReplace = 0x80;
 
     [[gnu::noinline]] uint8_t Learn(char32_t left, char32_t right, int previousWidth) const {
         // Every character a join gives here is one of the pair or an ASCII one of the rules.
@@ -535,6 +544,8 @@ private:
     // kUnknown: not worked out yet; kReplace with the joined character, kLeave or kSpring.
     mutable std::vector<uint8_t> FTable = std::vector<uint8_t>(128 * 128, kUnknown);
 };
+
+char32_t HighestCell(const TBldEngine& engine);
 
 // Codes from a part of an array.
 class TCodeSpanSource : public TCodeSource {
@@ -731,7 +742,10 @@ template <class Cell>
 class TRunner {
 public:
     TRunner(const TBldEngine& engine, const TRules& rules)
-        : FEngine(engine), FRules(rules), FHeight(engine.FFontValues.Height) {}
+        : FEngine(engine),
+          FRules(rules),
+          FHeight(engine.FFontValues.Height),
+          FAsciiCells(HighestCell(engine) < 0x80) {}
 
     // Letters the whole source into the sink. widest: the widest row, when known beforehand;
     // handEarly: hand rows on as soon as they are final; pad: pad the rows; worker: a thread
@@ -952,14 +966,16 @@ private:
     // Calls body with the rule function the settings make.
     template <class Body>
     void WithJoiner(const Body& body) {
-        if (FRules.Kerning)
+        if (FRules.Kerning || FPreviousWidth < 2)
             body(TLeaveJoiner());
         else if (FRules.HorizontalSpring >= 0 && FRules.HorizontalSpring <= 20)
             body(TSpringJoiner());
-        else if (FRules.HorizontalSpring == -1)
-            body(FSmush);
-        else
+        else if (FRules.HorizontalSpring != -1)
             body(TOverlapJoiner());
+        else if (FAsciiCells)
+            body(TSmushJoiner::TAsciiOnly{FSmush});
+        else
+            body(FSmush);
     }
 
     const layout::TGlyph<Cell>& Glyph(int32_t code) {
@@ -990,6 +1006,7 @@ private:
     const TBldEngine& FEngine;
     const TRules& FRules;
     size_t FHeight;
+    bool FAsciiCells;  // every cell of every row is below 128
     std::vector<TCellRow<Cell>> FRows;
     std::vector<int> FLastVisible;
     std::vector<layout::TJunction> FJunctions;

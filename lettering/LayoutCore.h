@@ -293,7 +293,7 @@ template <class GlyphRow, class Joiner>
     TJoinStep s;
     s.Replace = join.Kind == TJoinH::Replace;
     s.Joined = join.Char;
-    s.Spring = join.Kind == TJoinH::Spring ? rules.HorizontalSpring : 0;
+    s.Spring = Joiner::kSprings && join.Kind == TJoinH::Spring ? rules.HorizontalSpring : 0;
     s.Keep = kept - (s.Replace ? 1 : 0);
     s.From = g.Right + (s.Replace ? 1 : 0);
     s.TailAt = s.Keep + (s.Replace ? 1 : 0) + s.Spring;
@@ -335,66 +335,70 @@ template <class Cell, class Joiner>
     return LastVisibleOf(row, std::min(s.Keep, oldLength), lastVisible);
 }
 
-// A row known only by its length, its last visible position (0 for none) and the character
-// there: all that the direct case of PlaceGlyph reads of a row.
+// A row's end as the direct case of PlaceGlyph reads it: its last visible position (0 for none)
+// and the cell there. Measured rows are all as long as the big line.
 template <class Cell>
-struct TRowProfile {
-    int Length = 0;
+struct TRowEnd {
     int LastVisible = 0;
     Cell LastChar = static_cast<Cell>(kBlank);
 };
 
-// The profiles of a row.
+// The ends of a big line's rows; false when the rows are not all as long.
 template <class Cell, class Row>
-TRowProfile<Cell> ProfileOf(const Row& row, int lastVisible) {
-    return {static_cast<int>(row.size()), lastVisible,
-            lastVisible > 0 ? static_cast<Cell>(row[lastVisible - 1]) : static_cast<Cell>(kBlank)};
+bool RowEndsOf(const std::vector<Row>& rows, const std::vector<int>& lastVisible,
+               std::vector<TRowEnd<Cell>>& ends) {
+    ends.resize(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].size() != rows[0].size()) return false;
+        ends[r] = {lastVisible[r], lastVisible[r] > 0 ? static_cast<Cell>(rows[r][lastVisible[r] - 1])
+                                                      : static_cast<Cell>(kBlank)};
+    }
+    return true;
 }
 
-// PlaceGlyph for a character after the first, on the rows' profiles alone: the same lengths and
-// last visible cells, nothing written. False when the rows' cells would be needed (a row that is
-// not as long as the first, an empty glyph row, a last visible cell joined into a blank); the
-// profiles are then of no use.
+// PlaceGlyph for a character after the first on a big line known by its length (column) and its
+// rows' ends: the same length and ends, nothing written. False when that does not tell: a glyph
+// row that is empty or not as long as the others in full width, rows that would not all be as
+// long, a last visible cell joined into a blank. The ends are then of no use.
 template <class Cell, class Joiner>
-bool MeasureGlyph(std::vector<TRowProfile<Cell>>& rows, const TGlyph<Cell>& glyph,
-                  int previousWidth, const TRules& rules, const Joiner& joiner) {
-    const size_t height = rows.size();
+bool MeasureGlyph(int& column, std::vector<TRowEnd<Cell>>& ends, const TGlyph<Cell>& glyph,
+                  int previousWidth, const TRules& rules, const Joiner joiner) {
+    const size_t height = ends.size();
+    const typename TGlyph<Cell>::Row* g = glyph.Rows.data();
+    TRowEnd<Cell>* end = ends.data();
+    if (height == 0) return true;
     if (rules.FullWidth) {
         for (size_t r = 0; r < height; ++r) {
-            const auto& g = glyph.Rows[r];
-            if (g.Last > 0) {
-                rows[r].LastVisible = rows[r].Length + g.Last;
-                rows[r].LastChar = static_cast<Cell>(g.LastCell);
-            }
-            rows[r].Length += static_cast<int>(g.Length);
+            if (g[r].Length != g[0].Length) return false;
+            if (g[r].Last > 0) end[r] = {column + g[r].Last, static_cast<Cell>(g[r].LastCell)};
         }
+        column += static_cast<int>(g[0].Length);
         return true;
     }
-    const int column = height > 0 ? rows[0].Length : 0;
     int gap = INT_MAX;
     for (size_t r = 0; r < height; ++r) {
-        const auto& g = glyph.Rows[r];
-        if (rows[r].Length != column || g.Length == 0) return false;
-        const int rowGap = column + g.Right - std::max(rows[r].LastVisible, 1);
+        if (g[r].Length == 0) return false;
+        const int rowGap = column + g[r].Right - std::max(end[r].LastVisible, 1);
         if (rowGap < 0) return false;
         gap = std::min(gap, rowGap);
     }
-    if (gap == INT_MAX) gap = 0;
+    int shortest = INT_MAX, longest = INT_MIN;
+    bool unknown = false;
     for (size_t r = 0; r < height; ++r) {
-        const auto& g = glyph.Rows[r];
-        TRowProfile<Cell>& row = rows[r];
-        const TJoinStep s = JoinStep(g, column, gap, row.LastVisible,
-                                     static_cast<char32_t>(row.LastChar), previousWidth, rules, joiner);
-        const int last = LastVisibleAfter(s, g.Last, row.LastVisible);
-        if (last < 0) [[unlikely]]
-            return false;
-        row.LastChar = g.Last > s.From                  ? static_cast<Cell>(g.LastCell)
-                       : s.Replace && s.Joined != kBlank ? static_cast<Cell>(s.Joined)
-                                                         : row.LastChar;
-        row.LastVisible = last;
-        row.Length = s.Length;
+        const TJoinStep s = JoinStep(g[r], column, gap, end[r].LastVisible,
+                                     static_cast<char32_t>(end[r].LastChar), previousWidth, rules,
+                                     joiner);
+        const int last = LastVisibleAfter(s, g[r].Last, end[r].LastVisible);
+        unknown |= last < 0;
+        end[r].LastChar = g[r].Last > s.From                 ? static_cast<Cell>(g[r].LastCell)
+                          : s.Replace && s.Joined != kBlank ? static_cast<Cell>(s.Joined)
+                                                            : end[r].LastChar;
+        end[r].LastVisible = last;
+        shortest = std::min(shortest, s.Length);
+        longest = std::max(longest, s.Length);
     }
-    return true;
+    column = longest;
+    return !unknown && shortest == longest;
 }
 
 // PlaceGlyph for a character after the first when every row takes the direct case; false, with
@@ -402,7 +406,7 @@ bool MeasureGlyph(std::vector<TRowProfile<Cell>>& rows, const TGlyph<Cell>& glyp
 // its own, which no store can change.
 template <class Cell, class Joiner>
 bool PlaceDirect(TCellRow<Cell>* rows, int* lastVisible, size_t height, const TGlyph<Cell>& glyph,
-                 int previousWidth, const TRules& rules, const Joiner& joiner) {
+                 int previousWidth, const TRules& rules, const Joiner joiner) {
     const typename TGlyph<Cell>::Row* glyphRows = glyph.Rows.data();
     const Cell* cells = glyph.Cells.data();
     const int column = height > 0 ? static_cast<int>(rows[0].size()) : 0;
@@ -429,7 +433,7 @@ bool PlaceDirect(TCellRow<Cell>* rows, int* lastVisible, size_t height, const TG
 template <class Cell, class Row, class Joiner>
 void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGlyph<Cell>& glyph,
                 int position, int previousWidth, const TRules& rules,
-                std::vector<TJunction>& junctions, const Joiner& joiner) {
+                std::vector<TJunction>& junctions, const Joiner joiner) {
     constexpr bool kDirect = std::is_same_v<Row, TCellRow<Cell>>;
     const size_t height = rows.size();
     const Cell* cells = glyph.Cells.data();

@@ -484,50 +484,61 @@ private:
 // The horizontal rule function of a run, one kind for each way the settings make it answer, so
 // that the layout is compiled for each: the rules do not change during a run. After a character
 // narrower than two columns every pair is left as it is, which TLeaveJoiner answers; the others
-// are only asked after wider ones.
+// are only asked after wider ones. kSprings: whether it ever answers Spring.
 struct TLeaveJoiner {
+    static constexpr bool kSprings = false;
     layout::TJoinH operator()(char32_t, char32_t, int) const { return {layout::TJoinH::Leave, 0}; }
 };
 
 struct TSpringJoiner {
+    static constexpr bool kSprings = true;
     layout::TJoinH operator()(char32_t, char32_t, int) const { return {layout::TJoinH::Spring, 0}; }
 };
 
 // A spring outside -1 to 20: a plain overlap showing the visible character.
 struct TOverlapJoiner {
+    static constexpr bool kSprings = false;
     layout::TJoinH operator()(char32_t left, char32_t right, int) const {
         return {layout::TJoinH::Replace, left == kBlank ? right : left};
     }
 };
 
 // Smushing: each pair of ASCII characters is worked out once and then looked up in a table of a
-// byte an entry, small enough to stay in the processor's nearest cache.
+// byte an entry, small enough to stay in the processor's nearest cache. With the spring at -1 the
+// rules leave a pair or replace it, never put a spring between.
 class TSmushJoiner {
 public:
+    static constexpr bool kSprings = false;
     explicit TSmushJoiner(const TRules& rules) : FRules(rules) {}
     layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
         if ((left | right) >= 128) [[unlikely]]
             return layout::JoinH(FRules, left, right, previousWidth);
-        return Ascii(left, right, previousWidth);
+        return Ascii(FTable.data(), left, right, previousWidth);
     }
-    // The same for a run whose cells are all ASCII, so that no pair needs the check.
+    // The same for a run whose cells are all ASCII, so that no pair needs the check. Passed by
+    // value, so that the table's address stays at hand.
     struct TAsciiOnly {
-        const TSmushJoiner& Smush;
-        layout::TJoinH operator()(char32_t left, char32_t right, int previousWidth) const {
-            return Smush.Ascii(left, right, previousWidth);
+        static constexpr bool kSprings = false;
+        const TSmushJoiner* Smush;
+        const uint8_t* Table;
+        [[gnu::always_inline]] layout::TJoinH operator()(char32_t left, char32_t right,
+                                                          int previousWidth) const {
+            return Smush->Ascii(Table, left, right, previousWidth);
         }
     };
+    TAsciiOnly AsciiOnly() const { return {this, FTable.data()}; }
 
 private:
-    static constexpr uint8_t kUnknown = 0, kLeave = 1, kSpring = 2, kReplace = 0x80;
+    static constexpr uint8_t kUnknown = 0, kLeave = 1, kReplace = 0x80;
 
-    [[gnu::always_inline]] layout::TJoinH Ascii(char32_t left, char32_t right,
-                                                int previousWidth) const {
-        uint8_t entry = FTable[left * 128 + right];
+    [[gnu::always_inline]] layout::TJoinH Ascii(const uint8_t* table, char32_t left,
+                                                char32_t right, int previousWidth) const {
+        uint8_t entry = table[left * 128 + right];
         if (entry == kUnknown) [[unlikely]]
             entry = Learn(left, right, previousWidth);
-        if (entry & kReplace) return {layout::TJoinH::Replace, static_cast<char32_t>(entry & 0x7F)};
-        return {entry == kLeave ? layout::TJoinH::Leave : layout::TJoinH::Spring, 0};
+        // kLeave and kReplace entries only (see kSprings), read without a branch.
+        static_assert(layout::TJoinH::Leave == 0 && layout::TJoinH::Replace == 1 && kLeave < 0x80);
+        return {static_cast<layout::TJoinH::TKind>(entry >> 7), static_cast<char32_t>(entry & 0x7F)};
     }
 
     [[gnu::noinline]] uint8_t Learn(char32_t left, char32_t right, int previousWidth) const {
@@ -536,12 +547,12 @@ private:
         uint8_t& entry = FTable[left * 128 + right];
         entry = join.Kind == layout::TJoinH::Replace
                     ? static_cast<uint8_t>(kReplace | (join.Char & 0x7F))
-                    : static_cast<uint8_t>(join.Kind == layout::TJoinH::Leave ? kLeave : kSpring);
+                    : kLeave;
         return entry;
     }
 
     const TRules& FRules;
-    // kUnknown: not worked out yet; kReplace with the joined character, kLeave or kSpring.
+    // kUnknown: not worked out yet; kReplace with the joined character, or kLeave.
     mutable std::vector<uint8_t> FTable = std::vector<uint8_t>(128 * 128, kUnknown);
 };
 
@@ -843,7 +854,6 @@ private:
     void BeginFeed(bool afterLineEnd) {
         FRows.resize(FHeight);
         FLastVisible.assign(FHeight, 0);
-        FProfiles.resize(FHeight);
         FInLine = false;
         FPreviousEnd = afterLineEnd;
     }
@@ -930,22 +940,21 @@ private:
             for (const auto& row : FRows) FWidest = std::max(FWidest, row.size());
             return;
         }
-        for (const auto& row : FProfiles) FWidest = std::max(FWidest, static_cast<size_t>(row.Length));
+        FWidest = std::max(FWidest, static_cast<size_t>(FColumn));
     }
 
     bool Measure(int32_t code) {
         if (FPosition == 0) {
             // The first character keeps columns by a rule of its own: it is placed on the rows.
             Place(code);
-            for (size_t r = 0; r < FHeight; ++r)
-                FProfiles[r] = layout::ProfileOf<Cell>(FRows[r], FLastVisible[r]);
-            return true;
+            FColumn = FRows.empty() ? 0 : static_cast<int>(FRows[0].size());
+            return layout::RowEndsOf(FRows, FLastVisible, FRowEnds);
         }
         const layout::TGlyph<Cell>& glyph = Glyph(code);
         bool measured = false;
         WithJoiner([&](const auto& joiner) {
             measured =
-                layout::MeasureGlyph(FProfiles, glyph, FPreviousWidth, FRules, joiner);
+                layout::MeasureGlyph(FColumn, FRowEnds, glyph, FPreviousWidth, FRules, joiner);
         });
         if (!measured) return false;
         ++FPosition;
@@ -973,7 +982,7 @@ private:
         else if (FRules.HorizontalSpring != -1)
             body(TOverlapJoiner());
         else if (FAsciiCells)
-            body(TSmushJoiner::TAsciiOnly{FSmush});
+            body(FSmush.AsciiOnly());
         else
             body(FSmush);
     }
@@ -1010,7 +1019,9 @@ private:
     std::vector<TCellRow<Cell>> FRows;
     std::vector<int> FLastVisible;
     std::vector<layout::TJunction> FJunctions;
-    std::vector<layout::TRowProfile<Cell>> FProfiles;  // the rows of a line being measured
+    // A line being measured: its length and its rows' ends.
+    int FColumn = 0;
+    std::vector<layout::TRowEnd<Cell>> FRowEnds;
     std::vector<int> FGlyphOfSlot;
     std::vector<const layout::TGlyph<Cell>*> FGlyphOfLowCode =
         std::vector<const layout::TGlyph<Cell>*>(256, nullptr);

@@ -438,18 +438,21 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
     const size_t height = rows.size();
     const Cell* cells = glyph.Cells.data();
     if (rules.FullWidth) {
+        // Through pointers of its own, which no store can change.
+        const typename TGlyph<Cell>::Row* glyphRows = glyph.Rows.data();
+        Row* row = rows.data();
+        int* last = lastVisible.data();
         for (size_t r = 0; r < height; ++r) {
-            const auto& g = glyph.Rows[r];
-            Row& row = rows[r];
-            const size_t old = row.size();
+            const auto& g = glyphRows[r];
+            const size_t old = row[r].size();
             if constexpr (kDirect) {
-                row.grow_to(old + g.Length + kCellSlack);
-                CopyCells(row.data() + old, cells + g.Offset, static_cast<int>(g.Length));
-                row.set_size(old + g.Length);
+                row[r].grow_to(old + g.Length + kCellSlack);
+                CopyCells(row[r].data() + old, cells + g.Offset, static_cast<int>(g.Length));
+                row[r].set_size(old + g.Length);
             } else {
-                row.append(cells + g.Offset, g.Length);
+                row[r].append(cells + g.Offset, g.Length);
             }
-            if (g.Last > 0) lastVisible[r] = static_cast<int>(old) + g.Last;
+            if (g.Last > 0) last[r] = static_cast<int>(old) + g.Last;
         }
         return;
     }

@@ -1295,11 +1295,12 @@ size_t TUtf8TextSource::Read(int32_t* codes, size_t max) {
             continue;
         }
         if (FNext >= FBytes.size()) break;
-        // The next line: up to CR LF, CR or LF.
-        size_t end = FBytes.find_first_of("\r\n", FNext);
+        // The next line: up to CR LF, CR or LF (find_first_of would search the two characters
+        // for every byte).
+        size_t end = FNext;
+        while (end < FBytes.size() && FBytes[end] != '\n' && FBytes[end] != '\r') ++end;
         size_t after;
-        if (end == std::string_view::npos) {
-            end = FBytes.size();
+        if (end == FBytes.size()) {
             after = end;
         } else {
             after =

@@ -2,8 +2,8 @@
 # Measures the whole glyfor-letter process against figlet in one run, on the same font and input:
 #   speed   1 MB of 60-character lines in smushing, kerning and full width, median of RUNS runs
 #           each (the runs of both programs interleaved, so that both see the same machine);
-#   growth  glyfor-letter's processor time for 100 KB, 1 MB and 10 MB (the empty and the 100 KB
-#           runs 5 times as often, being short), and the ratio per tenfold input;
+#   growth  glyfor-letter's processor time for 100 KB, 1 MB and 10 MB on one thread (the empty and
+#           the 100 KB runs 5 times as often, being short), and the ratio per tenfold input;
 #   memory  glyfor-letter's peak resident memory for 1 MB and 10 MB of 60-character lines, and for
 #           one line of LONG_LINE characters next to the size of its own output.
 #
@@ -104,14 +104,16 @@ for name, g, f in MODES:
     print(f"  {name:<11} {wf:7.3f} / {cf:5.3f} {wg:7.3f} / {cg:5.3f} {wf / wg:5.1f}x / {cf / cg:4.1f}x")
 
 print()
-print("Growth of glyfor-letter's processor time per tenfold input (60-character lines); 'net':")
-print("the ratios less the run on an empty input (process start-up and font loading):")
+print("Growth of glyfor-letter's processor time per tenfold input (60-character lines, --threads 1:")
+print("a long text is lettered on two threads, a short one on one); 'net': the ratios less the run")
+print("on an empty input (process start-up and font loading):")
 print(f"  {'mode':<11} {'empty':>7} {'100 KB':>8} {'1 MB':>8} {'10 MB':>8} {'x10':>6} {'x10':>6}"
       f" {'net x10':>8} {'net x10':>8}")
 # A run of a few milliseconds is at the mercy of one preemption or one cold cache: the empty and
 # the 100 KB runs are repeated more often, so that their medians are as steady as the others'.
 for name, g, _ in MODES:
-    t = [median_runs([glyfor(g)], f"{work}/{size}.txt", runs * 5 if size in ("empty", "100k") else runs)[0][1]
+    t = [median_runs([glyfor(g + ["--threads", "1"])], f"{work}/{size}.txt",
+                     runs * 5 if size in ("empty", "100k") else runs)[0][1]
          for size in ("empty", "100k", "1m", "10m")]
     net = [x - t[0] for x in t]
     print(f"  {name:<11} {t[0]:6.4f}s {t[1]:7.3f}s {t[2]:7.3f}s {t[3]:7.3f}s {t[2] / t[1]:6.1f}"

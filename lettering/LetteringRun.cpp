@@ -723,9 +723,9 @@ private:
 class TLineParts {
 public:
     explicit TLineParts(TCodeSource& source) : FSource(source) {}
-    // The next part: whole lines of at least size codes; a line that goes on eight times longer
-    // cut there; what is left at the end. False at the end.
-    bool Next(std::vector<int32_t>& part, size_t size) {
+    // The next part: whole lines of kPartCodes codes or more; a line that goes on eight times
+    // longer cut there; what is left at the end. False at the end.
+    bool Next(std::vector<int32_t>& part) {
         part.clear();
         for (;;) {
             if (FAt == FCount) {
@@ -736,13 +736,15 @@ public:
             while (FAt < FCount) {
                 const int32_t code = FBuffer[FAt++];
                 part.push_back(code);
-                if ((code == kLineEnd && part.size() >= size) || part.size() >= 8 * size)
+                if ((code == kLineEnd && part.size() >= kPartCodes) ||
+                    part.size() >= 8 * kPartCodes)
                     return true;
             }
         }
     }
 
 private:
+    static constexpr size_t kPartCodes = 32768;
     TCodeSource& FSource;
     int32_t FBuffer[4096];
     size_t FAt = 0;
@@ -799,10 +801,7 @@ public:
 
     // Feed on two threads: the source is read in parts of whole lines, and while this thread
     // makes a part's big lines into the stack, the worker makes the next part's, which are
-    // stacked after them. A line too long for a part is made here. The worker's parts are the
-    // larger: this thread also reads the text, stacks the rows and hands them on.
-    static constexpr size_t kMyPart = 32768;
-    static constexpr size_t kTheirPart = kMyPart;
+    // stacked after them. A line too long for a part is made here.
     TRunStatus FeedInParts(TCodeSource& source, TRowStack<Cell>& stack, TPartWorker<Cell>& worker,
                            const TRunProgress& progress, size_t progressBase,
                            size_t progressTotal) {
@@ -815,9 +814,9 @@ public:
             ~TStopOnExit() { Worker.Cancel(); }
         } stopOnExit{worker};
         size_t done = 0;
-        while (parts.Next(mine, kMyPart)) {
+        while (parts.Next(mine)) {
             // A part that ends a line is followed by one that begins a line.
-            const bool shared = mine.back() == kLineEnd && parts.Next(theirs, kTheirPart);
+            const bool shared = mine.back() == kLineEnd && parts.Next(theirs);
             const bool toWorker = shared && theirs.back() == kLineEnd;
             if (toWorker) worker.Start(theirs.data(), theirs.size(), FWidthsOnly);
             for (size_t at = 0; at < mine.size(); at += kProgressEvery) {

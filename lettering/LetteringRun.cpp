@@ -847,7 +847,11 @@ public:
 
     size_t Widest() const { return FWidest; }
     // Only the widest row is wanted: the big lines are measured, not stacked.
-    void MeasureWidthsOnly(bool only) { FWidthsOnly = only; }
+    void MeasureWidthsOnly(bool only) {
+        FWidthsOnly = only;
+        // Measuring keeps every line's codes; a long line's would stay on through the next run.
+        FLineCodes = TLineCodes();
+    }
 
 private:
     void BeginFeed(bool afterLineEnd) {

@@ -178,8 +178,7 @@ namespace {
 // Each lettering benchmark in each mode, for 10,000 input characters and each tenfold more up to
 // largest (the ratio of neighbouring times is the engine's growth per tenfold input), on one
 // thread and on up to two.
-void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode),
-                   int64_t largest) {
+void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode), int64_t largest) {
     const std::pair<const char*, Mode> modes[] = {{"smushing", Mode::Smushing},
                                                   {"kerning", Mode::Kerning},
                                                   {"full_width", Mode::FullWidth},

@@ -187,8 +187,10 @@ struct TGlyph {
         Cells.clear();
         Rows.clear();
         for (const Text& row : rows) {
-            Row r{static_cast<uint32_t>(Cells.size()), static_cast<uint32_t>(row.size()), 0, 0, -1,
-                  kBlank, kBlank};
+            Row r{};
+            r.Offset = static_cast<uint32_t>(Cells.size());
+            r.Length = static_cast<uint32_t>(row.size());
+            r.RightCell = r.LastCell = kBlank;
             for (size_t i = 0; i < row.size(); ++i) {
                 Cells.push_back(static_cast<Cell>(row[i]));
                 if (row[i] != kBlank) {
@@ -279,8 +281,7 @@ struct TJoinStep {
     char32_t Joined;  // what replaces the pair
 };
 
-// lastChar: the cell at lastVisible (a blank for none). Written with selects rather than
-// branches: which way each row goes follows the text.
+// The join step of a glyph row; lastChar: the cell at lastVisible (a blank for none).
 template <class GlyphRow, class Joiner>
 [[gnu::always_inline]] inline TJoinStep JoinStep(const GlyphRow& g, int column, int gap,
                                                  int lastVisible, char32_t lastChar,
@@ -313,9 +314,11 @@ inline int LastVisibleAfter(const TJoinStep& s, int glyphLast, int lastVisible) 
 
 // The direct case of PlaceGlyph, each cell written once.
 template <class Cell, class Joiner>
-[[gnu::always_inline]] inline int WriteJoined(TCellRow<Cell>& row, const typename TGlyph<Cell>::Row& g, const Cell* glyph,
-                int oldLength, int gap, int previousWidth, const TRules& rules, int lastVisible,
-                const Joiner& joiner) {
+[[gnu::always_inline]] inline int WriteJoined(TCellRow<Cell>& row,
+                                              const typename TGlyph<Cell>::Row& g,
+                                              const Cell* glyph, int oldLength, int gap,
+                                              int previousWidth, const TRules& rules,
+                                              int lastVisible, const Joiner& joiner) {
     const char32_t lastChar =
         lastVisible > 0 ? static_cast<char32_t>(row[lastVisible - 1]) : kBlank;
     const TJoinStep s =
@@ -350,8 +353,9 @@ bool RowEndsOf(const std::vector<Row>& rows, const std::vector<int>& lastVisible
     ends.resize(rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         if (rows[r].size() != rows[0].size()) return false;
-        ends[r] = {lastVisible[r], lastVisible[r] > 0 ? static_cast<Cell>(rows[r][lastVisible[r] - 1])
-                                                      : static_cast<Cell>(kBlank)};
+        ends[r] = {lastVisible[r], lastVisible[r] > 0
+                                       ? static_cast<Cell>(rows[r][lastVisible[r] - 1])
+                                       : static_cast<Cell>(kBlank)};
     }
     return true;
 }
@@ -385,12 +389,12 @@ bool MeasureGlyph(int& column, std::vector<TRowEnd<Cell>>& ends, const TGlyph<Ce
     int shortest = INT_MAX, longest = INT_MIN;
     bool unknown = false;
     for (size_t r = 0; r < height; ++r) {
-        const TJoinStep s = JoinStep(g[r], column, gap, end[r].LastVisible,
-                                     static_cast<char32_t>(end[r].LastChar), previousWidth, rules,
-                                     joiner);
+        const TJoinStep s =
+            JoinStep(g[r], column, gap, end[r].LastVisible, static_cast<char32_t>(end[r].LastChar),
+                     previousWidth, rules, joiner);
         const int last = LastVisibleAfter(s, g[r].Last, end[r].LastVisible);
         unknown |= last < 0;
-        end[r].LastChar = g[r].Last > s.From                 ? static_cast<Cell>(g[r].LastCell)
+        end[r].LastChar = g[r].Last > s.From                ? static_cast<Cell>(g[r].LastCell)
                           : s.Replace && s.Joined != kBlank ? static_cast<Cell>(s.Joined)
                                                             : end[r].LastChar;
         end[r].LastVisible = last;
@@ -421,8 +425,8 @@ bool PlaceDirect(TCellRow<Cell>* rows, int* lastVisible, size_t height, const TG
     if (gap == INT_MAX) gap = 0;
     for (size_t r = 0; r < height; ++r) {
         const auto& g = glyphRows[r];
-        lastVisible[r] = WriteJoined(rows[r], g, cells + g.Offset, column, gap, previousWidth, rules,
-                                     lastVisible[r], joiner);
+        lastVisible[r] = WriteJoined(rows[r], g, cells + g.Offset, column, gap, previousWidth,
+                                     rules, lastVisible[r], joiner);
     }
     return true;
 }

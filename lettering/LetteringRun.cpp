@@ -522,7 +522,7 @@ public:
         const TSmushJoiner* Smush;
         const uint8_t* Table;
         [[gnu::always_inline]] layout::TJoinH operator()(char32_t left, char32_t right,
-                                                          int previousWidth) const {
+                                                         int previousWidth) const {
             return Smush->Ascii(Table, left, right, previousWidth);
         }
     };
@@ -531,14 +531,15 @@ public:
 private:
     static constexpr uint8_t kUnknown = 0, kLeave = 1, kReplace = 0x80;
 
-    [[gnu::always_inline]] layout::TJoinH Ascii(const uint8_t* table, char32_t left,
-                                                char32_t right, int previousWidth) const {
+    [[gnu::always_inline]] layout::TJoinH Ascii(const uint8_t* table, char32_t left, char32_t right,
+                                                int previousWidth) const {
         uint8_t entry = table[left * 128 + right];
         if (entry == kUnknown) [[unlikely]]
             entry = Learn(left, right, previousWidth);
         // kLeave and kReplace entries only (see kSprings), read without a branch.
         static_assert(layout::TJoinH::Leave == 0 && layout::TJoinH::Replace == 1 && kLeave < 0x80);
-        return {static_cast<layout::TJoinH::TKind>(entry >> 7), static_cast<char32_t>(entry & 0x7F)};
+        return {static_cast<layout::TJoinH::TKind>(entry >> 7),
+                static_cast<char32_t>(entry & 0x7F)};
     }
 
     [[gnu::noinline]] uint8_t Learn(char32_t left, char32_t right, int previousWidth) const {
@@ -1134,8 +1135,7 @@ constexpr size_t kTwoThreadsFrom = 65536;
 template <class Cell>
 std::unique_ptr<TPartWorker<Cell>> WorkerFor(const TBldEngine& engine, const TRules& rules,
                                              size_t codes) {
-    if (codes >= kTwoThreadsFrom && rules.Threads >= 2 &&
-        std::thread::hardware_concurrency() >= 2)
+    if (codes >= kTwoThreadsFrom && rules.Threads >= 2 && std::thread::hardware_concurrency() >= 2)
         return std::make_unique<TPartWorker<Cell>>(engine, rules);
     return nullptr;
 }
@@ -1176,8 +1176,8 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
         TMeasureSink<Cell> measure;
         try {
             source.Rewind();
-            const TRunStatus status =
-                runner.Run(source, measure, std::nullopt, !holdAll, false, progress, 0, total, worker.get());
+            const TRunStatus status = runner.Run(source, measure, std::nullopt, !holdAll, false,
+                                                 progress, 0, total, worker.get());
             if (status != TRunStatus::Done) return status;
         } catch (const TReachBack&) {
             holdAll = true;
@@ -1194,7 +1194,8 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     runner.MeasureWidthsOnly(false);
     source.Rewind();
     // It hands rows on exactly when the first pass dropped them, so it never needs one either.
-    return runner.Run(source, sink, widest, !holdAll, true, progress, total / 2, total, worker.get());
+    return runner.Run(source, sink, widest, !holdAll, true, progress, total / 2, total,
+                      worker.get());
 }
 
 // Runs one of the two forms of a run with the cells the font needs, turning failures into a

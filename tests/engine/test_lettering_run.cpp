@@ -136,15 +136,28 @@ TEST(LetteringRun, StreamedRowsArePaddedToTheWidestRow) {
         TTextUnicode codes;
     };
     const std::vector<Case> cases = {
-        {"a hardblank at a row's end joined into a blank", 1, {{'a', {"a$"}}, {'b', {"  "}}},
-         false, {'a', 'b', 'a', 'b', 'a', 13, 'a', 13}},
-        {"rows of different lengths", 3, {{'a', {"aa", "aa", "aa"}}, {'c', {"cc", "c", "ccc"}}},
-         false, {'a', 'c', 'a', 'a', 'c', 'a', 13, 'a', 13}},
-        {"a glyph with an empty row", 2, {{'a', {"aa", "aa"}}, {'d', {"d", ""}}}, false,
+        {"a hardblank at a row's end joined into a blank",
+         1,
+         {{'a', {"a$"}}, {'b', {"  "}}},
+         false,
+         {'a', 'b', 'a', 'b', 'a', 13, 'a', 13}},
+        {"rows of different lengths",
+         3,
+         {{'a', {"aa", "aa", "aa"}}, {'c', {"cc", "c", "ccc"}}},
+         false,
+         {'a', 'c', 'a', 'a', 'c', 'a', 13, 'a', 13}},
+        {"a glyph with an empty row",
+         2,
+         {{'a', {"aa", "aa"}}, {'d', {"d", ""}}},
+         false,
          {'a', 'd', 'a', 'd', 'a', 13, 'd', 13}},
-        {"right to left, codes of four bytes", 3,
-         {{'a', {"aa", "aa", "aa"}}, {0x2588, {"\u2588\u2588", "\u2588", "\u2588 \u2588"}}, {300, {"x ", " x", "$ "}}},
-         true, {'a', 0x2588, 300, 'a', 0x2588, 'a', 300, 13, 'a', 13}},
+        {"right to left, codes of four bytes",
+         3,
+         {{'a', {"aa", "aa", "aa"}},
+          {0x2588, {"\u2588\u2588", "\u2588", "\u2588 \u2588"}},
+          {300, {"x ", " x", "$ "}}},
+         true,
+         {'a', 0x2588, 300, 'a', 0x2588, 'a', 300, 13, 'a', 13}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,10 +177,11 @@ TEST(LetteringRun, StreamedRowsArePaddedToTheWidestRow) {
     }
 }
 
-TEST(LetteringRun, RightToLeftLinesKeepEveryCode) {
-    // A right-to-left line is placed last code first once it ends; codes of every size (one byte,
-    // the byte boundary, beyond 16 bits, negative code tags) must come back in order. In full
-    // width each glyph shows whole, so the result is the glyphs' rows in reverse order.
+TEST(LetteringRun, KeptLinesKeepEveryCode) {
+    // A line is kept whole and placed once it has ended while a stream measures it, and right to
+    // left, last code first: codes of every size (one byte, the byte boundary, beyond 16 bits,
+    // negative code tags) must come back in order. In full width each glyph shows whole, so the
+    // result is the glyphs' rows in order or in reverse, padded to the widest row.
     const std::vector<int32_t> drawn = {'a', 254, 255, 256, 0x2588, 70000, -3};
     std::map<int32_t, std::vector<std::string>> rowsOf;
     std::vector<fixtures::TestGlyph> glyphs;
@@ -178,33 +192,44 @@ TEST(LetteringRun, RightToLeftLinesKeepEveryCode) {
     }
     TBldEngine e;
     fixtures::LoadTestFont(e, 3, glyphs);
-    e.FFontValues.PrintDirection = 1;
     e.FullWidth = true;
     std::mt19937 rng(7);
-    for (const size_t length : {1u, 2u, 40u, 5000u}) {
-        TTextUnicode codes;
-        std::string expected;
-        for (int line = 0; line < 3; ++line) {
-            std::vector<std::string> rows(3);
-            for (size_t n = 0; n < length; ++n) {
-                // Codes the font lacks (one past a drawn one) take the blank fallback character.
-                const int32_t code =
-                    drawn[rng() % drawn.size()] + (n > 0 && rng() % 8 == 0 ? 1 : 0);
-                codes.push_back(code);
-                const auto glyph = rowsOf.find(code);
-                for (size_t r = 0; r < 3; ++r)
-                    rows[r].insert(0, glyph == rowsOf.end() ? "  " : glyph->second[r]);
+    for (const int direction : {1, 0}) {
+        e.FFontValues.PrintDirection = static_cast<uint8_t>(direction);
+        for (const size_t length : {1u, 2u, 40u, 5000u}) {
+            SCOPED_TRACE("direction " + std::to_string(direction) + " length " +
+                         std::to_string(length));
+            TTextUnicode codes;
+            std::vector<std::string> rows;
+            for (const size_t lineLength : {length, length / 2 + 1, length}) {
+                std::vector<std::string> line(3);
+                for (size_t n = 0; n < lineLength; ++n) {
+                    // Codes the font lacks (one past a drawn one) take the blank fallback
+                    // character.
+                    const int32_t code =
+                        drawn[rng() % drawn.size()] + (n > 0 && rng() % 8 == 0 ? 1 : 0);
+                    codes.push_back(code);
+                    const auto glyph = rowsOf.find(code);
+                    for (size_t r = 0; r < 3; ++r) {
+                        const std::string cells = glyph == rowsOf.end() ? "  " : glyph->second[r];
+                        line[r] = direction == 1 ? cells + line[r] : line[r] + cells;
+                    }
+                }
+                codes.push_back(13);
+                rows.insert(rows.end(), line.begin(), line.end());
             }
-            codes.push_back(13);
-            for (const auto& row : rows) expected += row + "\r\n";
+            std::string expected;
+            for (const auto& row : rows)
+                expected +=
+                    row + std::string(std::min<size_t>(2 * length - row.size(), 255), ' ') + "\r\n";
+            Text whole;
+            ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
+            EXPECT_EQ(U8(whole), expected);
+            CollectRows streamed;
+            lettering::TCodeArraySource source(codes);
+            ASSERT_EQ(e.StreamCodes(source, streamed), TRunStatus::Done);
+            EXPECT_EQ(streamed.text, expected);
         }
-        Text whole;
-        ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
-        EXPECT_EQ(U8(whole), expected) << length;
-        CollectRows rows;
-        lettering::TCodeArraySource source(codes);
-        ASSERT_EQ(e.StreamCodes(source, rows), TRunStatus::Done);
-        EXPECT_EQ(rows.text, expected) << length;
     }
 }
 

@@ -338,11 +338,12 @@ template <class Cell, class Joiner>
     return LastVisibleOf(row, std::min(s.Keep, oldLength), lastVisible);
 }
 
-// A row's end as the direct case of PlaceGlyph reads it: its last visible position (0 for none)
-// and the cell there. Measured rows are all as long as the big line.
+// A row's end as the direct case of PlaceGlyph reads it, for a row as long as its big line: how
+// far its last visible cell lies from the line's end (counted from the first cell when the row
+// shows nothing, as the gap reads such a row) and the cell there, a blank when none.
 template <class Cell>
 struct TRowEnd {
-    int LastVisible = 0;
+    int Distance = 0;
     Cell LastChar = static_cast<Cell>(kBlank);
 };
 
@@ -353,17 +354,18 @@ bool RowEndsOf(const std::vector<Row>& rows, const std::vector<int>& lastVisible
     ends.resize(rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         if (rows[r].size() != rows[0].size()) return false;
-        ends[r] = {lastVisible[r], lastVisible[r] > 0
-                                       ? static_cast<Cell>(rows[r][lastVisible[r] - 1])
-                                       : static_cast<Cell>(kBlank)};
+        const int last = lastVisible[r];
+        ends[r] = {static_cast<int>(rows[r].size()) - std::max(last, 1),
+                   last > 0 ? static_cast<Cell>(rows[r][last - 1]) : static_cast<Cell>(kBlank)};
     }
     return true;
 }
 
 // PlaceGlyph for a character after the first on a big line known by its length (column) and its
-// rows' ends: the same length and ends, nothing written. False when that does not tell: a glyph
-// row that is empty or not as long as the others in full width, rows that would not all be as
-// long, a last visible cell joined into a blank. The ends are then of no use.
+// rows' ends: the same length and ends, nothing written. Every position is counted from the
+// line's end, so that most of what a row becomes is the glyph's own. False when that does not
+// tell: a glyph row that is empty or not as long as the others in full width, rows that would
+// not all be as long, a last visible cell joined into a blank. The ends are then of no use.
 template <class Cell, class Joiner>
 bool MeasureGlyph(int& column, std::vector<TRowEnd<Cell>>& ends, const TGlyph<Cell>& glyph,
                   int previousWidth, const TRules& rules, const Joiner joiner) {
@@ -373,8 +375,12 @@ bool MeasureGlyph(int& column, std::vector<TRowEnd<Cell>>& ends, const TGlyph<Ce
     if (height == 0) return true;
     if (rules.FullWidth) {
         for (size_t r = 0; r < height; ++r) {
-            if (g[r].Length != g[0].Length) return false;
-            if (g[r].Last > 0) end[r] = {column + g[r].Last, static_cast<Cell>(g[r].LastCell)};
+            const int length = static_cast<int>(g[r].Length);
+            if (length != static_cast<int>(g[0].Length)) return false;
+            if (g[r].Last > 0)
+                end[r] = {length - g[r].Last, static_cast<Cell>(g[r].LastCell)};
+            else
+                end[r].Distance += length;
         }
         column += static_cast<int>(g[0].Length);
         return true;
@@ -382,26 +388,38 @@ bool MeasureGlyph(int& column, std::vector<TRowEnd<Cell>>& ends, const TGlyph<Ce
     int gap = INT_MAX;
     for (size_t r = 0; r < height; ++r) {
         if (g[r].Length == 0) return false;
-        const int rowGap = column + g[r].Right - std::max(end[r].LastVisible, 1);
+        const int rowGap = end[r].Distance + g[r].Right;
         if (rowGap < 0) return false;
         gap = std::min(gap, rowGap);
     }
     int shortest = INT_MAX, longest = INT_MIN;
     bool unknown = false;
     for (size_t r = 0; r < height; ++r) {
-        const TJoinStep s =
-            JoinStep(g[r], column, gap, end[r].LastVisible, static_cast<char32_t>(end[r].LastChar),
-                     previousWidth, rules, joiner);
-        const int last = LastVisibleAfter(s, g[r].Last, end[r].LastVisible);
-        unknown |= last < 0;
-        end[r].LastChar = g[r].Last > s.From                ? static_cast<Cell>(g[r].LastCell)
-                          : s.Replace && s.Joined != kBlank ? static_cast<Cell>(s.Joined)
-                                                            : end[r].LastChar;
-        end[r].LastVisible = last;
-        shortest = std::min(shortest, s.Length);
-        longest = std::max(longest, s.Length);
+        const int distance = end[r].Distance;
+        const char32_t lastChar = static_cast<char32_t>(end[r].LastChar);
+        // The row meets the glyph at its last visible cell: the pair's left one.
+        const bool meets = distance + g[r].Right == gap;
+        const TJoinH join = joiner(meets ? lastChar : kBlank, g[r].RightCell, previousWidth);
+        const int replace = join.Kind == TJoinH::Replace ? 1 : 0;
+        const int spring =
+            Joiner::kSprings && join.Kind == TJoinH::Spring ? rules.HorizontalSpring : 0;
+        const int keep = g[r].Right - gap - replace;  // less the line's length, as all below
+        const int from = g[r].Right + replace;        // in the glyph
+        const int grown = static_cast<int>(g[r].Length) - gap + spring - replace;
+        const bool glyphShows = g[r].Last > from;
+        const bool joinedShows = replace != 0 && join.Char != kBlank;
+        // A last visible cell joined into a blank: the one before it is not known here.
+        unknown |= !glyphShows && !joinedShows && lastChar != kBlank && distance + keep < 0;
+        end[r].Distance = glyphShows    ? static_cast<int>(g[r].Length) - g[r].Last
+                          : joinedShows ? grown - keep - 1
+                                        : distance + grown;
+        end[r].LastChar = glyphShows    ? static_cast<Cell>(g[r].LastCell)
+                          : joinedShows ? static_cast<Cell>(join.Char)
+                                        : end[r].LastChar;
+        shortest = std::min(shortest, grown);
+        longest = std::max(longest, grown);
     }
-    column = longest;
+    column += longest;
     return !unknown && shortest == longest;
 }
 

@@ -23,16 +23,16 @@ namespace lettering {
 // Why a font file did not load; LoadFailure words each in English.
 enum class TLoadFailure {
     None,
-    TooLarge,           // "it is larger than 64 MiB"
-    Unreadable,         // "the file cannot be read"
-    NotAFont,           // "it is not a font"
-    ZeroHeight,         // "its height is 0"
-    TooManyCharacters,  // "it has too many characters"
-    NoCharacter,        // "it holds no character"
-    Damaged,            // "it is truncated or damaged"
-    DamagedZip,         // "the zip archive is damaged"
-    OutOfMemory,        // "there is not enough memory to read it"
-    Unknown,            // "it cannot be read as a font"
+    TooLarge,          // "it is larger than 64 MiB"
+    Unreadable,        // "the file cannot be read"
+    NotAFont,          // "it is not a font"
+    ZeroHeight,        // "its height is 0"
+    TooManyCharacters, // "it has too many characters"
+    NoCharacter,       // "it holds no character"
+    Damaged,           // "it is truncated or damaged"
+    DamagedZip,        // "the zip archive is damaged"
+    OutOfMemory,       // "there is not enough memory to read it"
+    Unknown,           // "it cannot be read as a font"
 };
 
 // Character codes of one text, 13 ending each input line.

@@ -646,8 +646,8 @@ TEST_F(GlyforLetterTest, TextThatCannotBeLetteredExitsWithCode1) {
 }
 
 TEST_F(GlyforLetterTest, RunningOutOfMemoryExitsWithCode1) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #endif
     // A wide font and one long line, whose rows need far more than the address space left.
     const std::string wide(40, '#');

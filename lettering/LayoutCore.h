@@ -423,12 +423,14 @@ bool MeasureGlyph(int& column, std::vector<TRowEnd<Cell>>& ends, const TGlyph<Ce
     return !unknown && shortest == longest;
 }
 
-// PlaceGlyph for a character after the first when every row takes the direct case; false, with
-// nothing changed, when one does not. The rows and the glyph's rows are read through pointers of
-// its own, which no store can change.
+// PlaceGlyph for a character after the first when every row takes the direct case (not in full
+// width); false, with nothing changed, when one does not. The rows and the glyph's rows are read
+// through pointers of its own, which no store can change.
 template <class Cell, class Joiner>
-bool PlaceDirect(TCellRow<Cell>* rows, int* lastVisible, size_t height, const TGlyph<Cell>& glyph,
-                 int previousWidth, const TRules& rules, const Joiner joiner) {
+[[gnu::always_inline]] inline bool PlaceDirect(TCellRow<Cell>* rows, int* lastVisible,
+                                               size_t height, const TGlyph<Cell>& glyph,
+                                               int previousWidth, const TRules& rules,
+                                               const Joiner joiner) {
     const typename TGlyph<Cell>::Row* glyphRows = glyph.Rows.data();
     const Cell* cells = glyph.Cells.data();
     const int column = height > 0 ? static_cast<int>(rows[0].size()) : 0;
@@ -479,11 +481,6 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
         return;
     }
 
-    if constexpr (kDirect) {
-        if (position > 1 && PlaceDirect(rows.data(), lastVisible.data(), height, glyph,
-                                        previousWidth, rules, joiner))
-            return;
-    }
     int column = height > 0 ? static_cast<int>(rows[0].size()) : 0;
     // The first character keeps everything but the blank columns that all its rows have just
     // before its last column.

@@ -970,6 +970,11 @@ private:
         const layout::TGlyph<Cell>& glyph = Glyph(code);
         ++FPosition;
         WithJoiner([&](const auto& joiner) {
+            // Most characters join every row at its end; the others take the long way.
+            if (FPosition > 1 && !FRules.FullWidth &&
+                layout::PlaceDirect(FRows.data(), FLastVisible.data(), FRows.size(), glyph,
+                                    FPreviousWidth, FRules, joiner))
+                return;
             layout::PlaceGlyph(FRows, FLastVisible, glyph, FPosition, FPreviousWidth, FRules,
                                FJunctions, joiner);
         });
@@ -1281,12 +1286,19 @@ size_t TUtf8TextSource::Read(int32_t* codes, size_t max) {
         if (FInLine) {
             const std::string_view line = FBytes.substr(0, FLineEnd);
             while (count < max && FNext < FLineEnd) {
-                const auto byte = static_cast<unsigned char>(FBytes[FNext]);
-                if (byte < 0x80) {
-                    codes[count++] = byte;
-                    ++FNext;
-                    continue;
+                // A run of ASCII bytes, found eight at a time, is copied in one plain loop.
+                const auto* bytes = reinterpret_cast<const unsigned char*>(FBytes.data()) + FNext;
+                const size_t room = std::min(max - count, FLineEnd - FNext);
+                size_t ascii = 0;
+                for (uint64_t eight; ascii + 8 <= room; ascii += 8) {
+                    std::memcpy(&eight, bytes + ascii, 8);
+                    if (eight & 0x8080808080808080u) break;
                 }
+                while (ascii < room && bytes[ascii] < 0x80) ++ascii;
+                for (size_t i = 0; i < ascii; ++i) codes[count + i] = bytes[i];
+                count += ascii;
+                FNext += ascii;
+                if (ascii == room) continue;
                 char32_t c;
                 FNext += DecodeUtf8At(line, FNext, c);
                 codes[count++] = static_cast<int32_t>(c);

@@ -233,6 +233,53 @@ TEST(LetteringRun, KeptLinesKeepEveryCode) {
     }
 }
 
+// A UTF-8 text read in pieces of any size letters as LetterText letters the decoded text: runs of
+// ASCII of every length between characters of two to four bytes, bytes that are not UTF-8 (read
+// as Latin-1), the three kinds of line end, blank lines. In full width every character shows as a
+// letter of its own.
+TEST(LetteringRun, Utf8SourceLettersAsTheText) {
+    const std::vector<int32_t> drawn = {'a', 'b', 'c', 'd',  'e',    'f',     'g',  'h',
+                                        'i', 'j', '$', 0xE9, 0x2588, 0x1F600, 0xFF, 0xC3};
+    std::vector<fixtures::TestGlyph> glyphs;
+    for (size_t g = 0; g < drawn.size(); ++g)
+        glyphs.push_back({drawn[g], {std::string(1, static_cast<char>('A' + g))}});
+    TBldEngine e;
+    fixtures::LoadTestFont(e, 1, glyphs);
+    e.FullWidth = true;
+    // The pieces of a text read a few codes at a time.
+    class Capped : public lettering::TCodeSource {
+    public:
+        Capped(lettering::TCodeSource& source, size_t cap) : FSource(source), FCap(cap) {}
+        size_t Read(int32_t* codes, size_t max) override {
+            return FSource.Read(codes, std::min(max, FCap));
+        }
+        void Rewind() override { FSource.Rewind(); }
+        size_t Size() const override { return FSource.Size(); }
+
+    private:
+        lettering::TCodeSource& FSource;
+        size_t FCap;
+    };
+    const std::vector<std::string> pieces = {
+        "a", "bcdefghij", " ", "$", "\xc3\xa9", "\xe2\x96\x88", "\xf0\x9f\x98\x80", "\xff", "\xc3",
+        "\r\n", "\n", "\r",
+        // A byte that is not UTF-8 where a run of ASCII begins.
+        "\xffbcdefghij", "\xc3\xa9\xffbcdefghij"};
+    std::mt19937 rng(5);
+    for (int run = 0; run < 300; ++run) {
+        std::string text;
+        for (size_t n = rng() % 40; n > 0; --n) text += pieces[rng() % pieces.size()];
+        const std::string expected = U8(e.LetterText(lettering::DecodeUtf8(text), false));
+        for (const size_t cap : {1u, 3u, 8u, 4096u}) {
+            lettering::TUtf8TextSource utf8(text, e.FFontValues.Hardblank);
+            Capped source(utf8, cap);
+            CollectRows rows;
+            ASSERT_EQ(e.StreamCodes(source, rows), TRunStatus::Done);
+            ASSERT_EQ(rows.text, expected) << "run " << run << " cap " << cap;
+        }
+    }
+}
+
 TEST(LetteringRun, StreamingHandsRowsOnBeforeTheTextEnds) {
     TBldEngine e;
     fixtures::LoadTestFont(e, 3, {{'a', {"aa", "a ", "aa"}}});

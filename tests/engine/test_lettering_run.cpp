@@ -263,8 +263,8 @@ TEST(LetteringRun, Utf8SourceLettersAsTheText) {
     const std::vector<std::string> pieces = {
         "a", "bcdefghij", " ", "$", "\xc3\xa9", "\xe2\x96\x88", "\xf0\x9f\x98\x80", "\xff", "\xc3",
         "\r\n", "\n", "\r",
-        // A byte that is not UTF-8 where a run of ASCII begins.
-        "\xffbcdefghij", "\xc3\xa9\xffbcdefghij"};
+        // A byte that is not UTF-8 where a run of ASCII begins (the escape ends at the quote).
+        std::string("\xff") + "bcdefghij", std::string("\xc3\xa9\xff") + "bcdefghij"};
     std::mt19937 rng(5);
     for (int run = 0; run < 300; ++run) {
         std::string text;

@@ -557,8 +557,6 @@ private:
     mutable std::vector<uint8_t> FTable = std::vector<uint8_t>(128 * 128, kUnknown);
 };
 
-char32_t HighestCell(const TBldEngine& engine);
-
 // Codes from a part of an array.
 class TCodeSpanSource : public TCodeSource {
 public:
@@ -693,7 +691,7 @@ class TRunner;
 template <class Cell>
 class TPartWorker {
 public:
-    TPartWorker(const TBldEngine& engine, const TRules& rules);
+    TPartWorker(const TBldEngine& engine, const TRules& rules, bool asciiCells);
     ~TPartWorker();
     // Starts on codes that begin after a line end; they must stay until Wait returns.
     void Start(const int32_t* codes, size_t count, bool widthsOnly);
@@ -755,11 +753,12 @@ private:
 template <class Cell>
 class TRunner {
 public:
-    TRunner(const TBldEngine& engine, const TRules& rules)
+    // asciiCells: every cell the font draws with is below 128.
+    TRunner(const TBldEngine& engine, const TRules& rules, bool asciiCells)
         : FEngine(engine),
           FRules(rules),
           FHeight(engine.FFontValues.Height),
-          FAsciiCells(HighestCell(engine) < 0x80) {}
+          FAsciiCells(asciiCells) {}
 
     // Letters the whole source into the sink. widest: the widest row, when known beforehand;
     // handEarly: hand rows on as soon as they are final; pad: pad the rows; worker: a thread
@@ -1047,8 +1046,9 @@ private:
 };
 
 template <class Cell>
-TPartWorker<Cell>::TPartWorker(const TBldEngine& engine, const TRules& rules)
-    : FRunner(std::make_unique<TRunner<Cell>>(engine, rules)), FThread([this] { Work(); }) {}
+TPartWorker<Cell>::TPartWorker(const TBldEngine& engine, const TRules& rules, bool asciiCells)
+    : FRunner(std::make_unique<TRunner<Cell>>(engine, rules, asciiCells)),
+      FThread([this] { Work(); }) {}
 
 template <class Cell>
 TPartWorker<Cell>::~TPartWorker() {
@@ -1139,17 +1139,17 @@ constexpr size_t kTwoThreadsFrom = 65536;
 // A worker for a text of so many codes, or none.
 template <class Cell>
 std::unique_ptr<TPartWorker<Cell>> WorkerFor(const TBldEngine& engine, const TRules& rules,
-                                             size_t codes) {
+                                             bool asciiCells, size_t codes) {
     if (codes >= kTwoThreadsFrom && rules.Threads >= 2 && std::thread::hardware_concurrency() >= 2)
-        return std::make_unique<TPartWorker<Cell>>(engine, rules);
+        return std::make_unique<TPartWorker<Cell>>(engine, rules, asciiCells);
     return nullptr;
 }
 
 template <class Cell>
-TRunStatus LetterWhole(const TBldEngine& engine, const TRules& rules, const TTextUnicode& codes,
-                       Text& result, const TRunProgress& progress) {
-    auto worker = WorkerFor<Cell>(engine, rules, codes.size());
-    TRunner<Cell> runner(engine, rules);
+TRunStatus LetterWhole(const TBldEngine& engine, const TRules& rules, bool asciiCells,
+                       const TTextUnicode& codes, Text& result, const TRunProgress& progress) {
+    auto worker = WorkerFor<Cell>(engine, rules, asciiCells, codes.size());
+    TRunner<Cell> runner(engine, rules, asciiCells);
     TTextSink<Cell> sink(result);
     TCodeArraySource source(codes);
     // Holding every row till the end, the run never needs one it has handed on.
@@ -1174,8 +1174,8 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     const int spring = rules.Fitting ? 0 : rules.VerticalSpring;
     const bool widthsOnly = margin <= 0 && !(spring < 0 && spring >= -kMaxOverlap);
     // One runner for both passes: the glyphs and the rule answers it has worked out serve twice.
-    TRunner<Cell> runner(engine, rules);
-    const auto worker = WorkerFor<Cell>(engine, rules, source.Size());
+    TRunner<Cell> runner(engine, rules, asciiCells);
+    const auto worker = WorkerFor<Cell>(engine, rules, asciiCells, source.Size());
     for (;;) {
         runner.MeasureWidthsOnly(widthsOnly);
         TMeasureSink<Cell> measure;
@@ -1344,9 +1344,10 @@ TRunStatus TBldEngine::LetterCodesTo(const TTextUnicode& codes, Text& result,
     if (!FFontLoaded) return TRunStatus::NoFont;
     const TRules rules = TRules::Of(*this);
     const TRunStatus status = Guarded([&] {
-        if (HighestCell(*this) < 256)
-            return LetterWhole<char8_t>(*this, rules, codes, result, progress);
-        return LetterWhole<char32_t>(*this, rules, codes, result, progress);
+        const char32_t highest = HighestCell(*this);
+        if (highest < 256)
+            return LetterWhole<char8_t>(*this, rules, highest < 0x80, codes, result, progress);
+        return LetterWhole<char32_t>(*this, rules, false, codes, result, progress);
     });
     if (status != TRunStatus::Done) Text().swap(result);
     return status;

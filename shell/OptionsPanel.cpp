@@ -186,24 +186,12 @@ void TOptionsPanel::SaveSession(TSession& session) const {
     const std::pair<const QString&, QCheckBox*> boxes[] = {
         {Kerning, CBKerning},
         {Fitting, CBFitting},
-        {UniversalSmushH, CBUniversalSmushH},
-        {LowlineH, CBLowLineH},
-        {EqualH, CBEqualH},
-        {HierarchyH, CBHierarchyH},
-        {PairH, CBPairH},
-        {HardblankH, CBHardblankH},
-        {BigXH, CBBigXH},
-        {UniversalSmushV, CBUniversalSmushV},
-        {LowlineV, CBLowlineV},
-        {EqualV, CBEqualV},
-        {HierarchyV, CBHierarchyV},
-        {MiddleLowV, CBMiddleLowV},
-        {SupersmushV, CBSupersmushV},
         {RightToLeft, CBPrintDirection},
         {Inverse, CBTextReverse},
         {ShowLineSpring, CBMarkInsertedLines},
         {SessionKey::EnableLettering, CBLettering}};
     for (const auto& [key, box] : boxes) session.SetFlag(key, box->isChecked());
+    for (const auto& [key, box] : RuleBoxesByKey()) session.SetFlag(key, box->isChecked());
     session.SetNumber(HorizontalSpring, SEHorizontalSpring->Value());
     session.SetNumber(VerticalSpring, SEVerticalSpring->Value());
 }
@@ -216,20 +204,7 @@ void TOptionsPanel::RestoreSession(const TSession& session) {
     const auto restore = [&session](const QString& key, QCheckBox* box) {
         if (const auto ticked = session.Flag(key)) box->setChecked(*ticked);
     };
-    const std::pair<const QString&, QCheckBox*> rules[] = {{UniversalSmushH, CBUniversalSmushH},
-                                                           {LowlineH, CBLowLineH},
-                                                           {EqualH, CBEqualH},
-                                                           {HierarchyH, CBHierarchyH},
-                                                           {PairH, CBPairH},
-                                                           {HardblankH, CBHardblankH},
-                                                           {BigXH, CBBigXH},
-                                                           {UniversalSmushV, CBUniversalSmushV},
-                                                           {LowlineV, CBLowlineV},
-                                                           {EqualV, CBEqualV},
-                                                           {HierarchyV, CBHierarchyV},
-                                                           {MiddleLowV, CBMiddleLowV},
-                                                           {SupersmushV, CBSupersmushV}};
-    for (const auto& [key, box] : rules) restore(key, box);
+    for (const auto& [key, box] : RuleBoxesByKey()) restore(key, box);
     restore(Kerning, CBKerning);
     if (const auto spring = session.Number(HorizontalSpring); spring && !CBKerning->isChecked()) {
         SEHorizontalSpring->SetValue(*spring);
@@ -258,6 +233,18 @@ void TOptionsPanel::FollowDocumentSettings() {
 
 QList<QCheckBox*> TOptionsPanel::HorizontalRuleBoxes() const {
     return {CBUniversalSmushH, CBLowLineH, CBEqualH, CBHierarchyH, CBPairH, CBHardblankH, CBBigXH};
+}
+
+std::vector<std::pair<QString, QCheckBox*>> TOptionsPanel::RuleBoxesByKey() const {
+    using namespace SessionKey;
+    // In the order of the rule boxes, horizontal then vertical.
+    const QString keys[] = {UniversalSmushH, LowlineH,   EqualH,          HierarchyH, PairH,
+                            HardblankH,      BigXH,      UniversalSmushV, LowlineV,   EqualV,
+                            HierarchyV,      MiddleLowV, SupersmushV};
+    const QList<QCheckBox*> boxes = HorizontalRuleBoxes() + VerticalRuleBoxes();
+    std::vector<std::pair<QString, QCheckBox*>> byKey;
+    for (int i = 0; i < boxes.size(); ++i) byKey.emplace_back(keys[i], boxes[i]);
+    return byKey;
 }
 
 QList<QLabel*> TOptionsPanel::HorizontalRuleLabels() const {

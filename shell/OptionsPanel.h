@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 #include "AppContext.h"
 
@@ -58,6 +61,8 @@ private:
     QList<QCheckBox*> HorizontalRuleBoxes() const;
     QList<QLabel*> HorizontalRuleLabels() const;
     QList<QCheckBox*> VerticalRuleBoxes() const;
+    // The rule boxes with the session keys that keep them.
+    std::vector<std::pair<QString, QCheckBox*>> RuleBoxesByKey() const;
     QList<QLabel*> VerticalRuleLabels() const;
     static void SetSpinWarning(TSpinEdit* spin, bool warning);
     // The lettering switch follows the document's engine when another window turned it.

@@ -160,6 +160,13 @@ inline char32_t JoinV(const TRules& r, char32_t upper, char32_t lower, int64_t a
     return joined;
 }
 
+// A glyph's rows as the lanes of a vector, for a glyph of up to eight rows none of them empty. A
+// lane past the glyph's rows lies too far right to meet anything.
+struct TGlyphLanes {
+    static constexpr int32_t kFarRight = 1 << 28;
+    int32_t Right[8], RightCell[8], Length[8], Last[8], LastCell[8], Offset[8];
+};
+
 // One character split into rows once: the rows end to end, padded to the font height with blank
 // rows as wide as the first, each with its first and last visible position (from 1, 0 for none).
 template <class Cell>
@@ -178,6 +185,9 @@ struct TGlyph {
     std::vector<Cell> Cells;
     std::vector<Row> Rows;
     uint16_t Width = 0;  // the width the next character's rule function sees
+    bool HasLanes = false;
+    bool Narrow = false;  // no row longer than kCellSlack
+    TGlyphLanes Lanes{};  // when HasLanes
 
     void Make(const Text& text, size_t height) {
         std::vector<Text> rows = TBldEngine::SplitCharacterRows(text);
@@ -204,6 +214,29 @@ struct TGlyph {
             Rows.push_back(r);
         }
         Cells.resize(Cells.size() + kCellSlack, static_cast<Cell>(kBlank));
+        MakeLanes();
+    }
+
+private:
+    void MakeLanes() {
+        Lanes = TGlyphLanes{};
+        HasLanes = Rows.size() <= 8;
+        Narrow = true;
+        for (size_t r = 0; r < 8; ++r) {
+            if (r >= Rows.size()) {
+                Lanes.Right[r] = TGlyphLanes::kFarRight;
+                continue;
+            }
+            const Row& row = Rows[r];
+            HasLanes &= row.Length > 0;
+            Narrow &= row.Length <= static_cast<uint32_t>(kCellSlack);
+            Lanes.Right[r] = row.Right;
+            Lanes.RightCell[r] = static_cast<int32_t>(row.RightCell);
+            Lanes.Length[r] = static_cast<int32_t>(row.Length);
+            Lanes.Last[r] = row.Last;
+            Lanes.LastCell[r] = static_cast<int32_t>(row.LastCell);
+            Lanes.Offset[r] = static_cast<int32_t>(row.Offset);
+        }
     }
 };
 
@@ -338,49 +371,53 @@ template <class Cell, class Joiner>
     return LastVisibleOf(row, std::min(s.Keep, oldLength), lastVisible);
 }
 
-// A row's end as the direct case of PlaceGlyph reads it, for a row as long as its big line: how
-// far its last visible cell lies from the line's end (counted from the first cell when the row
-// shows nothing, as the gap reads such a row) and the cell there, a blank when none.
-template <class Cell>
-struct TRowEnd {
-    int Distance = 0;
-    Cell LastChar = static_cast<Cell>(kBlank);
+// The ends of a big line's rows as the direct case of PlaceGlyph reads them, for rows as long as
+// their big line: how far each row's last visible cell lies from the line's end (counted from the
+// first cell when the row shows nothing, as the gap reads such a row) and the cell there, a blank
+// when none. Kept for eight rows at least, so that they load as the lanes of a vector.
+struct TRowEnds {
+    std::vector<int32_t> Distance;
+    std::vector<int32_t> LastChar;
 };
 
 // The ends of a big line's rows; false when the rows are not all as long.
-template <class Cell, class Row>
-bool RowEndsOf(const std::vector<Row>& rows, const std::vector<int>& lastVisible,
-               std::vector<TRowEnd<Cell>>& ends) {
-    ends.resize(rows.size());
+template <class Row>
+bool RowEndsOf(const std::vector<Row>& rows, const std::vector<int>& lastVisible, TRowEnds& ends) {
+    const size_t lanes = std::max<size_t>(rows.size(), 8);
+    ends.Distance.assign(lanes, 0);
+    ends.LastChar.assign(lanes, static_cast<int32_t>(kBlank));
     for (size_t r = 0; r < rows.size(); ++r) {
         if (rows[r].size() != rows[0].size()) return false;
         const int last = lastVisible[r];
-        ends[r] = {static_cast<int>(rows[r].size()) - std::max(last, 1),
-                   last > 0 ? static_cast<Cell>(rows[r][last - 1]) : static_cast<Cell>(kBlank)};
+        ends.Distance[r] = static_cast<int>(rows[r].size()) - std::max(last, 1);
+        if (last > 0) ends.LastChar[r] = static_cast<int32_t>(rows[r][last - 1]);
     }
     return true;
 }
 
-// PlaceGlyph for a character after the first on a big line known by its length (column) and its
-// rows' ends: the same length and ends, nothing written. Every position is counted from the
-// line's end, so that most of what a row becomes is the glyph's own. False when that does not
-// tell: a glyph row that is empty or not as long as the others in full width, rows that would
-// not all be as long, a last visible cell joined into a blank. The ends are then of no use.
+// PlaceGlyph for a character after the first on a big line of height rows known by its length
+// (column) and its rows' ends: the same length and ends, nothing written. Every position is
+// counted from the line's end, so that most of what a row becomes is the glyph's own. False when
+// that does not tell: a glyph row that is empty or not as long as the others in full width, rows
+// that would not all be as long, a last visible cell joined into a blank. The ends are then of no
+// use.
 template <class Cell, class Joiner>
-bool MeasureGlyph(int& column, std::vector<TRowEnd<Cell>>& ends, const TGlyph<Cell>& glyph,
+bool MeasureGlyph(int& column, TRowEnds& ends, size_t height, const TGlyph<Cell>& glyph,
                   int previousWidth, const TRules& rules, const Joiner joiner) {
-    const size_t height = ends.size();
     const typename TGlyph<Cell>::Row* g = glyph.Rows.data();
-    TRowEnd<Cell>* end = ends.data();
+    int32_t* distances = ends.Distance.data();
+    int32_t* lastChars = ends.LastChar.data();
     if (height == 0) return true;
     if (rules.FullWidth) {
         for (size_t r = 0; r < height; ++r) {
             const int length = static_cast<int>(g[r].Length);
             if (length != static_cast<int>(g[0].Length)) return false;
-            if (g[r].Last > 0)
-                end[r] = {length - g[r].Last, static_cast<Cell>(g[r].LastCell)};
-            else
-                end[r].Distance += length;
+            if (g[r].Last > 0) {
+                distances[r] = length - g[r].Last;
+                lastChars[r] = static_cast<int32_t>(g[r].LastCell);
+            } else {
+                distances[r] += length;
+            }
         }
         column += static_cast<int>(g[0].Length);
         return true;
@@ -388,15 +425,15 @@ bool MeasureGlyph(int& column, std::vector<TRowEnd<Cell>>& ends, const TGlyph<Ce
     int gap = INT_MAX;
     for (size_t r = 0; r < height; ++r) {
         if (g[r].Length == 0) return false;
-        const int rowGap = end[r].Distance + g[r].Right;
+        const int rowGap = distances[r] + g[r].Right;
         if (rowGap < 0) return false;
         gap = std::min(gap, rowGap);
     }
     int shortest = INT_MAX, longest = INT_MIN;
     bool unknown = false;
     for (size_t r = 0; r < height; ++r) {
-        const int distance = end[r].Distance;
-        const char32_t lastChar = static_cast<char32_t>(end[r].LastChar);
+        const int distance = distances[r];
+        const char32_t lastChar = static_cast<char32_t>(lastChars[r]);
         // The row meets the glyph at its last visible cell: the pair's left one.
         const bool meets = distance + g[r].Right == gap;
         const TJoinH join = joiner(meets ? lastChar : kBlank, g[r].RightCell, previousWidth);
@@ -410,12 +447,12 @@ bool MeasureGlyph(int& column, std::vector<TRowEnd<Cell>>& ends, const TGlyph<Ce
         const bool joinedShows = replace != 0 && join.Char != kBlank;
         // A last visible cell joined into a blank: the one before it is not known here.
         unknown |= !glyphShows && !joinedShows && lastChar != kBlank && distance + keep < 0;
-        end[r].Distance = glyphShows    ? static_cast<int>(g[r].Length) - g[r].Last
-                          : joinedShows ? grown - keep - 1
-                                        : distance + grown;
-        end[r].LastChar = glyphShows    ? static_cast<Cell>(g[r].LastCell)
-                          : joinedShows ? static_cast<Cell>(join.Char)
-                                        : end[r].LastChar;
+        distances[r] = glyphShows    ? static_cast<int>(g[r].Length) - g[r].Last
+                       : joinedShows ? grown - keep - 1
+                                     : distance + grown;
+        lastChars[r] = static_cast<int32_t>(glyphShows    ? g[r].LastCell
+                                            : joinedShows ? join.Char
+                                                          : lastChar);
         shortest = std::min(shortest, grown);
         longest = std::max(longest, grown);
     }

@@ -19,6 +19,7 @@
 
 #include "BldEngine.h"
 #include "CellRow.h"
+#include "LaneSteps.h"
 #include "LayoutCore.h"
 #include "TextUtil.h"
 
@@ -527,9 +528,11 @@ public:
         }
     };
     TAsciiOnly AsciiOnly() const { return {this, FTable.data()}; }
+    const uint8_t* Table() const { return FTable.data(); }
 
 private:
-    static constexpr uint8_t kUnknown = 0, kLeave = 1, kReplace = 0x80;
+    static constexpr uint8_t kUnknown = layout::kTableUnknown, kLeave = layout::kTableLeave,
+                             kReplace = layout::kTableReplace;
 
     [[gnu::always_inline]] layout::TJoinH Ascii(const uint8_t* table, char32_t left, char32_t right,
                                                 int previousWidth) const {
@@ -554,7 +557,8 @@ private:
 
     const TRules& FRules;
     // kUnknown: not worked out yet; kReplace with the joined character, or kLeave.
-    mutable std::vector<uint8_t> FTable = std::vector<uint8_t>(128 * 128, kUnknown);
+    mutable std::vector<uint8_t> FTable =
+        std::vector<uint8_t>(128 * 128 + layout::kTableSlack, kUnknown);
 };
 
 // Codes from a part of an array.
@@ -758,7 +762,9 @@ public:
         : FEngine(engine),
           FRules(rules),
           FHeight(engine.FFontValues.Height),
-          FAsciiCells(asciiCells) {}
+          FAsciiCells(asciiCells),
+          FLanes(std::is_same_v<Cell, char8_t> && asciiCells && FHeight >= 1 && FHeight <= 8 &&
+                 !rules.FullWidth && layout::LaneStepsAvailable()) {}
 
     // Letters the whole source into the sink. widest: the widest row, when known beforehand;
     // handEarly: hand rows on as soon as they are final; pad: pad the rows; worker: a thread
@@ -955,10 +961,23 @@ private:
         }
         const layout::TGlyph<Cell>& glyph = Glyph(code);
         bool measured = false;
-        WithJoiner([&](const auto& joiner) {
-            measured =
-                layout::MeasureGlyph(FColumn, FRowEnds, glyph, FPreviousWidth, FRules, joiner);
-        });
+        const uint8_t* table;
+        if (LaneTable(glyph, table)) {
+            switch (layout::MeasureLanes(FColumn, FRowEnds, FHeight, glyph.Lanes, table)) {
+                case layout::TLaneStep::Done:
+                    measured = true;
+                    break;
+                case layout::TLaneStep::Replay:
+                    return false;
+                case layout::TLaneStep::Ask:
+                    break;
+            }
+        }
+        if (!measured)
+            WithJoiner([&](const auto& joiner) {
+                measured = layout::MeasureGlyph(FColumn, FRowEnds, FHeight, glyph, FPreviousWidth,
+                                                FRules, joiner);
+            });
         if (!measured) return false;
         ++FPosition;
         FPreviousWidth = glyph.Width;
@@ -968,6 +987,15 @@ private:
     void Place(int32_t code) {
         const layout::TGlyph<Cell>& glyph = Glyph(code);
         ++FPosition;
+        const uint8_t* table;
+        if constexpr (std::is_same_v<Cell, char8_t>) {
+            if (FPosition > 1 && glyph.Narrow && LaneTable(glyph, table) &&
+                layout::PlaceLanes(FRows.data(), FLastVisible.data(), FHeight, glyph, table) ==
+                    layout::TLaneStep::Done) {
+                FPreviousWidth = glyph.Width;
+                return;
+            }
+        }
         WithJoiner([&](const auto& joiner) {
             // Most characters join every row at its end; the others take the long way.
             if (FPosition > 1 && !FRules.FullWidth &&
@@ -978,6 +1006,19 @@ private:
                                FJunctions, joiner);
         });
         FPreviousWidth = glyph.Width;
+    }
+
+    // Whether the steps on all rows at once serve this glyph, and with which table of the rule
+    // function's answers (none: every pair is left as it is).
+    bool LaneTable(const layout::TGlyph<Cell>& glyph, const uint8_t*& table) const {
+        if (!FLanes || !glyph.HasLanes) return false;
+        if (FRules.Kerning || FPreviousWidth < 2) {
+            table = nullptr;
+            return true;
+        }
+        if (FRules.HorizontalSpring != -1) return false;
+        table = FSmush.Table();
+        return true;
     }
 
     // Calls body with the rule function the settings make.
@@ -1024,12 +1065,13 @@ private:
     const TRules& FRules;
     size_t FHeight;
     bool FAsciiCells;  // every cell of every row is below 128
+    bool FLanes;       // the steps on all rows at once serve the run
     std::vector<TCellRow<Cell>> FRows;
     std::vector<int> FLastVisible;
     std::vector<layout::TJunction> FJunctions;
     // A line being measured: its length and its rows' ends.
     int FColumn = 0;
-    std::vector<layout::TRowEnd<Cell>> FRowEnds;
+    layout::TRowEnds FRowEnds;
     std::vector<int> FGlyphOfSlot;
     std::vector<const layout::TGlyph<Cell>*> FGlyphOfLowCode =
         std::vector<const layout::TGlyph<Cell>*>(256, nullptr);

@@ -1,0 +1,199 @@
+// The two commonest steps of a lettering run worked out for all rows of a big line at once: a
+// character after the first measured, or placed with every row joined at its end. They serve fonts
+// of up to eight rows drawn in ASCII, whose rows fit the eight lanes of a 256-bit vector, on
+// processors with AVX2, and give exactly what MeasureGlyph and PlaceDirect give. The rule function
+// is a table of the run's answers for pairs of ASCII characters (kLeave, or kReplace with the
+// joined character), or none when every pair is left as it is; a step whose pair the table does
+// not know yet, and every case the steps do not cover, goes the row-by-row way, which learns it.
+#pragma once
+
+#include <cstdint>
+
+#include "CellRow.h"
+#include "LayoutCore.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace lettering::layout {
+
+// What a step did: done; not to be done this way (a line measured is laid out cell by cell); or
+// nothing, as a pair's answer is not known yet.
+enum class TLaneStep { Done, Replay, Ask };
+
+inline constexpr uint8_t kTableUnknown = 0, kTableLeave = 1, kTableReplace = 0x80;
+// The table holds 128 * 128 entries and this many readable bytes after them, since the vector
+// loads four bytes an entry.
+inline constexpr size_t kTableSlack = 3;
+
+#if defined(__x86_64__)
+
+inline bool LaneStepsAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+namespace lanes {
+
+using V = __m256i;
+
+[[gnu::target("avx2"), gnu::always_inline]] inline V Load(const int32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void Store(int32_t* p, V v) {
+    _mm256_storeu_si256(reinterpret_cast<V*>(p), v);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline V All(int32_t x) {
+    return _mm256_set1_epi32(x);
+}
+// The smallest lane, in every lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline V Min(V v) {
+    v = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+    v = _mm256_min_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm256_min_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+// Lanes below height all ones.
+[[gnu::target("avx2"), gnu::always_inline]] inline V Rows(size_t height) {
+    return _mm256_cmpgt_epi32(All(static_cast<int32_t>(height)),
+                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline bool Any(V mask) {
+    return !_mm256_testz_si256(mask, mask);
+}
+// The table's entries for the pairs (left, right).
+[[gnu::target("avx2"), gnu::always_inline]] inline V Entries(const uint8_t* table, V left,
+                                                             V right) {
+    if (table == nullptr) return All(kTableLeave);
+    const V at = _mm256_add_epi32(_mm256_slli_epi32(left, 7), right);
+    return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 1),
+                            All(0xFF));
+}
+
+}  // namespace lanes
+
+// MeasureGlyph, not in full width, for a glyph with lanes and a big line of up to eight rows.
+[[gnu::target("avx2")]] inline TLaneStep MeasureLanes(int& column, TRowEnds& ends, size_t height,
+                                                      const TGlyphLanes& g, const uint8_t* table) {
+    using namespace lanes;
+    const V rows = Rows(height);
+    const V distance = Load(ends.Distance.data());
+    const V lastChar = Load(ends.LastChar.data());
+    const V right = Load(g.Right);
+    const V length = Load(g.Length);
+    const V last = Load(g.Last);
+    const V blank = All(static_cast<int32_t>(kBlank));
+
+    const V rowGap = _mm256_add_epi32(distance, right);
+    const V gap = Min(rowGap);
+    if (_mm256_extract_epi32(gap, 0) < 0) return TLaneStep::Replay;
+    // A row meets the glyph at its last visible cell: the pair's left one.
+    const V left = _mm256_blendv_epi8(blank, lastChar, _mm256_cmpeq_epi32(rowGap, gap));
+    const V entry = Entries(table, left, Load(g.RightCell));
+    if (Any(_mm256_and_si256(rows, _mm256_cmpeq_epi32(entry, All(kTableUnknown)))))
+        return TLaneStep::Ask;
+
+    const V replace = _mm256_srli_epi32(entry, 7);
+    const V joined = _mm256_and_si256(entry, All(0x7F));
+    const V keep = _mm256_sub_epi32(_mm256_sub_epi32(right, gap), replace);
+    const V from = _mm256_add_epi32(right, replace);
+    const V grown = _mm256_sub_epi32(_mm256_sub_epi32(length, gap), replace);
+    const V glyphShows = _mm256_cmpgt_epi32(last, from);
+    const V joinedShows =
+        _mm256_andnot_si256(_mm256_cmpeq_epi32(joined, blank), _mm256_cmpeq_epi32(replace, All(1)));
+    const V hidden = _mm256_or_si256(glyphShows, joinedShows);
+    // A last visible cell joined into a blank: the one before it is not known here.
+    const V unknown = _mm256_andnot_si256(
+        _mm256_or_si256(hidden, _mm256_cmpeq_epi32(lastChar, blank)),
+        _mm256_and_si256(rows, _mm256_cmpgt_epi32(All(0), _mm256_add_epi32(distance, keep))));
+    const V fromJoined = _mm256_sub_epi32(_mm256_sub_epi32(grown, keep), All(1));
+    V newDistance = _mm256_blendv_epi8(_mm256_add_epi32(distance, grown), fromJoined, joinedShows);
+    newDistance = _mm256_blendv_epi8(newDistance, _mm256_sub_epi32(length, last), glyphShows);
+    V newLastChar = _mm256_blendv_epi8(lastChar, joined, joinedShows);
+    newLastChar = _mm256_blendv_epi8(newLastChar, Load(g.LastCell), glyphShows);
+    // Lanes past the rows stay as they are, far from the glyph.
+    Store(ends.Distance.data(), _mm256_blendv_epi8(distance, newDistance, rows));
+    Store(ends.LastChar.data(), _mm256_blendv_epi8(lastChar, newLastChar, rows));
+
+    // Every row grows as much as the others, or the ends are of no use.
+    const V shortest = Min(_mm256_blendv_epi8(All(INT32_MAX), grown, rows));
+    const V uneven =
+        _mm256_and_si256(rows, _mm256_xor_si256(_mm256_cmpeq_epi32(grown, shortest), All(-1)));
+    column += _mm256_extract_epi32(grown, 0);
+    return Any(_mm256_or_si256(unknown, uneven)) ? TLaneStep::Replay : TLaneStep::Done;
+}
+
+// PlaceDirect, for a glyph with lanes no row of which is longer than kCellSlack and a big line
+// of up to eight rows. Nothing is written unless it is done.
+[[gnu::target("avx2")]] inline TLaneStep PlaceLanes(TCellRow<char8_t>* rows, int* lastVisible,
+                                                    size_t height, const TGlyph<char8_t>& glyph,
+                                                    const uint8_t* table) {
+    using namespace lanes;
+    const int column = static_cast<int>(rows[0].size());
+    int32_t known[8] = {}, knownChar[8] = {};
+    for (size_t r = 0; r < height; ++r) {
+        if (static_cast<int>(rows[r].size()) != column) return TLaneStep::Replay;
+        known[r] = lastVisible[r];
+        knownChar[r] = known[r] > 0 ? rows[r][known[r] - 1] : static_cast<int32_t>(kBlank);
+    }
+    const TGlyphLanes& g = glyph.Lanes;
+    const V lastBefore = Load(known);
+    const V right = Load(g.Right);
+    const V blank = All(static_cast<int32_t>(kBlank));
+    const V end = _mm256_add_epi32(All(column), right);
+
+    const V gap = Min(_mm256_sub_epi32(end, _mm256_max_epi32(lastBefore, All(1))));
+    if (_mm256_extract_epi32(gap, 0) < 0) return TLaneStep::Replay;
+    const V kept = _mm256_sub_epi32(end, gap);  // cells before the pair's right one
+    const V left = _mm256_blendv_epi8(blank, Load(knownChar), _mm256_cmpeq_epi32(kept, lastBefore));
+    const V entry = Entries(table, left, Load(g.RightCell));
+    if (Any(_mm256_and_si256(Rows(height), _mm256_cmpeq_epi32(entry, All(kTableUnknown)))))
+        return TLaneStep::Ask;
+
+    const V replace = _mm256_srli_epi32(entry, 7);
+    const V joined = _mm256_and_si256(entry, All(0x7F));
+    const V keep = _mm256_sub_epi32(kept, replace);
+    const V from = _mm256_add_epi32(right, replace);
+    const V glyphLast = Load(g.Last);
+    // The last visible position after the join (see LastVisibleAfter), -1 when the row must tell.
+    V after = _mm256_blendv_epi8(All(-1), lastBefore,
+                                 _mm256_cmpgt_epi32(_mm256_add_epi32(keep, All(1)), lastBefore));
+    after = _mm256_blendv_epi8(after, _mm256_add_epi32(keep, All(1)),
+                               _mm256_andnot_si256(_mm256_cmpeq_epi32(joined, blank),
+                                                   _mm256_cmpeq_epi32(replace, All(1))));
+    after = _mm256_blendv_epi8(after, _mm256_sub_epi32(_mm256_add_epi32(kept, glyphLast), from),
+                               _mm256_cmpgt_epi32(glyphLast, from));
+    int32_t keepAt[8], keptAt[8], fromAt[8], lengthAt[8], joinedAt[8], lastAt[8];
+    Store(keepAt, keep);
+    Store(keptAt, kept);
+    Store(fromAt, _mm256_add_epi32(from, Load(g.Offset)));
+    Store(lengthAt, _mm256_sub_epi32(_mm256_add_epi32(kept, Load(g.Length)), from));
+    Store(joinedAt, joined);
+    Store(lastAt, after);
+
+    const char8_t* cells = glyph.Cells.data();
+    for (size_t r = 0; r < height; ++r) {
+        TCellRow<char8_t>& row = rows[r];
+        row.grow_to(static_cast<size_t>(column + g.Length[r] + 2 * kCellSlack));
+        char8_t* d = row.data();
+        // The glyph's leading blanks, the joined cell, the glyph's rest from the pair on, each
+        // written over by the next where it does not belong.
+        std::memcpy(d + column, cells + g.Offset[r], kCellSlack);
+        d[keepAt[r]] = static_cast<char8_t>(joinedAt[r]);
+        std::memcpy(d + keptAt[r], cells + fromAt[r], kCellSlack);
+        row.set_size(static_cast<size_t>(lengthAt[r]));
+        lastVisible[r] =
+            lastAt[r] >= 0 ? lastAt[r] : LastVisibleOf(row, std::min(keepAt[r], column), known[r]);
+    }
+    return TLaneStep::Done;
+}
+
+#else
+
+inline bool LaneStepsAvailable() {
+    return false;
+}
+
+#endif
+
+}  // namespace lettering::layout

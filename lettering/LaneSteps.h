@@ -61,13 +61,18 @@ using V = __m256i;
 [[gnu::target("avx2"), gnu::always_inline]] inline bool Any(V mask) {
     return !_mm256_testz_si256(mask, mask);
 }
-// The table's entries for the pairs (left, right).
-[[gnu::target("avx2"), gnu::always_inline]] inline V Entries(const uint8_t* table, V left,
-                                                             V right) {
+// The table's entries for the pairs of the glyph's cells (right) and what lies left of them: the
+// cells lastChar where meets is set, blanks elsewhere. Both are looked up before meets is known,
+// so that the lookups overlap the work that finds it.
+[[gnu::target("avx2"), gnu::always_inline]] inline V Entries(const uint8_t* table, V lastChar,
+                                                             V right, V meets) {
     if (table == nullptr) return All(kTableLeave);
-    const V at = _mm256_add_epi32(_mm256_slli_epi32(left, 7), right);
-    return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 1),
-                            All(0xFF));
+    const auto* entries = reinterpret_cast<const int*>(table);
+    const V afterBlank = _mm256_i32gather_epi32(
+        entries, _mm256_add_epi32(All(static_cast<int32_t>(kBlank) << 7), right), 1);
+    const V afterLast =
+        _mm256_i32gather_epi32(entries, _mm256_add_epi32(_mm256_slli_epi32(lastChar, 7), right), 1);
+    return _mm256_and_si256(_mm256_blendv_epi8(afterBlank, afterLast, meets), All(0xFF));
 }
 
 }  // namespace lanes
@@ -88,8 +93,7 @@ using V = __m256i;
     const V gap = Min(rowGap);
     if (_mm256_extract_epi32(gap, 0) < 0) return TLaneStep::Replay;
     // A row meets the glyph at its last visible cell: the pair's left one.
-    const V left = _mm256_blendv_epi8(blank, lastChar, _mm256_cmpeq_epi32(rowGap, gap));
-    const V entry = Entries(table, left, Load(g.RightCell));
+    const V entry = Entries(table, lastChar, Load(g.RightCell), _mm256_cmpeq_epi32(rowGap, gap));
     if (Any(_mm256_and_si256(rows, _mm256_cmpeq_epi32(entry, All(kTableUnknown)))))
         return TLaneStep::Ask;
 
@@ -124,20 +128,30 @@ using V = __m256i;
 }
 
 // PlaceDirect, for a glyph with lanes no row of which is longer than kCellSlack and a big line
-// of up to eight rows. Nothing is written unless it is done.
-[[gnu::target("avx2")]] inline TLaneStep PlaceLanes(TCellRow<char8_t>* rows, int* lastVisible,
+// of up to eight rows. lastVisible and lastChars (the cells there, blanks for none) hold eight
+// lanes; lastChars is worked out from the rows unless charsKnown, and is known once the step is
+// done. No cell is written unless it is done.
+[[gnu::target("avx2")]] inline TLaneStep PlaceLanes(TCellRow<char8_t>* rows, int32_t* lastVisible,
+                                                    int32_t* lastChars, bool& charsKnown,
                                                     size_t height, const TGlyph<char8_t>& glyph,
                                                     const uint8_t* table) {
     using namespace lanes;
-    const int column = static_cast<int>(rows[0].size());
-    int32_t known[8] = {}, knownChar[8] = {};
-    for (size_t r = 0; r < height; ++r) {
-        if (static_cast<int>(rows[r].size()) != column) return TLaneStep::Replay;
-        known[r] = lastVisible[r];
-        knownChar[r] = known[r] > 0 ? rows[r][known[r] - 1] : static_cast<int32_t>(kBlank);
-    }
     const TGlyphLanes& g = glyph.Lanes;
-    const V lastBefore = Load(known);
+    const int column = static_cast<int>(rows[0].size());
+    for (size_t r = 0; r < height; ++r) {
+        TCellRow<char8_t>& row = rows[r];
+        if (static_cast<int>(row.size()) != column) return TLaneStep::Replay;
+        // Room for the glyph and the fixed-size moves past both ends, made here so that writing
+        // the rows below calls nothing.
+        row.grow_to(static_cast<size_t>(column + g.Length[r] + 2 * kCellSlack));
+    }
+    if (!charsKnown)
+        for (size_t r = 0; r < height; ++r)
+            lastChars[r] =
+                lastVisible[r] > 0 ? rows[r][lastVisible[r] - 1] : static_cast<int32_t>(kBlank);
+    // Both are stored as a whole by the step before, so that they load at once.
+    const V lastBefore = Load(lastVisible);
+    const V charBefore = Load(lastChars);
     const V right = Load(g.Right);
     const V blank = All(static_cast<int32_t>(kBlank));
     const V end = _mm256_add_epi32(All(column), right);
@@ -145,9 +159,10 @@ using V = __m256i;
     const V gap = Min(_mm256_sub_epi32(end, _mm256_max_epi32(lastBefore, All(1))));
     if (_mm256_extract_epi32(gap, 0) < 0) return TLaneStep::Replay;
     const V kept = _mm256_sub_epi32(end, gap);  // cells before the pair's right one
-    const V left = _mm256_blendv_epi8(blank, Load(knownChar), _mm256_cmpeq_epi32(kept, lastBefore));
-    const V entry = Entries(table, left, Load(g.RightCell));
-    if (Any(_mm256_and_si256(Rows(height), _mm256_cmpeq_epi32(entry, All(kTableUnknown)))))
+    const V entry =
+        Entries(table, charBefore, Load(g.RightCell), _mm256_cmpeq_epi32(kept, lastBefore));
+    const V rowLanes = Rows(height);
+    if (Any(_mm256_and_si256(rowLanes, _mm256_cmpeq_epi32(entry, All(kTableUnknown)))))
         return TLaneStep::Ask;
 
     const V replace = _mm256_srli_epi32(entry, 7);
@@ -155,36 +170,50 @@ using V = __m256i;
     const V keep = _mm256_sub_epi32(kept, replace);
     const V from = _mm256_add_epi32(right, replace);
     const V glyphLast = Load(g.Last);
-    // The last visible position after the join (see LastVisibleAfter), -1 when the row must tell.
-    V after = _mm256_blendv_epi8(All(-1), lastBefore,
-                                 _mm256_cmpgt_epi32(_mm256_add_epi32(keep, All(1)), lastBefore));
-    after = _mm256_blendv_epi8(after, _mm256_add_epi32(keep, All(1)),
-                               _mm256_andnot_si256(_mm256_cmpeq_epi32(joined, blank),
-                                                   _mm256_cmpeq_epi32(replace, All(1))));
+    const V glyphShows = _mm256_cmpgt_epi32(glyphLast, from);
+    const V joinedShows =
+        _mm256_andnot_si256(_mm256_cmpeq_epi32(joined, blank), _mm256_cmpeq_epi32(replace, All(1)));
+    // The last visible position after the join and the cell there (see LastVisibleAfter): in
+    // the glyph's rest, else the joined cell, else as before when the join left it; -1 when only
+    // the row can tell.
+    const V unchanged = _mm256_cmpgt_epi32(_mm256_add_epi32(keep, All(1)), lastBefore);
+    V after = _mm256_blendv_epi8(All(-1), lastBefore, unchanged);
+    after = _mm256_blendv_epi8(after, _mm256_add_epi32(keep, All(1)), joinedShows);
     after = _mm256_blendv_epi8(after, _mm256_sub_epi32(_mm256_add_epi32(kept, glyphLast), from),
-                               _mm256_cmpgt_epi32(glyphLast, from));
-    int32_t keepAt[8], keptAt[8], fromAt[8], lengthAt[8], joinedAt[8], lastAt[8];
+                               glyphShows);
+    V charAfter = _mm256_blendv_epi8(charBefore, joined, joinedShows);
+    charAfter = _mm256_blendv_epi8(charAfter, Load(g.LastCell), glyphShows);
+    const V lost = _mm256_and_si256(rowLanes, _mm256_cmpgt_epi32(All(0), after));
+    int32_t keepAt[8], keptAt[8], fromAt[8], lengthAt[8], joinedAt[8];
     Store(keepAt, keep);
     Store(keptAt, kept);
     Store(fromAt, _mm256_add_epi32(from, Load(g.Offset)));
     Store(lengthAt, _mm256_sub_epi32(_mm256_add_epi32(kept, Load(g.Length)), from));
     Store(joinedAt, joined);
-    Store(lastAt, after);
+    int32_t lostBefore[8];
+    Store(lostBefore, lastBefore);
+    // Lanes past the rows stay as they are.
+    Store(lastVisible, _mm256_blendv_epi8(lastBefore, after, rowLanes));
+    Store(lastChars, _mm256_blendv_epi8(charBefore, charAfter, rowLanes));
 
     const char8_t* cells = glyph.Cells.data();
     for (size_t r = 0; r < height; ++r) {
-        TCellRow<char8_t>& row = rows[r];
-        row.grow_to(static_cast<size_t>(column + g.Length[r] + 2 * kCellSlack));
-        char8_t* d = row.data();
+        char8_t* d = rows[r].data();
         // The glyph's leading blanks, the joined cell, the glyph's rest from the pair on, each
         // written over by the next where it does not belong.
         std::memcpy(d + column, cells + g.Offset[r], kCellSlack);
         d[keepAt[r]] = static_cast<char8_t>(joinedAt[r]);
         std::memcpy(d + keptAt[r], cells + fromAt[r], kCellSlack);
-        row.set_size(static_cast<size_t>(lengthAt[r]));
-        lastVisible[r] =
-            lastAt[r] >= 0 ? lastAt[r] : LastVisibleOf(row, std::min(keepAt[r], column), known[r]);
+        rows[r].set_size(static_cast<size_t>(lengthAt[r]));
     }
+    if (Any(lost)) [[unlikely]]
+        for (size_t r = 0; r < height; ++r) {
+            if (lastVisible[r] >= 0) continue;
+            const int last = LastVisibleOf(rows[r], std::min(keepAt[r], column), lostBefore[r]);
+            lastVisible[r] = last;
+            lastChars[r] = last > 0 ? rows[r][last - 1] : static_cast<int32_t>(kBlank);
+        }
+    charsKnown = true;
     return TLaneStep::Done;
 }
 

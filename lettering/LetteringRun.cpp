@@ -862,7 +862,8 @@ public:
 private:
     void BeginFeed(bool afterLineEnd) {
         FRows.resize(FHeight);
-        FLastVisible.assign(FHeight, 0);
+        // Eight at least, for the steps on all rows at once.
+        FLastVisible.assign(std::max<size_t>(FHeight, 8), 0);
         FInLine = false;
         FPreviousEnd = afterLineEnd;
     }
@@ -911,6 +912,7 @@ private:
     void ClearRows() {
         for (auto& row : FRows) row.clear();
         std::fill(FLastVisible.begin(), FLastVisible.end(), 0);
+        FLaneCharsKnown = false;
         FPosition = 0;
         FPreviousWidth = 0;
     }
@@ -990,8 +992,8 @@ private:
         const uint8_t* table;
         if constexpr (std::is_same_v<Cell, char8_t>) {
             if (FPosition > 1 && glyph.Narrow && LaneTable(glyph, table) &&
-                layout::PlaceLanes(FRows.data(), FLastVisible.data(), FHeight, glyph, table) ==
-                    layout::TLaneStep::Done) {
+                layout::PlaceLanes(FRows.data(), FLastVisible.data(), FLaneChars, FLaneCharsKnown,
+                                   FHeight, glyph, table) == layout::TLaneStep::Done) {
                 FPreviousWidth = glyph.Width;
                 return;
             }
@@ -1005,6 +1007,7 @@ private:
             layout::PlaceGlyph(FRows, FLastVisible, glyph, FPosition, FPreviousWidth, FRules,
                                FJunctions, joiner);
         });
+        FLaneCharsKnown = false;
         FPreviousWidth = glyph.Width;
     }
 
@@ -1068,6 +1071,9 @@ private:
     bool FLanes;       // the steps on all rows at once serve the run
     std::vector<TCellRow<Cell>> FRows;
     std::vector<int> FLastVisible;
+    // The cells at FLastVisible, when the steps on all rows at once know them.
+    int32_t FLaneChars[8] = {};
+    bool FLaneCharsKnown = false;
     std::vector<layout::TJunction> FJunctions;
     // A line being measured: its length and its rows' ends.
     int FColumn = 0;

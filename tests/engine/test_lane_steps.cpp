@@ -120,6 +120,8 @@ TEST(LaneSteps, AgreeWithRowByRow) {
             std::copy(lastOfRows.begin(), lastOfRows.end(), last.begin());
         };
         bool measuring = false;  // the ends tell the line
+        int32_t laneChars[8] = {};
+        bool charsKnown = false;
         for (int n = 1; n <= 40; ++n) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " character " + std::to_string(n));
             const TGlyph<char8_t>& glyph = glyphs[rng() % glyphs.size()];
@@ -161,8 +163,9 @@ TEST(LaneSteps, AgreeWithRowByRow) {
                                                 r.rules, joiner);
                 TLaneStep step = TLaneStep::Replay;
                 if (glyph.HasLanes && glyph.Narrow) {
-                    while ((step = layout::PlaceLanes(laneRows.data(), laneLast.data(), height,
-                                                      glyph, table)) == TLaneStep::Ask) {
+                    while ((step = layout::PlaceLanes(laneRows.data(), laneLast.data(), laneChars,
+                                                      charsKnown, height, glyph, table)) ==
+                           TLaneStep::Ask) {
                         ++asked;
                         ASSERT_EQ(Cells(laneRows), before);
                         r.table = known;
@@ -173,11 +176,20 @@ TEST(LaneSteps, AgreeWithRowByRow) {
                     }
                 }
                 if (!rowDone) placeRowByRow(rowRows, rowLast, glyph, n);
-                if (step != TLaneStep::Done) placeRowByRow(laneRows, laneLast, glyph, n);
+                if (step != TLaneStep::Done) {
+                    placeRowByRow(laneRows, laneLast, glyph, n);
+                    charsKnown = false;
+                }
                 placed += rowDone;
             }
             ASSERT_EQ(Cells(laneRows), Cells(rowRows));
             ASSERT_EQ(laneLast, rowLast);
+            if (charsKnown) {
+                for (int row = 0; row < height; ++row)
+                    ASSERT_EQ(laneChars[row],
+                              rowLast[row] > 0 ? rowRows[row][rowLast[row] - 1] : ' ')
+                        << row;
+            }
             // A line measured to here is as long as the rows placed.
             if (measuring) {
                 ASSERT_EQ(rowColumn, static_cast<int>(rowRows[0].size()));

@@ -23,16 +23,16 @@ namespace lettering {
 // Why a font file did not load; LoadFailure words each in English.
 enum class TLoadFailure {
     None,
-    TooLarge,          // "it is larger than 64 MiB"
-    Unreadable,        // "the file cannot be read"
-    NotAFont,          // "it is not a font"
-    ZeroHeight,        // "its height is 0"
-    TooManyCharacters, // "it has too many characters"
-    NoCharacter,       // "it holds no character"
-    Damaged,           // "it is truncated or damaged"
-    DamagedZip,        // "the zip archive is damaged"
-    OutOfMemory,       // "there is not enough memory to read it"
-    Unknown,           // "it cannot be read as a font"
+    TooLarge,           // "it is larger than 64 MiB"
+    Unreadable,         // "the file cannot be read"
+    NotAFont,           // "it is not a font"
+    ZeroHeight,         // "its height is 0"
+    TooManyCharacters,  // "it has too many characters"
+    NoCharacter,        // "it holds no character"
+    Damaged,            // "it is truncated or damaged"
+    DamagedZip,         // "the zip archive is damaged"
+    OutOfMemory,        // "there is not enough memory to read it"
+    Unknown,            // "it cannot be read as a font"
 };
 
 // Character codes of one text, 13 ending each input line.
@@ -98,9 +98,10 @@ public:
     bool MiddleLowV = false;
     bool SupersmushV = false;
     bool Fitting = false;
-    // At most this many threads letter one text (1 or 2): a long text is lettered on two when
-    // the machine has two cores.
-    int LetteringThreads = 2;
+    // At most this many threads letter one text (1 or 2): with 2, a long text is lettered on two
+    // when the machine has two cores. One is the default: on a machine whose two cores share one
+    // core's units, as virtual machines' often do, the second thread costs more than it gains.
+    int LetteringThreads = 1;
 
     // ---- Published properties; every setter stores only a changed value ----
     const Text& ColorHtmlBegin() const { return FColorHtmlBegin; }
@@ -221,15 +222,16 @@ public:
     TRunStatus LetterTextTo(const Text& text, Text& result,
                             const TRunProgress& progress = {}) const;
     // The lettered text of a code array: LetterCodes(codes, false), with its status. A text of
-    // 65,536 codes or more is lettered on two threads (see LetteringThreads): the big lines of
-    // every other part of it are made on a thread of the run's own, which ends with the run.
+    // 65,536 codes or more may be lettered on two threads (see LetteringThreads): the big lines
+    // of every other part of it are then made on a thread of the run's own, which ends with the
+    // run.
     TRunStatus LetterCodesTo(const TTextUnicode& codes, Text& result,
                              const TRunProgress& progress = {}) const;
     // Letters the codes of a source and hands the rows to the sink as soon as they are final, big
     // line by big line, so that memory does not grow with the length of the text: one input line
     // costs about its own lettered size. The rows are those of LetterCodes (then AddMargin when
     // margin is above 0), in order. The source is read twice, and progress counts both readings
-    // (in all: twice the source's size). A long source is lettered on two threads, as
+    // (in all: twice the source's size). A long source may be lettered on two threads, as
     // LetterCodesTo letters a long text. On a failure no row has been handed on, except for
     // Cancelled, OutputFailed and (rarely) OutOfMemory.
     TRunStatus StreamCodes(TCodeSource& source, TRowSink& sink, int margin = 0,

@@ -326,10 +326,18 @@ private:
         if (FSpare.size() < kSpareRows && row.size() < kSpareCells)
             FSpare.push_back(std::move(row));
     }
-    // Moves a row of a big line in, leaving a spare one in its place.
+    // Moves a row of a big line in, leaving a spare one in its place. A stack that holds every
+    // row till the end has hardly any spare ones: it keeps a copy instead, and the row keeps its
+    // room for the next big line, which would otherwise grow a row from nothing, again and again.
     void AppendMoved(TCellRow<Cell>& row) {
         TCellRow<Cell> taken = Spare();
-        std::swap(taken, row);
+        if (FHandEarly) {
+            std::swap(taken, row);
+        } else {
+            taken.reserve(row.size());
+            taken.append(row.data(), row.size());
+            row.clear();
+        }
         Append(std::move(taken));
     }
 

@@ -304,7 +304,7 @@ const std::vector<Option>& Options() {
          SetFlag(&TBldEngine::MarkInsertedLines, true)},
         {"--no-lettering", nullptr, "pass the text through unlettered", NoLettering},
         {"--margin", "N", "move the result to a left margin of N blanks (0 to 200)", SetMargin},
-        {"--threads", "N", "letter a long text on at most N threads (1 or 2; default 2)",
+        {"--threads", "N", "letter a long text on at most N threads (1 or 2; default 1)",
          SetThreads},
         {"--codes", "LIST",
          "letter these comma-separated character codes instead of a text;\n13 ends a line",

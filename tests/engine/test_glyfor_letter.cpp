@@ -288,7 +288,7 @@ TEST_F(GlyforLetterTest, OptionsSetTheEngineFieldsTheyName) {
          },
          true},
         {{"--full-width"}, "ab", [](TBldEngine& e) { e.FullWidth = true; }, true},
-        {{"--threads", "1"}, "ab", [](TBldEngine& e) { e.LetteringThreads = 1; }, false},
+        {{"--threads", "2"}, "ab", [](TBldEngine& e) { e.LetteringThreads = 2; }, false},
         {{"--full-width", "--no-full-width"},
          "ab",
          [](TBldEngine& e) { e.FullWidth = false; },

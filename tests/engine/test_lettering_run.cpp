@@ -459,6 +459,7 @@ TEST(LetteringRun, TwoThreadsLetterAsOne) {
 // result as one thread gives, with progress, and failures reported.
 TEST(LetteringRun, LongTextsOnTwoThreads) {
     TBldEngine e;
+    e.LetteringThreads = 2;
     fixtures::LoadTestFont(
         e, 3, {{'a', {"/a", "|_", "  "}}, {'b', {"bb", "b ", " b"}}, {'t', {"t", " ", " "}}});
     e.HorizontalSpring = -1;

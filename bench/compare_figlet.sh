@@ -104,8 +104,8 @@ for name, g, f in MODES:
     print(f"  {name:<11} {wf:7.3f} / {cf:5.3f} {wg:7.3f} / {cg:5.3f} {wf / wg:5.1f}x / {cf / cg:4.1f}x")
 
 print()
-print("Growth of glyfor-letter's processor time per tenfold input (60-character lines, --threads 1:")
-print("a long text is lettered on two threads, a short one on one); 'net': the ratios less the run")
+print("Growth of glyfor-letter's processor time per tenfold input (60-character lines, --threads 1,")
+print("as by default: with two, only the longer texts would use the second); 'net': the ratios less the run")
 print("on an empty input (process start-up and font loading):")
 print(f"  {'mode':<11} {'empty':>7} {'100 KB':>8} {'1 MB':>8} {'10 MB':>8} {'x10':>6} {'x10':>6}"
       f" {'net x10':>8} {'net x10':>8}")

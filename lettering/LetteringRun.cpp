@@ -971,6 +971,7 @@ private:
         }
         const layout::TGlyph<Cell>& glyph = Glyph(code);
         bool measured = false;
+#if defined(__x86_64__)
         const uint8_t* table;
         if (LaneTable(glyph, table)) {
             switch (layout::MeasureLanes(FColumn, FRowEnds, FHeight, glyph.Lanes, table)) {
@@ -983,6 +984,7 @@ private:
                     break;
             }
         }
+#endif
         if (!measured)
             WithJoiner([&](const auto& joiner) {
                 measured = layout::MeasureGlyph(FColumn, FRowEnds, FHeight, glyph, FPreviousWidth,
@@ -997,6 +999,7 @@ private:
     void Place(int32_t code) {
         const layout::TGlyph<Cell>& glyph = Glyph(code);
         ++FPosition;
+#if defined(__x86_64__)
         const uint8_t* table;
         if constexpr (std::is_same_v<Cell, char8_t>) {
             if (FPosition > 1 && glyph.Narrow && LaneTable(glyph, table) &&
@@ -1006,6 +1009,7 @@ private:
                 return;
             }
         }
+#endif
         WithJoiner([&](const auto& joiner) {
             // Most characters join every row at its end; the others take the long way.
             if (FPosition > 1 && !FRules.FullWidth &&

@@ -9,6 +9,9 @@
 #include "LaneSteps.h"
 #include "LayoutCore.h"
 
+// The steps are made for x86-64 processors only.
+#if defined(__x86_64__)
+
 namespace layout = lettering::layout;
 using layout::TGlyph;
 using layout::TLaneStep;
@@ -206,3 +209,5 @@ TEST(LaneSteps, AgreeWithRowByRow) {
     EXPECT_GT(measured, 2000u);
     EXPECT_GT(asked, 100u);
 }
+
+#endif

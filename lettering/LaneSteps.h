@@ -127,15 +127,14 @@ using V = __m256i;
     return Any(_mm256_or_si256(unknown, uneven)) ? TLaneStep::Replay : TLaneStep::Done;
 }
 
-// PlaceDirect, for a glyph with lanes no row of which is longer than kCellSlack and a big line
-// of up to eight rows. lastVisible and lastChars (the cells there, blanks for none) hold eight
-// lanes; lastChars is worked out from the rows unless charsKnown, and is known once the step is
-// done. No cell is written unless it is done.
-[[gnu::target("avx2")]] inline TLaneStep PlaceLanes(TCellRow<char8_t>* rows, int32_t* lastVisible,
-                                                    int32_t* lastChars, bool& charsKnown,
-                                                    size_t height, const TGlyph<char8_t>& glyph,
-                                                    const uint8_t* table) {
-    using namespace lanes;
+namespace lanes {
+
+// PlaceDirect for one glyph with lanes no row of which is longer than kCellSlack, on a big line of
+// up to eight rows whose last visible positions and the cells there (blanks for none) are in
+// lanes, and kept there. No cell is written, and the lanes stay as they were, unless it is done.
+[[gnu::target("avx2"), gnu::always_inline]] inline TLaneStep PlaceStep(
+    TCellRow<char8_t>* rows, size_t height, V rowLanes, const TGlyph<char8_t>& glyph,
+    const uint8_t* table, V& lastVisible, V& lastChars) {
     const TGlyphLanes& g = glyph.Lanes;
     const int column = static_cast<int>(rows[0].size());
     for (size_t r = 0; r < height; ++r) {
@@ -145,13 +144,8 @@ using V = __m256i;
         // the rows below calls nothing.
         row.grow_to(static_cast<size_t>(column + g.Length[r] + 2 * kCellSlack));
     }
-    if (!charsKnown)
-        for (size_t r = 0; r < height; ++r)
-            lastChars[r] =
-                lastVisible[r] > 0 ? rows[r][lastVisible[r] - 1] : static_cast<int32_t>(kBlank);
-    // Both are stored as a whole by the step before, so that they load at once.
-    const V lastBefore = Load(lastVisible);
-    const V charBefore = Load(lastChars);
+    const V lastBefore = lastVisible;
+    const V charBefore = lastChars;
     const V right = Load(g.Right);
     const V blank = All(static_cast<int32_t>(kBlank));
     const V end = _mm256_add_epi32(All(column), right);
@@ -161,7 +155,6 @@ using V = __m256i;
     const V kept = _mm256_sub_epi32(end, gap);  // cells before the pair's right one
     const V entry =
         Entries(table, charBefore, Load(g.RightCell), _mm256_cmpeq_epi32(kept, lastBefore));
-    const V rowLanes = Rows(height);
     if (Any(_mm256_and_si256(rowLanes, _mm256_cmpeq_epi32(entry, All(kTableUnknown)))))
         return TLaneStep::Ask;
 
@@ -183,18 +176,15 @@ using V = __m256i;
                                glyphShows);
     V charAfter = _mm256_blendv_epi8(charBefore, joined, joinedShows);
     charAfter = _mm256_blendv_epi8(charAfter, Load(g.LastCell), glyphShows);
-    const V lost = _mm256_and_si256(rowLanes, _mm256_cmpgt_epi32(All(0), after));
+    // Lanes past the rows stay as they are.
+    lastVisible = _mm256_blendv_epi8(lastBefore, after, rowLanes);
+    lastChars = _mm256_blendv_epi8(charBefore, charAfter, rowLanes);
     int32_t keepAt[8], keptAt[8], fromAt[8], lengthAt[8], joinedAt[8];
     Store(keepAt, keep);
     Store(keptAt, kept);
     Store(fromAt, _mm256_add_epi32(from, Load(g.Offset)));
     Store(lengthAt, _mm256_sub_epi32(_mm256_add_epi32(kept, Load(g.Length)), from));
     Store(joinedAt, joined);
-    int32_t lostBefore[8];
-    Store(lostBefore, lastBefore);
-    // Lanes past the rows stay as they are.
-    Store(lastVisible, _mm256_blendv_epi8(lastBefore, after, rowLanes));
-    Store(lastChars, _mm256_blendv_epi8(charBefore, charAfter, rowLanes));
 
     const char8_t* cells = glyph.Cells.data();
     for (size_t r = 0; r < height; ++r) {
@@ -206,15 +196,82 @@ using V = __m256i;
         std::memcpy(d + keptAt[r], cells + fromAt[r], kCellSlack);
         rows[r].set_size(static_cast<size_t>(lengthAt[r]));
     }
-    if (Any(lost)) [[unlikely]]
+    const V lost = _mm256_and_si256(rowLanes, _mm256_cmpgt_epi32(All(0), after));
+    if (Any(lost)) [[unlikely]] {
+        int32_t last[8], lastChar[8], before[8];
+        Store(last, lastVisible);
+        Store(lastChar, lastChars);
+        Store(before, lastBefore);
         for (size_t r = 0; r < height; ++r) {
-            if (lastVisible[r] >= 0) continue;
-            const int last = LastVisibleOf(rows[r], std::min(keepAt[r], column), lostBefore[r]);
-            lastVisible[r] = last;
-            lastChars[r] = last > 0 ? rows[r][last - 1] : static_cast<int32_t>(kBlank);
+            if (last[r] >= 0) continue;
+            last[r] = LastVisibleOf(rows[r], std::min(keepAt[r], column), before[r]);
+            lastChar[r] = last[r] > 0 ? rows[r][last[r] - 1] : static_cast<int32_t>(kBlank);
         }
-    charsKnown = true;
+        lastVisible = Load(last);
+        lastChars = Load(lastChar);
+    }
     return TLaneStep::Done;
+}
+
+// The cells at the rows' last visible positions, unless charsKnown.
+inline void KnowLastChars(const TCellRow<char8_t>* rows, const int32_t* lastVisible,
+                          int32_t* lastChars, bool& charsKnown, size_t height) {
+    if (charsKnown) return;
+    for (size_t r = 0; r < height; ++r)
+        lastChars[r] =
+            lastVisible[r] > 0 ? rows[r][lastVisible[r] - 1] : static_cast<int32_t>(kBlank);
+    charsKnown = true;
+}
+
+}  // namespace lanes
+
+// PlaceDirect, for a glyph with lanes no row of which is longer than kCellSlack and a big line
+// of up to eight rows. lastVisible and lastChars (the cells there, blanks for none) hold eight
+// lanes; lastChars is worked out from the rows unless charsKnown. No cell is written unless it
+// is done.
+[[gnu::target("avx2")]] inline TLaneStep PlaceLanes(TCellRow<char8_t>* rows, int32_t* lastVisible,
+                                                    int32_t* lastChars, bool& charsKnown,
+                                                    size_t height, const TGlyph<char8_t>& glyph,
+                                                    const uint8_t* table) {
+    using namespace lanes;
+    KnowLastChars(rows, lastVisible, lastChars, charsKnown, height);
+    V last = Load(lastVisible);
+    V lastChar = Load(lastChars);
+    const TLaneStep step = PlaceStep(rows, height, Rows(height), glyph, table, last, lastChar);
+    if (step == TLaneStep::Done) {
+        Store(lastVisible, last);
+        Store(lastChars, lastChar);
+    }
+    return step;
+}
+
+// PlaceLanes for the codes of a line, one after the other, as long as each is done; the lanes
+// stay in registers from one to the next. glyphOf answers a code's glyph, or null to stop there;
+// previousWidth, the width of the character before, is kept, and pairs after one narrower than
+// two columns are left as they are. Answers how many codes were placed.
+template <class GlyphOf>
+[[gnu::target("avx2")]] inline size_t PlaceLaneRun(TCellRow<char8_t>* rows, int32_t* lastVisible,
+                                                   int32_t* lastChars, bool& charsKnown,
+                                                   size_t height, const int32_t* codes,
+                                                   size_t count, const GlyphOf& glyphOf,
+                                                   const uint8_t* table, int& previousWidth) {
+    using namespace lanes;
+    KnowLastChars(rows, lastVisible, lastChars, charsKnown, height);
+    V last = Load(lastVisible);
+    V lastChar = Load(lastChars);
+    const V rowLanes = Rows(height);
+    size_t placed = 0;
+    for (; placed < count; ++placed) {
+        const TGlyph<char8_t>* glyph = glyphOf(codes[placed]);
+        if (glyph == nullptr || !glyph->HasLanes || !glyph->Narrow) break;
+        if (PlaceStep(rows, height, rowLanes, *glyph, previousWidth < 2 ? nullptr : table, last,
+                      lastChar) != TLaneStep::Done)
+            break;
+        previousWidth = glyph->Width;
+    }
+    Store(lastVisible, last);
+    Store(lastChars, lastChar);
+    return placed;
 }
 
 #else

@@ -898,7 +898,11 @@ private:
             } else if (FRules.RightToLeft || FWidthsOnly) {
                 FLineCodes.push_back(code);
             } else {
-                Place(code);
+                // The codes up to the line's end, or as far as there are any.
+                size_t end = i + 1;
+                while (end < count && codes[end] != kLineEnd) ++end;
+                PlaceCodes(codes + i, end - i);
+                i = end - 1;
             }
         }
         return true;
@@ -994,6 +998,31 @@ private:
         ++FPosition;
         FPreviousWidth = glyph.Width;
         return true;
+    }
+
+    // Places codes of one line, many of them in one go where the steps on all rows at once serve.
+    void PlaceCodes(const int32_t* codes, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+#if defined(__x86_64__)
+            if constexpr (std::is_same_v<Cell, char8_t>) {
+                if (FLanes && FPosition >= 1 && (FRules.Kerning || FRules.HorizontalSpring == -1)) {
+                    const size_t placed = layout::PlaceLaneRun(
+                        FRows.data(), FLastVisible.data(), FLaneChars, FLaneCharsKnown, FHeight,
+                        codes + i, count - i,
+                        [this](int32_t code) {
+                            return code >= 0 && code < 256
+                                       ? FGlyphOfLowCode[static_cast<size_t>(code)]
+                                       : nullptr;
+                        },
+                        FRules.Kerning ? nullptr : FSmush.Table(), FPreviousWidth);
+                    FPosition += static_cast<int>(placed);
+                    i += placed;
+                    if (i == count) return;
+                }
+            }
+#endif
+            Place(codes[i]);
+        }
     }
 
     void Place(int32_t code) {

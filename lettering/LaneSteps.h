@@ -77,13 +77,14 @@ using V = __m256i;
 
 }  // namespace lanes
 
-// MeasureGlyph, not in full width, for a glyph with lanes and a big line of up to eight rows.
-[[gnu::target("avx2")]] inline TLaneStep MeasureLanes(int& column, TRowEnds& ends, size_t height,
-                                                      const TGlyphLanes& g, const uint8_t* table) {
-    using namespace lanes;
-    const V rows = Rows(height);
-    const V distance = Load(ends.Distance.data());
-    const V lastChar = Load(ends.LastChar.data());
+namespace lanes {
+
+// MeasureGlyph, not in full width, for a glyph with lanes on a big line of up to eight rows whose
+// ends are in lanes, and kept there. Asking, it changes nothing.
+[[gnu::target("avx2"), gnu::always_inline]] inline TLaneStep MeasureStep(int& column, V rows,
+                                                                         const TGlyphLanes& g,
+                                                                         const uint8_t* table,
+                                                                         V& distance, V& lastChar) {
     const V right = Load(g.Right);
     const V length = Load(g.Length);
     const V last = Load(g.Last);
@@ -116,8 +117,8 @@ using V = __m256i;
     V newLastChar = _mm256_blendv_epi8(lastChar, joined, joinedShows);
     newLastChar = _mm256_blendv_epi8(newLastChar, Load(g.LastCell), glyphShows);
     // Lanes past the rows stay as they are, far from the glyph.
-    Store(ends.Distance.data(), _mm256_blendv_epi8(distance, newDistance, rows));
-    Store(ends.LastChar.data(), _mm256_blendv_epi8(lastChar, newLastChar, rows));
+    distance = _mm256_blendv_epi8(distance, newDistance, rows);
+    lastChar = _mm256_blendv_epi8(lastChar, newLastChar, rows);
 
     // Every row grows as much as the others, or the ends are of no use.
     const V shortest = Min(_mm256_blendv_epi8(All(INT32_MAX), grown, rows));
@@ -125,6 +126,55 @@ using V = __m256i;
         _mm256_and_si256(rows, _mm256_xor_si256(_mm256_cmpeq_epi32(grown, shortest), All(-1)));
     column += _mm256_extract_epi32(grown, 0);
     return Any(_mm256_or_si256(unknown, uneven)) ? TLaneStep::Replay : TLaneStep::Done;
+}
+
+}  // namespace lanes
+
+// MeasureGlyph, not in full width, for a glyph with lanes and a big line of up to eight rows.
+[[gnu::target("avx2")]] inline TLaneStep MeasureLanes(int& column, TRowEnds& ends, size_t height,
+                                                      const TGlyphLanes& g, const uint8_t* table) {
+    using namespace lanes;
+    V distance = Load(ends.Distance.data());
+    V lastChar = Load(ends.LastChar.data());
+    const TLaneStep step = MeasureStep(column, Rows(height), g, table, distance, lastChar);
+    if (step != TLaneStep::Ask) {
+        Store(ends.Distance.data(), distance);
+        Store(ends.LastChar.data(), lastChar);
+    }
+    return step;
+}
+
+// MeasureLanes for the codes of a line, one after the other, as long as each is done; the ends
+// stay in registers from one to the next. glyphOf answers a code's glyph, or null to stop there;
+// previousWidth, the width of the character before, is kept, and pairs after one narrower than
+// two columns are left as they are. Answers how many codes were measured, and replay when the
+// line must be laid out cell by cell.
+template <class Code, class GlyphOf>
+[[gnu::target("avx2")]] inline size_t MeasureLaneRun(int& column, TRowEnds& ends, size_t height,
+                                                     const Code* codes, size_t count,
+                                                     const GlyphOf& glyphOf, const uint8_t* table,
+                                                     int& previousWidth, bool& replay) {
+    using namespace lanes;
+    V distance = Load(ends.Distance.data());
+    V lastChar = Load(ends.LastChar.data());
+    const V rows = Rows(height);
+    size_t measured = 0;
+    replay = false;
+    for (; measured < count; ++measured) {
+        const TGlyph<char8_t>* glyph = glyphOf(codes[measured]);
+        if (glyph == nullptr || !glyph->HasLanes) break;
+        const TLaneStep step = MeasureStep(column, rows, glyph->Lanes,
+                                           previousWidth < 2 ? nullptr : table, distance, lastChar);
+        if (step == TLaneStep::Ask) break;
+        if (step == TLaneStep::Replay) {
+            replay = true;
+            break;
+        }
+        previousWidth = glyph->Width;
+    }
+    Store(ends.Distance.data(), distance);
+    Store(ends.LastChar.data(), lastChar);
+    return measured;
 }
 
 namespace lanes {

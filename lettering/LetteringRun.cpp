@@ -657,6 +657,10 @@ public:
         bytes[5] = kMark;
         FBytes.append(bytes, 6);
     }
+    // The bytes, first first: a code below kMark in one, others between two kMark bytes.
+    static constexpr uint8_t kMark = 255;
+    const uint8_t* data() const { return FBytes.data(); }
+    size_t size() const { return FBytes.size(); }
     // Calls place for each code, the first first; false as soon as place answers false.
     template <class Place>
     bool ForEach(const Place& place) const {
@@ -689,7 +693,6 @@ public:
     }
 
 private:
-    static constexpr uint8_t kMark = 255;
     TCellRow<uint8_t> FBytes;
 };
 
@@ -954,7 +957,7 @@ private:
     // Only the widest row is wanted: the line is measured on its rows' profiles, and laid out
     // cell by cell only when they cannot tell.
     void MeasureLine() {
-        if (!ForEachLineCode([this](int32_t code) { return Measure(code); })) {
+        if (!MeasureCodes()) {
             ClearRows();
             ForEachLineCode([this](int32_t code) {
                 Place(code);
@@ -964,6 +967,41 @@ private:
             return;
         }
         FWidest = std::max(FWidest, static_cast<size_t>(FColumn));
+    }
+
+    // Measures the line's codes; false when the line must be laid out. Left to right, runs of
+    // codes of a byte each are measured in one go where the steps on all rows at once serve.
+    bool MeasureCodes() {
+        if (FRules.RightToLeft)
+            return FLineCodes.ForEachBackwards([this](int32_t code) { return Measure(code); });
+        const uint8_t* bytes = FLineCodes.data();
+        const size_t size = FLineCodes.size();
+        for (size_t at = 0; at < size;) {
+#if defined(__x86_64__)
+            if constexpr (std::is_same_v<Cell, char8_t>) {
+                if (FLanes && FPosition >= 1 && (FRules.Kerning || FRules.HorizontalSpring == -1)) {
+                    bool replay;
+                    const size_t measured = layout::MeasureLaneRun(
+                        FColumn, FRowEnds, FHeight, bytes + at, size - at,
+                        [this](uint8_t code) {
+                            return code != TLineCodes::kMark ? FGlyphOfLowCode[code] : nullptr;
+                        },
+                        FRules.Kerning ? nullptr : FSmush.Table(), FPreviousWidth, replay);
+                    if (replay) return false;
+                    FPosition += static_cast<int>(measured);
+                    at += measured;
+                    if (at == size) return true;
+                }
+            }
+#endif
+            int32_t code = bytes[at++];
+            if (code == TLineCodes::kMark) {
+                std::memcpy(&code, bytes + at, 4);
+                at += 5;
+            }
+            if (!Measure(code)) return false;
+        }
+        return true;
     }
 
     bool Measure(int32_t code) {

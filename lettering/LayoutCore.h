@@ -184,7 +184,8 @@ struct TGlyph {
     };
     std::vector<Cell> Cells;
     std::vector<Row> Rows;
-    uint16_t Width = 0;  // the width the next character's rule function sees
+    uint16_t Width = 0;    // the width the next character's rule function sees
+    bool EvenRows = true;  // every row as long as the first
     bool HasLanes = false;
     bool Narrow = false;  // no row longer than kCellSlack
     TGlyphLanes Lanes{};  // when HasLanes
@@ -196,7 +197,9 @@ struct TGlyph {
         Width = static_cast<uint16_t>(std::min<size_t>(width, UINT16_MAX));
         Cells.clear();
         Rows.clear();
+        EvenRows = true;
         for (const Text& row : rows) {
+            EvenRows &= row.size() == width;
             Row r{};
             r.Offset = static_cast<uint32_t>(Cells.size());
             r.Length = static_cast<uint32_t>(row.size());
@@ -400,7 +403,7 @@ bool RowEndsOf(const std::vector<Row>& rows, const std::vector<int>& lastVisible
 // counted from the line's end, so that most of what a row becomes is the glyph's own. False when
 // that does not tell: a glyph row that is empty or not as long as the others in full width, rows
 // that would not all be as long, a last visible cell joined into a blank. The ends are then of no
-// use.
+// use. In full width nothing joins, so nothing reads the ends, and they are not kept.
 template <class Cell, class Joiner>
 bool MeasureGlyph(int& column, TRowEnds& ends, size_t height, const TGlyph<Cell>& glyph,
                   int previousWidth, const TRules& rules, const Joiner joiner) {
@@ -409,16 +412,7 @@ bool MeasureGlyph(int& column, TRowEnds& ends, size_t height, const TGlyph<Cell>
     int32_t* lastChars = ends.LastChar.data();
     if (height == 0) return true;
     if (rules.FullWidth) {
-        for (size_t r = 0; r < height; ++r) {
-            const int length = static_cast<int>(g[r].Length);
-            if (length != static_cast<int>(g[0].Length)) return false;
-            if (g[r].Last > 0) {
-                distances[r] = length - g[r].Last;
-                lastChars[r] = static_cast<int32_t>(g[r].LastCell);
-            } else {
-                distances[r] += length;
-            }
-        }
+        if (!glyph.EvenRows) return false;
         column += static_cast<int>(g[0].Length);
         return true;
     }

@@ -187,7 +187,7 @@ struct TGlyph {
     uint16_t Width = 0;    // the width the next character's rule function sees
     bool EvenRows = true;  // every row as long as the first
     bool HasLanes = false;
-    bool Narrow = false;  // no row longer than kCellSlack
+    bool Narrow = true;   // no row longer than kCellSlack
     TGlyphLanes Lanes{};  // when HasLanes
 
     void Make(const Text& text, size_t height) {
@@ -198,8 +198,10 @@ struct TGlyph {
         Cells.clear();
         Rows.clear();
         EvenRows = true;
+        Narrow = true;
         for (const Text& row : rows) {
             EvenRows &= row.size() == width;
+            Narrow &= row.size() <= static_cast<size_t>(kCellSlack);
             Row r{};
             r.Offset = static_cast<uint32_t>(Cells.size());
             r.Length = static_cast<uint32_t>(row.size());
@@ -224,7 +226,6 @@ private:
     void MakeLanes() {
         Lanes = TGlyphLanes{};
         HasLanes = Rows.size() <= 8;
-        Narrow = true;
         for (size_t r = 0; r < 8; ++r) {
             if (r >= Rows.size()) {
                 Lanes.Right[r] = TGlyphLanes::kFarRight;
@@ -232,7 +233,6 @@ private:
             }
             const Row& row = Rows[r];
             HasLanes &= row.Length > 0;
-            Narrow &= row.Length <= static_cast<uint32_t>(kCellSlack);
             Lanes.Right[r] = row.Right;
             Lanes.RightCell[r] = static_cast<int32_t>(row.RightCell);
             Lanes.Length[r] = static_cast<int32_t>(row.Length);
@@ -454,6 +454,20 @@ bool MeasureGlyph(int& column, TRowEnds& ends, size_t height, const TGlyph<Cell>
     return !unknown && shortest == longest;
 }
 
+// MeasureGlyph in full width for the codes of a line after its first, one after the other, as
+// long as each glyph's rows are all as long; glyphOf answers a code's glyph, or null to stop
+// there. Answers how many codes were measured.
+template <class Code, class GlyphOf>
+size_t MeasureFullWidthRun(int& column, const Code* codes, size_t count, const GlyphOf& glyphOf) {
+    size_t measured = 0;
+    for (; measured < count; ++measured) {
+        const auto* glyph = glyphOf(codes[measured]);
+        if (glyph == nullptr || !glyph->EvenRows) break;
+        column += static_cast<int>(glyph->Rows[0].Length);
+    }
+    return measured;
+}
+
 // PlaceGlyph for a character after the first when every row takes the direct case (not in full
 // width); false, with nothing changed, when one does not. The rows and the glyph's rows are read
 // through pointers of its own, which no store can change.
@@ -620,6 +634,29 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
         const int unchanged = std::min(lowest == INT_MAX ? INT_MAX : lowest - 1, j.OldLength);
         lastVisible[r] = LastVisibleOf(row, unchanged, lastVisible[r]);
     }
+}
+
+// PlaceGlyph in full width for the codes of a line after its first, one after the other, as long
+// as no row of their glyphs is longer than kCellSlack: each row is moved in one fixed-size copy.
+// glyphOf answers a code's glyph, or null to stop there. Answers how many codes were placed.
+template <class Cell, class GlyphOf>
+size_t PlaceFullWidthRun(TCellRow<Cell>* rows, int* lastVisible, size_t height,
+                         const int32_t* codes, size_t count, const GlyphOf& glyphOf) {
+    size_t placed = 0;
+    for (; placed < count; ++placed) {
+        const TGlyph<Cell>* glyph = glyphOf(codes[placed]);
+        if (glyph == nullptr || !glyph->Narrow) break;
+        const typename TGlyph<Cell>::Row* g = glyph->Rows.data();
+        const Cell* cells = glyph->Cells.data();
+        for (size_t r = 0; r < height; ++r) {
+            const size_t old = rows[r].size();
+            rows[r].grow_to(old + g[r].Length + kCellSlack);
+            std::memcpy(rows[r].data() + old, cells + g[r].Offset, kCellSlack * sizeof(Cell));
+            rows[r].set_size(old + g[r].Length);
+            if (g[r].Last > 0) lastVisible[r] = static_cast<int>(old) + g[r].Last;
+        }
+    }
+    return placed;
 }
 
 // The row read backwards, each bracket, slash and backslash turned to its partner.

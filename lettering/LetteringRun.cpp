@@ -976,16 +976,26 @@ private:
             return FLineCodes.ForEachBackwards([this](int32_t code) { return Measure(code); });
         const uint8_t* bytes = FLineCodes.data();
         const size_t size = FLineCodes.size();
+        const auto glyphOf = [this](uint8_t code) {
+            return code != TLineCodes::kMark ? FGlyphOfLowCode[code] : nullptr;
+        };
         for (size_t at = 0; at < size;) {
+            if (FRules.FullWidth && FPosition >= 1) {
+                const size_t measured =
+                    layout::MeasureFullWidthRun(FColumn, bytes + at, size - at, glyphOf);
+                if (measured > 0) {
+                    FPosition += static_cast<int>(measured);
+                    FPreviousWidth = glyphOf(bytes[at + measured - 1])->Width;
+                    at += measured;
+                }
+                if (at == size) return true;
+            }
 #if defined(__x86_64__)
             if constexpr (std::is_same_v<Cell, char8_t>) {
                 if (FLanes && FPosition >= 1 && (FRules.Kerning || FRules.HorizontalSpring == -1)) {
                     bool replay;
                     const size_t measured = layout::MeasureLaneRun(
-                        FColumn, FRowEnds, FHeight, bytes + at, size - at,
-                        [this](uint8_t code) {
-                            return code != TLineCodes::kMark ? FGlyphOfLowCode[code] : nullptr;
-                        },
+                        FColumn, FRowEnds, FHeight, bytes + at, size - at, glyphOf,
                         FRules.Kerning ? nullptr : FSmush.Table(), FPreviousWidth, replay);
                     if (replay) return false;
                     FPosition += static_cast<int>(measured);
@@ -1040,19 +1050,28 @@ private:
 
     // Places codes of one line, many of them in one go where the steps on all rows at once serve.
     void PlaceCodes(const int32_t* codes, size_t count) {
+        const auto glyphOf = [this](int32_t code) {
+            return code >= 0 && code < 256 ? FGlyphOfLowCode[static_cast<size_t>(code)] : nullptr;
+        };
         for (size_t i = 0; i < count; ++i) {
+            if (FRules.FullWidth && FPosition >= 1) {
+                const size_t placed = layout::PlaceFullWidthRun(
+                    FRows.data(), FLastVisible.data(), FHeight, codes + i, count - i, glyphOf);
+                if (placed > 0) {
+                    FPosition += static_cast<int>(placed);
+                    FPreviousWidth = glyphOf(codes[i + placed - 1])->Width;
+                    FLaneCharsKnown = false;
+                    i += placed;
+                }
+                if (i == count) return;
+            }
 #if defined(__x86_64__)
             if constexpr (std::is_same_v<Cell, char8_t>) {
                 if (FLanes && FPosition >= 1 && (FRules.Kerning || FRules.HorizontalSpring == -1)) {
                     const size_t placed = layout::PlaceLaneRun(
                         FRows.data(), FLastVisible.data(), FLaneChars, FLaneCharsKnown, FHeight,
-                        codes + i, count - i,
-                        [this](int32_t code) {
-                            return code >= 0 && code < 256
-                                       ? FGlyphOfLowCode[static_cast<size_t>(code)]
-                                       : nullptr;
-                        },
-                        FRules.Kerning ? nullptr : FSmush.Table(), FPreviousWidth);
+                        codes + i, count - i, glyphOf, FRules.Kerning ? nullptr : FSmush.Table(),
+                        FPreviousWidth);
                     FPosition += static_cast<int>(placed);
                     i += placed;
                     if (i == count) return;

@@ -164,8 +164,10 @@ TEST(LetteringRun, StreamedRowsArePaddedToTheWidestRow) {
         TBldEngine e;
         fixtures::LoadTestFont(e, c.height, c.glyphs);
         e.FFontValues.PrintDirection = c.rightToLeft ? 1 : 0;
-        for (const int spring : {-1, 0, 1}) {
-            e.HorizontalSpring = spring;
+        // Springs, and full width (2), where only the glyphs' lengths are read.
+        for (const int spring : {-1, 0, 1, 2}) {
+            e.FullWidth = spring == 2;
+            e.HorizontalSpring = static_cast<int8_t>(std::min(spring, 1));
             e.UniversalSmushH = true;
             const Text whole = e.LetterCodes(c.codes, false);
             ASSERT_NE(whole, Text());

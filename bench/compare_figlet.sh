@@ -2,8 +2,9 @@
 # Measures the whole glyfor-letter process against figlet in one run, on the same font and input:
 #   speed   1 MB of 60-character lines in smushing, kerning and full width, median of RUNS runs
 #           each (the runs of both programs interleaved, so that both see the same machine);
-#   growth  glyfor-letter's processor time for 100 KB, 1 MB and 10 MB on one thread (the empty and
-#           the 100 KB runs 5 times as often, being short), and the ratio per tenfold input;
+#   growth  glyfor-letter's least processor time for 100 KB, 1 MB and 10 MB on one thread, the
+#           sizes taking turns (the empty and the 100 KB runs 5 times as often and the 1 MB runs 3
+#           times, being short), and the ratio per tenfold input;
 #   memory  glyfor-letter's peak resident memory for 1 MB and 10 MB of 60-character lines, and for
 #           one line of LONG_LINE characters next to the size of its own output.
 #
@@ -95,6 +96,17 @@ def median_runs(commands, path, count=runs):
             times[i].append(run(command, path))
     return [(statistics.median(w for w, _ in t), statistics.median(c for _, c in t)) for t in times]
 
+def least_times(command, repeats):
+    """The least processor seconds of the runs of command on each input of repeats (input: runs
+    in each round), the rounds taking the inputs in turn."""
+    for size in repeats:
+        run(command, f"{work}/{size}.txt")  # warm-up: the files in the cache
+    times = {size: [] for size in repeats}
+    for _ in range(runs):
+        for size, count in repeats.items():
+            times[size] += [run(command, f"{work}/{size}.txt")[1] for _ in range(count)]
+    return [min(times[size]) for size in repeats]
+
 print(f"font {os.path.basename(font)}; median of {runs} runs; whole processes, output to /dev/null")
 print()
 print("Speed, 1 MB of 60-character lines (seconds as wall / processor):")
@@ -105,16 +117,17 @@ for name, g, f in MODES:
 
 print()
 print("Growth of glyfor-letter's processor time per tenfold input (60-character lines, --threads 1,")
-print("as by default: with two, only the longer texts would use the second); 'net': the ratios less the run")
-print("on an empty input (process start-up and font loading):")
+print("as by default), the least time of the runs of each size; 'net': the ratios less the run on an")
+print("empty input (process start-up and font loading):")
 print(f"  {'mode':<11} {'empty':>7} {'100 KB':>8} {'1 MB':>8} {'10 MB':>8} {'x10':>6} {'x10':>6}"
       f" {'net x10':>8} {'net x10':>8}")
-# A run of a few milliseconds is at the mercy of one preemption or one cold cache: the empty and
-# the 100 KB runs are repeated more often, so that their medians are as steady as the others'.
+# On a shared machine a run only ever takes longer than the program needs, by whatever else the
+# machine does meanwhile, in spells: each size is taken at the least time of its runs, the sizes
+# take turns, so that a slow spell does not fall on one size alone, and the short runs, at the
+# mercy of one preemption or one cold cache, are repeated more often.
+REPEATS = {"empty": 5, "100k": 5, "1m": 3, "10m": 1}
 for name, g, _ in MODES:
-    t = [median_runs([glyfor(g + ["--threads", "1"])], f"{work}/{size}.txt",
-                     runs * 5 if size in ("empty", "100k") else runs)[0][1]
-         for size in ("empty", "100k", "1m", "10m")]
+    t = least_times(glyfor(g + ["--threads", "1"]), REPEATS)
     net = [x - t[0] for x in t]
     print(f"  {name:<11} {t[0]:6.4f}s {t[1]:7.3f}s {t[2]:7.3f}s {t[3]:7.3f}s {t[2] / t[1]:6.1f}"
           f" {t[3] / t[2]:6.1f} {net[2] / net[1]:8.1f} {net[3] / net[2]:8.1f}")

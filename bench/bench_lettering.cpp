@@ -187,7 +187,7 @@ void RegisterModes(const std::string& name, void (*run)(benchmark::State&, Mode)
         benchmark::RegisterBenchmark((name + "/" + label).c_str(), run, mode)
             ->ArgsProduct({benchmark::CreateRange(10000, largest, 10), {1, 2}})
             ->ArgNames({"chars", "threads"})
-            // Wall-clock time: a large text is lettered on two threads.
+            // Wall-clock time: with threads:2 a large text is lettered on two threads.
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
 }

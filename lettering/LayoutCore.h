@@ -456,14 +456,17 @@ bool MeasureGlyph(int& column, TRowEnds& ends, size_t height, const TGlyph<Cell>
 
 // MeasureGlyph in full width for the codes of a line after its first, one after the other, as
 // long as each glyph's rows are all as long; glyphOf answers a code's glyph, or null to stop
-// there. Answers how many codes were measured.
+// there. previousWidth, the width of the character before, is kept. Answers how many codes were
+// measured.
 template <class Code, class GlyphOf>
-size_t MeasureFullWidthRun(int& column, const Code* codes, size_t count, const GlyphOf& glyphOf) {
+size_t MeasureFullWidthRun(int& column, const Code* codes, size_t count, const GlyphOf& glyphOf,
+                           int& previousWidth) {
     size_t measured = 0;
     for (; measured < count; ++measured) {
         const auto* glyph = glyphOf(codes[measured]);
         if (glyph == nullptr || !glyph->EvenRows) break;
         column += static_cast<int>(glyph->Rows[0].Length);
+        previousWidth = glyph->Width;
     }
     return measured;
 }
@@ -638,10 +641,12 @@ void PlaceGlyph(std::vector<Row>& rows, std::vector<int>& lastVisible, const TGl
 
 // PlaceGlyph in full width for the codes of a line after its first, one after the other, as long
 // as no row of their glyphs is longer than kCellSlack: each row is moved in one fixed-size copy.
-// glyphOf answers a code's glyph, or null to stop there. Answers how many codes were placed.
+// glyphOf answers a code's glyph, or null to stop there; previousWidth, the width of the
+// character before, is kept. Answers how many codes were placed.
 template <class Cell, class GlyphOf>
 size_t PlaceFullWidthRun(TCellRow<Cell>* rows, int* lastVisible, size_t height,
-                         const int32_t* codes, size_t count, const GlyphOf& glyphOf) {
+                         const int32_t* codes, size_t count, const GlyphOf& glyphOf,
+                         int& previousWidth) {
     size_t placed = 0;
     for (; placed < count; ++placed) {
         const TGlyph<Cell>* glyph = glyphOf(codes[placed]);
@@ -655,6 +660,7 @@ size_t PlaceFullWidthRun(TCellRow<Cell>* rows, int* lastVisible, size_t height,
             rows[r].set_size(old + g[r].Length);
             if (g[r].Last > 0) lastVisible[r] = static_cast<int>(old) + g[r].Last;
         }
+        previousWidth = glyph->Width;
     }
     return placed;
 }

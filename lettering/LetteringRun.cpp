@@ -43,6 +43,20 @@ struct TRunFailure {
 // holding every row.
 struct TReachBack {};
 
+// Runs body, a run or a part of one, turning its failures into a status.
+template <class Body>
+TRunStatus Guarded(Body&& body) {
+    try {
+        return body();
+    } catch (const TRunFailure& failure) {
+        return failure.Status;
+    } catch (const std::bad_alloc&) {
+        return TRunStatus::OutOfMemory;
+    } catch (const std::length_error&) {
+        return TRunStatus::OutOfMemory;
+    }
+}
+
 // ---- Where the finished rows of a run go ----
 
 template <class Cell>
@@ -661,17 +675,20 @@ public:
     static constexpr uint8_t kMark = 255;
     const uint8_t* data() const { return FBytes.data(); }
     size_t size() const { return FBytes.size(); }
+    // The code whose bytes begin at at; answers where the next one begins.
+    size_t Read(size_t at, int32_t& code) const {
+        const uint8_t byte = FBytes[at++];
+        code = byte;
+        if (byte != kMark) return at;
+        std::memcpy(&code, FBytes.data() + at, 4);
+        return at + 5;
+    }
     // Calls place for each code, the first first; false as soon as place answers false.
     template <class Place>
     bool ForEach(const Place& place) const {
-        const uint8_t* bytes = FBytes.data();
+        int32_t code;
         for (size_t at = 0; at < FBytes.size();) {
-            const uint8_t byte = bytes[at++];
-            int32_t code = byte;
-            if (byte == kMark) {
-                std::memcpy(&code, bytes + at, 4);
-                at += 5;
-            }
+            at = Read(at, code);
             if (!place(code)) return false;
         }
         return true;
@@ -775,7 +792,8 @@ public:
           FHeight(engine.FFontValues.Height),
           FAsciiCells(asciiCells),
           FLanes(std::is_same_v<Cell, char8_t> && asciiCells && FHeight >= 1 && FHeight <= 8 &&
-                 !rules.FullWidth && layout::LaneStepsAvailable()) {}
+                 !rules.FullWidth && layout::LaneStepsAvailable()),
+          FLaneRuns(FLanes && (rules.Kerning || rules.HorizontalSpring == -1)) {}
 
     // Letters the whole source into the sink. widest: the widest row, when known beforehand;
     // handEarly: hand rows on as soon as they are final; pad: pad the rows; worker: a thread
@@ -981,22 +999,19 @@ private:
         };
         for (size_t at = 0; at < size;) {
             if (FRules.FullWidth && FPosition >= 1) {
-                const size_t measured =
-                    layout::MeasureFullWidthRun(FColumn, bytes + at, size - at, glyphOf);
-                if (measured > 0) {
-                    FPosition += static_cast<int>(measured);
-                    FPreviousWidth = glyphOf(bytes[at + measured - 1])->Width;
-                    at += measured;
-                }
+                const size_t measured = layout::MeasureFullWidthRun(FColumn, bytes + at, size - at,
+                                                                    glyphOf, FPreviousWidth);
+                FPosition += static_cast<int>(measured);
+                at += measured;
                 if (at == size) return true;
             }
 #if defined(__x86_64__)
             if constexpr (std::is_same_v<Cell, char8_t>) {
-                if (FLanes && FPosition >= 1 && (FRules.Kerning || FRules.HorizontalSpring == -1)) {
+                if (FLaneRuns && FPosition >= 1) {
                     bool replay;
-                    const size_t measured = layout::MeasureLaneRun(
-                        FColumn, FRowEnds, FHeight, bytes + at, size - at, glyphOf,
-                        FRules.Kerning ? nullptr : FSmush.Table(), FPreviousWidth, replay);
+                    const size_t measured =
+                        layout::MeasureLaneRun(FColumn, FRowEnds, FHeight, bytes + at, size - at,
+                                               glyphOf, RuleTable(), FPreviousWidth, replay);
                     if (replay) return false;
                     FPosition += static_cast<int>(measured);
                     at += measured;
@@ -1004,11 +1019,8 @@ private:
                 }
             }
 #endif
-            int32_t code = bytes[at++];
-            if (code == TLineCodes::kMark) {
-                std::memcpy(&code, bytes + at, 4);
-                at += 5;
-            }
+            int32_t code;
+            at = FLineCodes.Read(at, code);
             if (!Measure(code)) return false;
         }
         return true;
@@ -1055,23 +1067,19 @@ private:
         };
         for (size_t i = 0; i < count; ++i) {
             if (FRules.FullWidth && FPosition >= 1) {
-                const size_t placed = layout::PlaceFullWidthRun(
-                    FRows.data(), FLastVisible.data(), FHeight, codes + i, count - i, glyphOf);
-                if (placed > 0) {
-                    FPosition += static_cast<int>(placed);
-                    FPreviousWidth = glyphOf(codes[i + placed - 1])->Width;
-                    FLaneCharsKnown = false;
-                    i += placed;
-                }
+                const size_t placed =
+                    layout::PlaceFullWidthRun(FRows.data(), FLastVisible.data(), FHeight, codes + i,
+                                              count - i, glyphOf, FPreviousWidth);
+                FPosition += static_cast<int>(placed);
+                i += placed;
                 if (i == count) return;
             }
 #if defined(__x86_64__)
             if constexpr (std::is_same_v<Cell, char8_t>) {
-                if (FLanes && FPosition >= 1 && (FRules.Kerning || FRules.HorizontalSpring == -1)) {
+                if (FLaneRuns && FPosition >= 1) {
                     const size_t placed = layout::PlaceLaneRun(
                         FRows.data(), FLastVisible.data(), FLaneChars, FLaneCharsKnown, FHeight,
-                        codes + i, count - i, glyphOf, FRules.Kerning ? nullptr : FSmush.Table(),
-                        FPreviousWidth);
+                        codes + i, count - i, glyphOf, RuleTable(), FPreviousWidth);
                     FPosition += static_cast<int>(placed);
                     i += placed;
                     if (i == count) return;
@@ -1113,13 +1121,16 @@ private:
     // function's answers (none: every pair is left as it is).
     bool LaneTable(const layout::TGlyph<Cell>& glyph, const uint8_t*& table) const {
         if (!FLanes || !glyph.HasLanes) return false;
-        if (FRules.Kerning || FPreviousWidth < 2) {
+        if (FPreviousWidth < 2) {
             table = nullptr;
             return true;
         }
-        if (FRules.HorizontalSpring != -1) return false;
-        table = FSmush.Table();
-        return true;
+        table = RuleTable();
+        return FLaneRuns;
+    }
+    // The rule function's table of answers in kerning (none: every pair is left) and smushing.
+    const uint8_t* RuleTable() const {
+        return FRules.Kerning ? nullptr : FSmush.Table();
     }
 
     // Calls body with the rule function the settings make.
@@ -1167,6 +1178,9 @@ private:
     size_t FHeight;
     bool FAsciiCells;  // every cell of every row is below 128
     bool FLanes;       // the steps on all rows at once serve the run
+    // They serve every character after one at least two columns wide: the rules leave or
+    // replace each pair, which RuleTable answers.
+    bool FLaneRuns;
     std::vector<TCellRow<Cell>> FRows;
     std::vector<int> FLastVisible;
     // The cells at FLastVisible, when the steps on all rows at once know them.
@@ -1245,19 +1259,12 @@ void TPartWorker<Cell>::Work() {
         FChanged.wait(lock, [this] { return FBusy || FQuit; });
         if (FQuit) return;
         lock.unlock();
-        TRunStatus status;
-        try {
+        const TRunStatus status = Guarded([this] {
             Lines.Clear();
             FRunner->MeasureWidthsOnly(FWidthsOnly);
             TCodeSpanSource source(FCodes, FCount);
-            status = FRunner->Feed(source, Lines, true, TRunProgress(), 0, 0, &FStop);
-        } catch (const TRunFailure& failure) {
-            status = failure.Status;
-        } catch (const std::bad_alloc&) {
-            status = TRunStatus::OutOfMemory;
-        } catch (const std::length_error&) {
-            status = TRunStatus::OutOfMemory;
-        }
+            return FRunner->Feed(source, Lines, true, TRunProgress(), 0, 0, &FStop);
+        });
         lock.lock();
         FStatus = status;
         FBusy = false;
@@ -1347,21 +1354,6 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     // It hands rows on exactly when the first pass dropped them, so it never needs one either.
     return runner.Run(source, sink, widest, !holdAll, true, progress, total / 2, total,
                       worker.get());
-}
-
-// Runs one of the two forms of a run with the cells the font needs, turning failures into a
-// status.
-template <class Body>
-TRunStatus Guarded(Body&& body) {
-    try {
-        return body();
-    } catch (const TRunFailure& failure) {
-        return failure.Status;
-    } catch (const std::bad_alloc&) {
-        return TRunStatus::OutOfMemory;
-    } catch (const std::length_error&) {
-        return TRunStatus::OutOfMemory;
-    }
 }
 
 }  // namespace

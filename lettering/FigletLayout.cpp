@@ -679,6 +679,11 @@ public:
         for (Row& row : rows_) row.cells.assign(static_cast<size_t>(std::max(limit_, 0)) + 2, 0);
         current_ = &font_.Glyph(0);
         buffer_.reserve(kBlock + 1024);
+        // The rules' answers for every pair of ASCII cells, looked up once per character.
+        asciiPairs_.resize(128 * 128);
+        for (char32_t left = 0; left < 128; ++left)
+            for (char32_t right = 0; right < 128; ++right)
+                asciiPairs_[left * 128 + right] = static_cast<uint8_t>(Rules(left, right));
     }
 
     int LineLength() const { return lineLength_; }
@@ -764,6 +769,12 @@ private:
         if (left == U' ') return right;
         if (right == U' ') return left;
         if (previousWidth_ < 2 || currentWidth_ < 2) return 0;
+        if (left < 128 && right < 128) return asciiPairs_[left * 128 + right];
+        return Rules(left, right);
+    }
+
+    // The rules of the layout bits for two visible cells.
+    char32_t Rules(char32_t left, char32_t right) const {
         const int mode = s_.Layout;
         if ((mode & flSmushing) == 0) return 0;
         const auto hardblank = static_cast<char32_t>(font_.Hardblank());
@@ -878,10 +889,17 @@ private:
 
     void AppendRow(Row& row, const std::u32string& glyphRow, int amount, int glyphLast) {
         const int glyphLength = static_cast<int>(glyphRow.size());
+        Grow(row, static_cast<size_t>(std::max(row.length, lineLength_) + glyphLength) + 2);
         for (int k = 0; k < amount; ++k) {
             const int column = std::max(lineLength_ - amount + k, 0);
-            Grow(row, static_cast<size_t>(column) + 2);
-            SetCell(row, column, Smush(row.cells[static_cast<size_t>(column)], CellAt(glyphRow, k)));
+            char32_t& cell = row.cells[static_cast<size_t>(column)];
+            const char32_t value = Smush(cell, CellAt(glyphRow, k));
+            if (column < row.length && value != 0) {
+                cell = value;
+                if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
+            } else {
+                SetCell(row, column, value);
+            }
         }
         if (amount >= glyphLength) return;
         const size_t start = static_cast<size_t>(row.length);
@@ -976,6 +994,7 @@ private:
     int previousWidth_ = 0;
     std::string buffer_;
     bool failed_ = false;
+    std::vector<uint8_t> asciiPairs_;
 };
 
 }  // namespace

@@ -507,26 +507,48 @@ int ColorDepth(const LetteringRequest& request) {
 void PrintHelp() {
     std::string help =
         "Usage:\n"
-        "  glyfor-letter -f FONT [OPTION ...] [TEXT ...]\n"
+        "  glyfor-letter [ -cklnoprstvxDELNRSWX ] [ -d fontdirectory ] [ -f fontfile ]\n"
+        "                [ -m smushmode ] [ -w outputwidth ] [ -C controlfile ]\n"
+        "                [ -I infocode ] [ OPTION ... ] [ message ]\n"
+        "  glyfor-letter --list-fonts | --show-fonts [WORD]\n"
         "  glyfor-letter --info FONT\n"
         "  glyfor-letter --to-xml FONT OUT\n"
         "  glyfor-letter --to-flf FONT OUT\n"
         "  glyfor-letter --help | -h\n"
         "\n"
-        "Sets TEXT (the words joined by one blank) in big letters with FONT, a FIGfont (.flf,\n"
-        "also zip-packed) or an XML font (.xml). Without TEXT the whole standard input is\n"
-        "lettered, one big line per input line. Input is UTF-8 (bytes that are not UTF-8 count as\n"
-        "Latin-1); output is UTF-8 with LF line ends.\n"
+        "Letters the message (the words joined by blanks, an empty word a line break), or the\n"
+        "standard input, as figlet 2.2.5 does, byte for byte: its options, font lookup, layout,\n"
+        "width and control files. Input bytes are Latin-1 unless a control file says otherwise\n"
+        "(-C utf8); output is UTF-8. Fonts: FIGfonts (.flf, .tlf, also zip-packed) and XML fonts.\n"
         "\n"
+        "figlet's options (they may be joined: -kcR, -fsmall, -w250):\n"
+        "  -f FONT    the font: a name looked up in the font folder, then as a path (.flf/.tlf\n"
+        "             may be left off); default standard\n"
+        "  -d DIR     the font folder (default $FIGLET_FONTDIR, else /usr/share/figlet)\n"
+        "  -s -S -k -W -o   smushing as the font says, smushing forced, kerning, full width,\n"
+        "             overlapping; -m N  layout bits (0 kerning, -1 full width, 1 to 63 rules)\n"
+        "  -w N, -t   output width (default 80), the terminal's width\n"
+        "  -c -l -r -x   centred, flush left, flush right, by the direction (default)\n"
+        "  -L -R -X   left to right, right to left, as the font says (default)\n"
+        "  -p -n      paragraph mode (line ends within a paragraph are blanks), normal\n"
+        "  -D -E      German characters for [\\]{|}~, normal\n"
+        "  -C FILE -N   add a control file (.flc), clear the control files\n"
+        "  -I N -v    information: 0 version, 1 version number, 2 font folder, 3 font,\n"
+        "             4 width, 5 font formats\n"
+        "\n"
+        "  --list-fonts        the font folder's fonts, one name a line\n"
+        "  --show-fonts [WORD] every font of the folder with a sample, as showfigfonts\n"
         "  --info FONT         print the font's header values, character count and rule flags\n"
         "  --to-xml FONT OUT   convert FONT to an XML font written to OUT\n"
         "  --to-flf FONT OUT   convert FONT to a FIGfont written to OUT\n"
-        "  -f, --font FONT     the font to letter with\n"
+        "  --font FONT         the same as -f\n"
         "  --                  end of options: every later argument is text\n"
         "\n"
-        "Lettering options (what is not given stays as the font selects it):\n";
+        "The program's own options; those marked * letter with the program's own layout (as\n"
+        "--classic-layout), where the text is not wrapped and input is UTF-8 (what is not given\n"
+        "stays as the font selects it):\n";
     for (const Option& option : Options()) {
-        std::string head = std::string("  ") + option.name;
+        std::string head = std::string(option.ownLayout ? "* " : "  ") + option.name;
         if (option.valueName != nullptr) head += std::string(" ") + option.valueName;
         // A head too long for its column stands on a line of its own.
         if (head.size() >= 22) {

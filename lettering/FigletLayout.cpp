@@ -363,7 +363,8 @@ TFigletCode ReadNumber(ByteReader& in) {
             in.Unget(c);
             break;
         }
-        value = value * base + (digit - kDigits);
+        // A number past any character code keeps its value, whatever more digits follow.
+        if (value < (TFigletCode{1} << 40)) value = value * base + (digit - kDigits);
     }
     return value * sign;
 }
@@ -400,16 +401,13 @@ TFigletCode ReadCharacter(ByteReader& in) {
 void TFigletControl::Read(std::string_view bytes) {
     ByteReader in(bytes);
     commands_.push_back({});  // every file begins a group of its own
-    // "g N 94 X" / "96 X" / "94x94 X": the set G<N> holds.
+    // "g N 94 X" / "96X" / "94x94 X": the set G<N> holds (after 96 the very next byte names it).
     const auto setCharset = [&](int n) {
         in.SkipSpace();
         if (in.Get() != '9') return in.SkipToEol();
         int c = in.Get();
         if (c == '6') {
-            in.SkipSpace();
-            c = in.Get();
-            if (c == 'A') c = 0;
-            Gn[n] = 65536LL * c + 0x80;
+            Gn[n] = 65536LL * in.Get() + 0x80;
             GnDouble[n] = false;
             return in.SkipToEol();
         }
@@ -423,9 +421,7 @@ void TFigletControl::Read(std::string_view bytes) {
             return in.SkipToEol();
         }
         in.SkipSpace();
-        c = in.Get();
-        if (c == 'B') c = 0;
-        Gn[n] = 65536LL * c;
+        Gn[n] = 65536LL * in.Get();
         GnDouble[n] = false;
         in.SkipToEol();
     };
@@ -470,12 +466,11 @@ void TFigletControl::Read(std::string_view bytes) {
             const int which = in.Get();
             if (which >= '0' && which <= '3') {
                 setCharset(which - '0');
-            } else if (which == 'l' || which == 'L') {
+            } else if (which == 'l' || which == 'L' || which == 'r' || which == 'R') {
                 in.SkipSpace();
-                Gl = in.Get() - '0';
-            } else if (which == 'r' || which == 'R') {
-                in.SkipSpace();
-                Gr = in.Get() - '0';
+                // Only G0 to G3 exist: another digit leaves the choice as it was.
+                const int set = in.Get() - '0';
+                if (set >= 0 && set <= 3) (which == 'l' || which == 'L' ? Gl : Gr) = set;
             }
             break;
         }
@@ -676,7 +671,8 @@ public:
         : font_(font), s_(settings), out_(out), limit_(settings.Width - 1),
           inputLimit_(static_cast<size_t>(settings.Width) * 4 + 100),
           rows_(static_cast<size_t>(font.Height())) {
-        for (Row& row : rows_) row.cells.assign(static_cast<size_t>(std::max(limit_, 0)) + 2, 0);
+        // Rows grow as characters come: a wide output width costs nothing until it is used.
+        for (Row& row : rows_) row.cells.assign(256, 0);
         current_ = &font_.Glyph(0);
         buffer_.reserve(kBlock + 1024);
         // The rules' answers for every pair of ASCII cells, looked up once per character.

@@ -237,4 +237,38 @@ TEST_F(FigletCompatTest, OwnFontsAsFigletReadsThem) {
     }
 }
 
+// Control files the project writes itself (ranges, numbers in three bases, escapes, freezes
+// between groups, a comment) and input in each input mode, with the
+// escape sequences and shifts of ISO 2022.
+TEST_F(FigletCompatTest, OwnControlFilesAndInputModesAsFigletReadsThem) {
+    fixtures::WriteBytes(dir_.File("map.flc"),
+                         "flc2a\n# a comment\nt a-c x-z\nt x X\nf\nt X \\0x42\n0101 0x61\n"
+                         "t \\65 \\-3\nt \\t-\\n \\e\n99 -7\n");
+    for (const char* mode : {"b", "j", "h", "u"})
+        fixtures::WriteBytes(dir_.File(std::string("mode-") + mode + ".flc"),
+                             std::string(mode) + "\n");
+    fixtures::WriteBytes(dir_.File("sets.flc"), "g 1 96 A\ng 2 94 I\ng 3 94x94 B\ng L 1\ng R 3\n");
+    const std::string text =
+        "abc xyz AB cq\n"
+        "\x1b(Babc\x0e" "def\x0fghi \x1b-A\xe9\x8e" "x\x8fy \x1bNz\x1b$Bab\x1b(B !\n"
+        "~{ab~}cd~~e~x \x81\x40\xe0\x41\x82 \xc3\xa9\xe2\x82\xac\n";
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-C", dir_.File("map")},
+          {"-C", dir_.File("map.flc"), "-C", dir_.File("map")},
+          {"-C", dir_.File("mode-b")},
+          {"-C", dir_.File("mode-j")},
+          {"-C", dir_.File("mode-h")},
+          {"-C", dir_.File("mode-u")},
+          {"-C", dir_.File("sets")},
+          {"-C", dir_.File("mode-u"), "-C", dir_.File("sets")},
+          {"-C", "mode-h", "-d", dir_.Path().string()},
+          {}}) {
+        for (const char* font : {"standard", "banner", "mnemonic"}) {
+            std::vector<std::string> args{"-f", font};
+            args.insert(args.end(), options.begin(), options.end());
+            ExpectSame(args, text);
+        }
+    }
+}
+
 }  // namespace

@@ -455,18 +455,22 @@ TEST_F(GlyforLetterTest, FigletStyleFindsFontsByNameAndWrapsAtTheWidth) {
     EXPECT_EQ(run({"-f", boxFont_, "-w8", "ab", "cd"}).out, r.out);
     EXPECT_EQ(run({"-d", folder, "-cfbox", "-w", "10", "ab"}).out, "  aa bb \n   aa bb\n");
 
+    // The same font as an XML font letters the same, found by its full name.
+    ASSERT_EQ(run({"--to-xml", boxFont_, dir_.File("boxed.xml")}).exitCode, 0);
+    EXPECT_EQ(run({"-d", folder, "-f", "boxed.xml", "-w", "8", "ab cd"}).out, r.out);
+
     r = run({"-d", folder, "-f", "bx", "Hi"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "glyfor-letter: bx: Unable to open font file\nThe closest fonts in " +
-                         folder + ": box block\n");
+                         folder + ": box boxed block\n");
 
     r = run({"-d", folder, "--list-fonts"});
-    EXPECT_EQ(r.out, "block\nbox\n");
+    EXPECT_EQ(r.out, "block\nbox\nboxed\n");
     r = run({"-d", folder, "--show-fonts", "a"});
     // As showfigfonts: the word and a line end as the input of each font.
     EXPECT_EQ(r.out, "block :\n" + run({"-d", folder, "-f", "block"}, "a\n").out +
-                         "\n\nbox :\naa \n aa\n\n\n");
+                         "\n\nbox :\naa \n aa\n\n\nboxed :\naa \n aa\n\n\n");
 }
 
 // Terminal colours: by default only to a terminal and never with NO_COLOR set, forced with

@@ -269,27 +269,30 @@ bool TFigletFont::Read(std::string_view bytes, std::string& failure) {
     return true;
 }
 
-bool TFigletFont::Load(const std::string& fileName, std::string& failure) {
+std::optional<std::string> ReadFigletFile(const std::string& fileName) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(fileName, ec);
-    if (ec || size > TBldEngine::MaxFontFileSize) {
-        failure = ec ? "Unable to open font file" : "it is larger than 64 MiB";
-        return false;
-    }
+    if (ec || size > TBldEngine::MaxFontFileSize) return std::nullopt;
     std::ifstream file(fileName, std::ios::binary);
     std::string bytes(static_cast<size_t>(size), '\0');
-    if (!file || !file.read(bytes.data(), static_cast<std::streamsize>(size))) {
-        failure = "Unable to open font file";
-        return false;
-    }
+    if (!file || !file.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
     if (bytes.starts_with("PK")) {
-        // As figlet: a zipped font is the archive's first member, whatever its name.
+        // As figlet: a zipped file is the archive's first member, whatever its name.
         archive::TMiniZip zip;
         zip.SetArchiveName(fileName);
         const std::string member = zip.FirstEntryName();
         if (!member.empty() && zip.ExtractToMemory(member)) bytes = zip.MemStream();
     }
-    if (bytes.starts_with("flf2") || bytes.starts_with("tlf2")) return Read(bytes, failure);
+    return bytes;
+}
+
+bool TFigletFont::Load(const std::string& fileName, std::string& failure) {
+    const std::optional<std::string> bytes = ReadFigletFile(fileName);
+    if (!bytes) {
+        failure = "Unable to open font file";
+        return false;
+    }
+    if (bytes->starts_with("flf2") || bytes->starts_with("tlf2")) return Read(*bytes, failure);
     TBldEngine engine;
     if (!engine.LoadFontFile(fileName)) {
         failure = engine.LoadFailure();
@@ -379,20 +382,28 @@ TFigletCode ReadCharacter(ByteReader& in) {
     if (c != '\\') return c;
     const int next = in.Get();
     switch (next) {
-    case 'a': return 7;
-    case 'b': return 8;
-    case 'e': return 27;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    default:
-        if (next == '-' || next == 'x' || (next >= '0' && next <= '9')) {
-            in.Unget(next);
-            return ReadNumber(in);
-        }
-        return next == kEof ? kEof : static_cast<signed char>(next);
+        case 'a':
+            return 7;
+        case 'b':
+            return 8;
+        case 'e':
+            return 27;
+        case 'f':
+            return 12;
+        case 'n':
+            return 10;
+        case 'r':
+            return 13;
+        case 't':
+            return 9;
+        case 'v':
+            return 11;
+        default:
+            if (next == '-' || next == 'x' || (next >= '0' && next <= '9')) {
+                in.Unget(next);
+                return ReadNumber(in);
+            }
+            return next == kEof ? kEof : static_cast<signed char>(next);
     }
 }
 
@@ -427,56 +438,77 @@ void TFigletControl::Read(std::string_view bytes) {
     };
     for (int command; (command = in.Get()) != kEof;) {
         switch (command) {
-        case 't': {
-            in.SkipSpace();
-            const TFigletCode first = ReadCharacter(in);
-            TFigletCode last = first;
-            int dash = in.Get();
-            if (dash == '-')
-                last = ReadCharacter(in);
-            else
-                in.Unget(dash);
-            in.SkipSpace();
-            const TFigletCode offset = ReadCharacter(in) - first;
-            dash = in.Get();
-            if (dash == '-')
-                ReadCharacter(in);
-            else
-                in.Unget(dash);
-            commands_.push_back({true, first, last, offset});
-            break;
-        }
-        case '0': case '1': case '2': case '3': case '4':
-        case '5': case '6': case '7': case '8': case '9': case '-': {
-            in.Unget(command);
-            const TFigletCode from = ReadNumber(in);
-            in.SkipSpace();
-            const TFigletCode to = ReadNumber(in);
-            commands_.push_back({true, from, from, to - from});
-            break;
-        }
-        case 'f': commands_.push_back({}); break;
-        case 'b': InputMode = Mode::Dbcs; break;
-        case 'u': InputMode = Mode::Utf8; break;
-        case 'h': InputMode = Mode::Hz; break;
-        case 'j': InputMode = Mode::ShiftJis; break;
-        case 'g': {
-            InputMode = Mode::Iso2022;
-            in.SkipSpace();
-            const int which = in.Get();
-            if (which >= '0' && which <= '3') {
-                setCharset(which - '0');
-            } else if (which == 'l' || which == 'L' || which == 'r' || which == 'R') {
+            case 't': {
                 in.SkipSpace();
-                // Only G0 to G3 exist: another digit leaves the choice as it was.
-                const int set = in.Get() - '0';
-                if (set >= 0 && set <= 3) (which == 'l' || which == 'L' ? Gl : Gr) = set;
+                const TFigletCode first = ReadCharacter(in);
+                TFigletCode last = first;
+                int dash = in.Get();
+                if (dash == '-')
+                    last = ReadCharacter(in);
+                else
+                    in.Unget(dash);
+                in.SkipSpace();
+                const TFigletCode offset = ReadCharacter(in) - first;
+                dash = in.Get();
+                if (dash == '-')
+                    ReadCharacter(in);
+                else
+                    in.Unget(dash);
+                commands_.push_back({true, first, last, offset});
+                break;
             }
-            break;
-        }
-        case '\r':
-        case '\n': break;
-        default: in.SkipToEol();
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+            case '-': {
+                in.Unget(command);
+                const TFigletCode from = ReadNumber(in);
+                in.SkipSpace();
+                const TFigletCode to = ReadNumber(in);
+                commands_.push_back({true, from, from, to - from});
+                break;
+            }
+            case 'f':
+                commands_.push_back({});
+                break;
+            case 'b':
+                InputMode = Mode::Dbcs;
+                break;
+            case 'u':
+                InputMode = Mode::Utf8;
+                break;
+            case 'h':
+                InputMode = Mode::Hz;
+                break;
+            case 'j':
+                InputMode = Mode::ShiftJis;
+                break;
+            case 'g': {
+                InputMode = Mode::Iso2022;
+                in.SkipSpace();
+                const int which = in.Get();
+                if (which >= '0' && which <= '3') {
+                    setCharset(which - '0');
+                } else if (which == 'l' || which == 'L' || which == 'r' || which == 'R') {
+                    in.SkipSpace();
+                    // Only G0 to G3 exist: another digit leaves the choice as it was.
+                    const int set = in.Get() - '0';
+                    if (set >= 0 && set <= 3) (which == 'l' || which == 'L' ? Gl : Gr) = set;
+                }
+                break;
+            }
+            case '\r':
+            case '\n':
+                break;
+            default:
+                in.SkipToEol();
         }
     }
 }
@@ -546,32 +578,61 @@ TFigletCode TFigletInput::Iso2022() {
         return Iso2022();
     };
     switch (ch) {
-    case 14: gl_ = 1; return Iso2022();
-    case 15: gl_ = 0; return Iso2022();
-    case 142: case 'N' + 0x100: return shiftFor(2);
-    case 143: case 'O' + 0x100: return shiftFor(3);
-    case 'n' + 0x100: gl_ = 2; return Iso2022();
-    case 'o' + 0x100: gl_ = 3; return Iso2022();
-    case '~' + 0x100: gr_ = 1; return Iso2022();
-    case '}' + 0x100: gr_ = 2; return Iso2022();
-    case '|' + 0x100: gr_ = 3; return Iso2022();
-    case '(' + 0x100: return designate(0, false, false);
-    case ')' + 0x100: return designate(1, false, false);
-    case '*' + 0x100: return designate(2, false, false);
-    case '+' + 0x100: return designate(3, false, false);
-    case '-' + 0x100: return designate(1, true, false);
-    case '.' + 0x100: return designate(2, true, false);
-    case '/' + 0x100: return designate(3, true, false);
-    case '(' + 0x200: return designate(0, false, true);
-    case ')' + 0x200: return designate(1, false, true);
-    case '*' + 0x200: return designate(2, false, true);
-    case '+' + 0x200: return designate(3, false, true);
-    default:
-        if (ch & 0x200) {  // ESC $ F: a double-byte set into G0, the old way
-            gn_[0] = (ch & ~0x200) << 16;
-            gnDouble_[0] = true;
+        case 14:
+            gl_ = 1;
             return Iso2022();
-        }
+        case 15:
+            gl_ = 0;
+            return Iso2022();
+        case 142:
+        case 'N' + 0x100:
+            return shiftFor(2);
+        case 143:
+        case 'O' + 0x100:
+            return shiftFor(3);
+        case 'n' + 0x100:
+            gl_ = 2;
+            return Iso2022();
+        case 'o' + 0x100:
+            gl_ = 3;
+            return Iso2022();
+        case '~' + 0x100:
+            gr_ = 1;
+            return Iso2022();
+        case '}' + 0x100:
+            gr_ = 2;
+            return Iso2022();
+        case '|' + 0x100:
+            gr_ = 3;
+            return Iso2022();
+        case '(' + 0x100:
+            return designate(0, false, false);
+        case ')' + 0x100:
+            return designate(1, false, false);
+        case '*' + 0x100:
+            return designate(2, false, false);
+        case '+' + 0x100:
+            return designate(3, false, false);
+        case '-' + 0x100:
+            return designate(1, true, false);
+        case '.' + 0x100:
+            return designate(2, true, false);
+        case '/' + 0x100:
+            return designate(3, true, false);
+        case '(' + 0x200:
+            return designate(0, false, true);
+        case ')' + 0x200:
+            return designate(1, false, true);
+        case '*' + 0x200:
+            return designate(2, false, true);
+        case '+' + 0x200:
+            return designate(3, false, true);
+        default:
+            if (ch & 0x200) {  // ESC $ F: a double-byte set into G0, the old way
+                gn_[0] = (ch & ~0x200) << 16;
+                gnDouble_[0] = true;
+                return Iso2022();
+            }
     }
     if (ch >= 0x21 && ch <= 0x7E) {
         if (gnDouble_[gl_]) return gn_[gl_] | (ch << 8) | Byte();
@@ -591,60 +652,61 @@ TFigletCode TFigletInput::Next() {
     }
     TFigletCode ch;
     switch (mode_) {
-    case TFigletControl::Mode::Iso2022: return Iso2022();
-    case TFigletControl::Mode::Dbcs:
-    case TFigletControl::Mode::ShiftJis:
-        if ((ch = Byte()) == kEof) return ch;
-        if ((ch >= 0x80 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xEF)) ch = (ch << 8) + Byte();
-        return ch;
-    case TFigletControl::Mode::Utf8: {
-        if ((ch = Byte()) == kEof) return ch;
-        if (ch < 0x80) return ch;
-        if (ch < 0xC0) return 0x80;  // a stray continuation byte
-        int more;
-        TFigletCode value;
-        if (ch < 0xE0) {
-            more = 1;
-            value = ch & 0x1F;
-        } else if (ch < 0xF0) {
-            more = 2;
-            value = ch & 0x0F;
-        } else if (ch < 0xF8) {
-            more = 3;
-            value = ch & 0x07;
-        } else if (ch < 0xFC) {
-            more = 4;
-            value = ch & 0x03;
-        } else if (ch < 0xFE) {
-            more = 5;
-            value = ch & 0x01;
-        } else {
-            return 0x80;
+        case TFigletControl::Mode::Iso2022:
+            return Iso2022();
+        case TFigletControl::Mode::Dbcs:
+        case TFigletControl::Mode::ShiftJis:
+            if ((ch = Byte()) == kEof) return ch;
+            if ((ch >= 0x80 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xEF)) ch = (ch << 8) + Byte();
+            return ch;
+        case TFigletControl::Mode::Utf8: {
+            if ((ch = Byte()) == kEof) return ch;
+            if (ch < 0x80) return ch;
+            if (ch < 0xC0) return 0x80;  // a stray continuation byte
+            int more;
+            TFigletCode value;
+            if (ch < 0xE0) {
+                more = 1;
+                value = ch & 0x1F;
+            } else if (ch < 0xF0) {
+                more = 2;
+                value = ch & 0x0F;
+            } else if (ch < 0xF8) {
+                more = 3;
+                value = ch & 0x07;
+            } else if (ch < 0xFC) {
+                more = 4;
+                value = ch & 0x03;
+            } else if (ch < 0xFE) {
+                more = 5;
+                value = ch & 0x01;
+            } else {
+                return 0x80;
+            }
+            // The following bytes are taken as continuation bytes without being checked.
+            for (int i = 0; i < more; ++i) value = (value << 6) | (Byte() & 0x3F);
+            return value;
         }
-        // The following bytes are taken as continuation bytes without being checked.
-        for (int i = 0; i < more; ++i) value = (value << 6) | (Byte() & 0x3F);
-        return value;
-    }
-    case TFigletControl::Mode::Hz:
-        if ((ch = Byte()) == kEof) return ch;
-        if (hz_) {
-            ch = (ch << 8) + Byte();
-            if (ch == ('}' << 8) + '~') {
-                hz_ = false;
+        case TFigletControl::Mode::Hz:
+            if ((ch = Byte()) == kEof) return ch;
+            if (hz_) {
+                ch = (ch << 8) + Byte();
+                if (ch == ('}' << 8) + '~') {
+                    hz_ = false;
+                    return Next();
+                }
+                return ch;
+            }
+            if (ch == '~') {
+                ch = Byte();
+                if (ch == '{') {
+                    hz_ = true;
+                    return Next();
+                }
+                if (ch == '~') return ch;
                 return Next();
             }
             return ch;
-        }
-        if (ch == '~') {
-            ch = Byte();
-            if (ch == '{') {
-                hz_ = true;
-                return Next();
-            }
-            if (ch == '~') return ch;
-            return Next();
-        }
-        return ch;
     }
     return 0x80;
 }
@@ -668,7 +730,10 @@ class FigletLines {
 public:
     FigletLines(const TFigletFont& font, const TFigletSettings& settings,
                 const std::function<bool(std::string_view)>& out)
-        : font_(font), s_(settings), out_(out), limit_(settings.Width - 1),
+        : font_(font),
+          s_(settings),
+          out_(out),
+          limit_(settings.Width - 1),
           inputLimit_(static_cast<size_t>(settings.Width) * 4 + 100),
           rows_(static_cast<size_t>(font.Height())) {
         // Rows grow as characters come: a wide output width costs nothing until it is used.
@@ -901,7 +966,8 @@ private:
         const size_t start = static_cast<size_t>(row.length);
         const size_t count = static_cast<size_t>(glyphLength - amount);
         Grow(row, start + count + 2);
-        std::copy(glyphRow.begin() + amount, glyphRow.end(), row.cells.begin() + static_cast<long>(start));
+        std::copy(glyphRow.begin() + amount, glyphRow.end(),
+                  row.cells.begin() + static_cast<long>(start));
         row.cells[start + count] = 0;
         row.length = static_cast<int>(start + count);
         if (glyphLast >= amount) row.lastVisible = static_cast<int>(start) + glyphLast - amount;
@@ -941,7 +1007,8 @@ private:
             length = std::min(length, s_.Width - 1);
             if (s_.Justify > 0) {
                 const int room = s_.Width - (length + s_.Justify - 2);
-                if (room > 0) buffer_.append(static_cast<size_t>((room - 1) / (3 - s_.Justify)), ' ');
+                if (room > 0)
+                    buffer_.append(static_cast<size_t>((room - 1) / (3 - s_.Justify)), ' ');
             }
         }
         const int hardblank = font_.Hardblank();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,10 @@
 namespace lettering {
 
 class TBldEngine;
+
+// A font or control file's bytes as figlet reads them: the first member of a zip archive, the
+// file itself otherwise. Nothing when it cannot be read (or is over 64 MiB).
+std::optional<std::string> ReadFigletFile(const std::string& fileName);
 
 // A character code as figlet reads it: input modes make codes above 0x10FFFF (ISO 2022 sets).
 using TFigletCode = int64_t;
@@ -130,9 +135,9 @@ private:
 };
 
 struct TFigletSettings {
-    int Layout = 0;        // layout bits
-    int Width = 80;        // output width
-    int Justify = 0;       // 0 left, 1 centre, 2 right
+    int Layout = 0;   // layout bits
+    int Width = 80;   // output width
+    int Justify = 0;  // 0 left, 1 centre, 2 right
     bool RightToLeft = false;
     bool Paragraph = false;
     bool German = false;

@@ -22,7 +22,6 @@
 #include "FigletLayout.h"
 #include "FontLookup.h"
 #include "Text.h"
-#include "ZipMcpt.h"
 
 namespace {
 
@@ -320,9 +319,11 @@ const std::vector<Option>& Options() {
         {"--no-kerning", nullptr, "kerning off", SetFlag(&TBldEngine::Kerning, false), true},
         {"--fitting", nullptr, "vertical fitting on (vertical spring taken as 0)",
          SetFlag(&TBldEngine::Fitting, true), true},
-        {"--no-fitting", nullptr, "vertical fitting off", SetFlag(&TBldEngine::Fitting, false), true},
+        {"--no-fitting", nullptr, "vertical fitting off", SetFlag(&TBldEngine::Fitting, false),
+         true},
         {"--full-width", nullptr, "full width on", SetFlag(&TBldEngine::FullWidth, true), true},
-        {"--no-full-width", nullptr, "full width off", SetFlag(&TBldEngine::FullWidth, false), true},
+        {"--no-full-width", nullptr, "full width off", SetFlag(&TBldEngine::FullWidth, false),
+         true},
         {"--hrules", "LIST",
          "exactly these horizontal smushing rules (comma-separated, empty for none):\n"
          "universal,hardblank,equal,lowline,hierarchy,pair,bigx",
@@ -649,6 +650,15 @@ std::optional<std::string> ReadStandardInput() {
     return bytes;
 }
 
+// The standard input, or a message and nothing when it cannot be read.
+std::optional<std::string> ReadInputOrReport() {
+    std::optional<std::string> read = ReadStandardInput();
+    if (!read)
+        std::fprintf(stderr, "%s: cannot read the standard input: %s\n", kProgram,
+                     std::strerror(errno));
+    return read;
+}
+
 // Writes the lettered rows as UTF-8 lines (LF ends) in blocks of 64 KiB, so that memory stays the
 // same whatever the length of the text; a row longer than a block goes out directly. A block the
 // size of a pipe's buffer writes as fast as a larger one, whose pages a short text would pay for
@@ -730,12 +740,8 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
     std::string input;
     if (!request.codes) {
         if (words.empty()) {
-            std::optional<std::string> read = ReadStandardInput();
-            if (!read) {
-                std::fprintf(stderr, "%s: cannot read the standard input: %s\n", kProgram,
-                             std::strerror(errno));
-                return 1;
-            }
+            std::optional<std::string> read = ReadInputOrReport();
+            if (!read) return 1;
             input = std::move(*read);
         } else {
             for (const std::string& word : words) {
@@ -893,36 +899,17 @@ std::optional<std::string> ResolveFont(const FigletRequest& f) {
     return std::nullopt;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
-    std::string bytes;
-    char buffer[1 << 14];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return std::nullopt;
-    return bytes;
-}
-
 // Letters as figlet does: the font's layout read as figlet reads it, lines wrapped at the width.
 int LetterAsFiglet(const FigletRequest& f, const LetteringRequest& request,
                    const std::optional<std::string>& message) {
     lettering::TFigletControl control;
     for (const std::string& name : f.controlFiles) {
         const std::optional<std::string> path = fontlookup::FindWithSuffix(f.folder, name, ".flc");
-        std::optional<std::string> bytes;
-        if (path) bytes = ReadFile(*path);
+        const std::optional<std::string> bytes =
+            path ? lettering::ReadFigletFile(*path) : std::nullopt;
         if (!bytes) {
             std::fprintf(stderr, "%s: %s: Unable to open control file\n", kProgram, name.c_str());
             return 1;
-        }
-        if (bytes->starts_with("PK")) {
-            archive::TMiniZip zip;
-            zip.SetArchiveName(*path);
-            const std::string member = zip.FirstEntryName();
-            if (!member.empty() && zip.ExtractToMemory(member)) *bytes = zip.MemStream();
         }
         control.Read(*bytes);
     }
@@ -942,19 +929,9 @@ int LetterAsFiglet(const FigletRequest& f, const LetteringRequest& request,
     settings.Paragraph = f.paragraph;
     settings.German = f.german;
 
-    std::string input;
-    if (message) {
-        input = *message;
-    } else {
-        std::optional<std::string> read = ReadStandardInput();
-        if (!read) {
-            std::fprintf(stderr, "%s: cannot read the standard input: %s\n", kProgram,
-                         std::strerror(errno));
-            return 1;
-        }
-        input = std::move(*read);
-    }
-    lettering::TFigletInput source(input, control);
+    const std::optional<std::string> input = message ? message : ReadInputOrReport();
+    if (!input) return 1;
+    lettering::TFigletInput source(*input, control);
     const bool whole = request.html || request.margin > 0 || ColorsWanted(request);
     std::string lettered;
     const bool written = lettering::FigletLetter(

@@ -44,8 +44,8 @@ inline RunResult RunProcess(const std::string& program, const std::vector<std::s
     envp.push_back(nullptr);
     pid_t pid = 0;
     RunResult result;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(),
-                                     envp.data());
+    const int spawned =
+        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
     int status = 0;

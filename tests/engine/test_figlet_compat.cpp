@@ -40,7 +40,9 @@ const std::string kText =
     "one two\nthree\n four five\nsix\n\n\n"
     "a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9";
 const std::string kLatin1 = "\xc4\xd6\xdc \xe4\xf6\xfc\xdf \xe9\xe8\xea \xa9\xae\xa0\xff\n";
-const std::string kUtf8 = "caf\xc3\xa9 \xc3\xbc" "ber \xe2\x82\xac \xf0\x9f\x98\x80\n";
+const std::string kUtf8 =
+    "caf\xc3\xa9 \xc3\xbc"
+    "ber \xe2\x82\xac \xf0\x9f\x98\x80\n";
 
 // Fonts of figlet's folder. Those whose rows hold bytes that are not UTF-8 are read by figlet
 // partly from memory it never set (it reads rows as UTF-8 and keeps what a buffer held before),
@@ -82,9 +84,8 @@ protected:
         size_t at = 0;
         while (at < ours.out.size() && at < figlet.out.size() && ours.out[at] == figlet.out[at])
             ++at;
-        const size_t line = ours.out.rfind('\n', at) == std::string::npos
-                                ? 0
-                                : ours.out.rfind('\n', at) + 1;
+        const size_t line =
+            ours.out.rfind('\n', at) == std::string::npos ? 0 : ours.out.rfind('\n', at) + 1;
         const auto lineAt = [line](const std::string& text) {
             return text.substr(line, text.find('\n', line) - line);
         };
@@ -120,40 +121,39 @@ TEST_P(FigletOptionsTest, EveryFontPrintsWhatFigletPrints) {
 // control files with their input modes.
 INSTANTIATE_TEST_SUITE_P(
     Options, FigletOptionsTest,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"-s"},
-                      std::vector<std::string>{"-S"}, std::vector<std::string>{"-k"},
-                      std::vector<std::string>{"-W"}, std::vector<std::string>{"-o"},
-                      std::vector<std::string>{"-m0"}, std::vector<std::string>{"-m-1"},
-                      std::vector<std::string>{"-m-2"}, std::vector<std::string>{"-m", "1"},
-                      std::vector<std::string>{"-m2"}, std::vector<std::string>{"-m4"},
-                      std::vector<std::string>{"-m8"}, std::vector<std::string>{"-m16"},
-                      std::vector<std::string>{"-m32"}, std::vector<std::string>{"-m63"},
-                      std::vector<std::string>{"-c"}, std::vector<std::string>{"-r"},
-                      std::vector<std::string>{"-l", "-x"}, std::vector<std::string>{"-R"},
-                      std::vector<std::string>{"-R", "-L"}, std::vector<std::string>{"-Rc"},
-                      std::vector<std::string>{"-Rl", "-w", "30"}, std::vector<std::string>{"-p"},
-                      std::vector<std::string>{"-p", "-n"}, std::vector<std::string>{"-D"},
-                      std::vector<std::string>{"-D", "-E"}, std::vector<std::string>{"-w", "1"},
-                      std::vector<std::string>{"-w", "2"}, std::vector<std::string>{"-w", "20"},
-                      std::vector<std::string>{"-w250"}, std::vector<std::string>{"-w", "100000"},
-                      std::vector<std::string>{"-t"}, std::vector<std::string>{"-kcR"},
-                      std::vector<std::string>{"-p", "-w", "30", "-c"},
-                      std::vector<std::string>{"-Wr", "-w", "60"},
-                      std::vector<std::string>{"-oR", "-w", "50"},
-                      std::vector<std::string>{"-C", "utf8"},
-                      std::vector<std::string>{"-C", "8859-2.flc"},
-                      std::vector<std::string>{"-C", "upper", "-C", "646-de"},
-                      std::vector<std::string>{"-C", "upper", "-N"},
-                      std::vector<std::string>{"-C", "hz"}, std::vector<std::string>{"-C", "jis0201"},
-                      std::vector<std::string>{"-C", "frango"}));
+    ::testing::Values(
+        std::vector<std::string>{}, std::vector<std::string>{"-s"}, std::vector<std::string>{"-S"},
+        std::vector<std::string>{"-k"}, std::vector<std::string>{"-W"},
+        std::vector<std::string>{"-o"}, std::vector<std::string>{"-m0"},
+        std::vector<std::string>{"-m-1"}, std::vector<std::string>{"-m-2"},
+        std::vector<std::string>{"-m", "1"}, std::vector<std::string>{"-m2"},
+        std::vector<std::string>{"-m4"}, std::vector<std::string>{"-m8"},
+        std::vector<std::string>{"-m16"}, std::vector<std::string>{"-m32"},
+        std::vector<std::string>{"-m63"}, std::vector<std::string>{"-c"},
+        std::vector<std::string>{"-r"}, std::vector<std::string>{"-l", "-x"},
+        std::vector<std::string>{"-R"}, std::vector<std::string>{"-R", "-L"},
+        std::vector<std::string>{"-Rc"}, std::vector<std::string>{"-Rl", "-w", "30"},
+        std::vector<std::string>{"-p"}, std::vector<std::string>{"-p", "-n"},
+        std::vector<std::string>{"-D"}, std::vector<std::string>{"-D", "-E"},
+        std::vector<std::string>{"-w", "1"}, std::vector<std::string>{"-w", "2"},
+        std::vector<std::string>{"-w", "20"}, std::vector<std::string>{"-w250"},
+        std::vector<std::string>{"-w", "100000"}, std::vector<std::string>{"-t"},
+        std::vector<std::string>{"-kcR"}, std::vector<std::string>{"-p", "-w", "30", "-c"},
+        std::vector<std::string>{"-Wr", "-w", "60"}, std::vector<std::string>{"-oR", "-w", "50"},
+        std::vector<std::string>{"-C", "utf8"}, std::vector<std::string>{"-C", "8859-2.flc"},
+        std::vector<std::string>{"-C", "upper", "-C", "646-de"},
+        std::vector<std::string>{"-C", "upper", "-N"}, std::vector<std::string>{"-C", "hz"},
+        std::vector<std::string>{"-C", "jis0201"}, std::vector<std::string>{"-C", "frango"}));
 
 // The message words in place of the input: joined by blanks, an empty word a line break, options
 // among the words, "--" ending the options.
 TEST_F(FigletCompatTest, MessageWordsAsFigletJoinsThem) {
     const std::vector<std::vector<std::string>> cases = {
-        {"Hello", "World"}, {"a", "", "b"}, {"", "a", ""}, {"", ""}, {"a", "", "", "b"}, {""},
-        {"-p", "a", "", "b"}, {"ab", "-k", "cd"}, {"--", "-k", "x"}, {"-w", "30", "one", "two",
-        "three", "four", "five", "six"}};
+        {"Hello", "World"},   {"a", "", "b"},
+        {"", "a", ""},        {"", ""},
+        {"a", "", "", "b"},   {""},
+        {"-p", "a", "", "b"}, {"ab", "-k", "cd"},
+        {"--", "-k", "x"},    {"-w", "30", "one", "two", "three", "four", "five", "six"}};
     for (const auto& args : cases) ExpectSame(args, "ignored\n");
 }
 
@@ -163,9 +163,9 @@ TEST_F(FigletCompatTest, FindsFontsAsFigletDoes) {
     std::filesystem::create_directories(dir_.Path() / "fonts");
     std::filesystem::copy_file(std::string(kFigletFolder) + "/small.flf",
                                dir_.Path() / "fonts" / "mine.flf");
-    ASSERT_TRUE(fixtures::WriteZip(dir_.File("fonts/zipped.flf"),
-                                   {{"inside.flf", fixtures::ReadBytes(std::string(kFigletFolder) +
-                                                                       "/slant.flf")}}));
+    ASSERT_TRUE(fixtures::WriteZip(
+        dir_.File("fonts/zipped.flf"),
+        {{"inside.flf", fixtures::ReadBytes(std::string(kFigletFolder) + "/slant.flf")}}));
     const std::string folder = dir_.File("fonts");
     const std::vector<std::vector<std::string>> cases = {
         {"-f", "small"},
@@ -227,9 +227,14 @@ TEST_F(FigletCompatTest, OwnFontsAsFigletReadsThem) {
     fixtures::WriteBytes(dir_.File("tagged.flf"), tail);
     const std::string text = "ABBA CAB\nA\x80\xb9 \xc4\xac\xc4\x80?\n";
     for (const std::string& font : {dir_.File("uni.tlf"), dir_.File("uni"), dir_.File("tagged")}) {
-        for (const std::vector<std::string>& options :
-             {std::vector<std::string>{}, {"-S"}, {"-m", "2"}, {"-m", "4"}, {"-k"}, {"-R"},
-              {"-C", "utf8"}, {"-w", "12"}}) {
+        for (const std::vector<std::string>& options : {std::vector<std::string>{},
+                                                        {"-S"},
+                                                        {"-m", "2"},
+                                                        {"-m", "4"},
+                                                        {"-k"},
+                                                        {"-R"},
+                                                        {"-C", "utf8"},
+                                                        {"-w", "12"}}) {
             std::vector<std::string> args{"-f", font};
             args.insert(args.end(), options.begin(), options.end());
             ExpectSame(args, text);
@@ -250,7 +255,9 @@ TEST_F(FigletCompatTest, OwnControlFilesAndInputModesAsFigletReadsThem) {
     fixtures::WriteBytes(dir_.File("sets.flc"), "g 1 96 A\ng 2 94 I\ng 3 94x94 B\ng L 1\ng R 3\n");
     const std::string text =
         "abc xyz AB cq\n"
-        "\x1b(Babc\x0e" "def\x0fghi \x1b-A\xe9\x8e" "x\x8fy \x1bNz\x1b$Bab\x1b(B !\n"
+        "\x1b(Babc\x0e"
+        "def\x0fghi \x1b-A\xe9\x8e"
+        "x\x8fy \x1bNz\x1b$Bab\x1b(B !\n"
         "~{ab~}cd~~e~x \x81\x40\xe0\x41\x82 \xc3\xa9\xe2\x82\xac\n";
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{"-C", dir_.File("map")},

@@ -565,12 +565,13 @@ TEST_F(GlyforLetterTest, HelpDescribesEveryOption) {
 
 TEST_F(GlyforLetterTest, ColorsTheLetteringInTerminalColours) {
     // Colours forced in 24 bits (by default only to a terminal, in 24 bits only when COLORTERM
-    // says so). "ab" full width is "aa bb " over " aa bb"; the regular gradient over its six columns runs
-    // 255, 204, 153, 102, 51, 0 in green. A blank keeps the colour before it, also from the line
-    // above.
+    // says so). "ab" full width is "aa bb " over " aa bb"; the regular gradient over its six
+    // columns runs 255, 204, 153, 102, 51, 0 in green. A blank keeps the colour before it, also
+    // from the line above.
     const auto esc = [](const std::string& rgb) { return "\x1b[38;2;" + rgb + "m"; };
     const std::string reset = "\x1b[0m\n";
-    RunResult r = Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_, "--full-width", "--color", "regular", "ab"});
+    RunResult r = Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_,
+                       "--full-width", "--color", "regular", "ab"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, esc("0;255;255") + "a" + esc("0;204;255") + "a " + esc("0;102;255") + "b" +
                          esc("0;51;255") + "b " + reset + esc("0;51;255") + " " + esc("0;204;255") +
@@ -578,18 +579,24 @@ TEST_F(GlyforLetterTest, ColorsTheLetteringInTerminalColours) {
                          "b" + reset);
 
     // Down the lines, the colours exchanged: the order of the options does not matter.
-    r = Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_, "--full-width", "--color-reverse", "--vertical-gradient",
-             "--color=regular", "--color-begin", "#FF0000", "--color-end=#00ff00", "ab"});
+    r = Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_, "--full-width",
+             "--color-reverse", "--vertical-gradient", "--color=regular", "--color-begin",
+             "#FF0000", "--color-end=#00ff00", "ab"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, esc("0;255;0") + "aa bb " + reset + esc("0;255;0") + " " + esc("255;0;0") +
                          "aa bb" + reset);
 
     // A palette style; nothing for an input without a visible character.
-    r = Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_, "--full-width", "--color", "rainbow1", "ab"});
+    r = Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_, "--full-width",
+             "--color", "rainbow1", "ab"});
     // Six columns over seven colours: one column each.
     EXPECT_EQ(Lines(r.out)[0], esc("240;0;10") + "a" + esc("255;140;0") + "a " + esc("0;255;0") +
                                    "b" + esc("0;191;255") + "b \x1b[0m");
-    EXPECT_EQ(Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_, "--color", "rainbow2"}, "  \n").out, "");
+    EXPECT_EQ(Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_, "--color",
+                   "rainbow2"},
+                  "  \n")
+                  .out,
+              "");
 }
 
 TEST_F(GlyforLetterTest, WritesACompleteHtmlPage) {
@@ -698,9 +705,9 @@ TEST_F(GlyforLetterTest, RunningOutOfMemoryExitsWithCode1) {
                              {Glyph({"$", "$", "$", "$", "$", "$", "$", "$"}),
                               Glyph({wide, wide, wide, wide, wide, wide, wide, wide})}));
     WriteBytes(dir_.File("long.txt"), std::string(2000000, '!'));
-    const std::string command = "ulimit -v 262144; exec '" + tool_ + "' --classic-layout -f '" + font + "' < '" +
-                                dir_.File("long.txt") + "' > '" + dir_.File("out") + "' 2> '" +
-                                dir_.File("err") + "'";
+    const std::string command = "ulimit -v 262144; exec '" + tool_ + "' --classic-layout -f '" +
+                                font + "' < '" + dir_.File("long.txt") + "' > '" +
+                                dir_.File("out") + "' 2> '" + dir_.File("err") + "'";
     pid_t pid = 0;
     std::vector<char*> argv{const_cast<char*>("sh"), const_cast<char*>("-c"),
                             const_cast<char*>(command.c_str()), nullptr};

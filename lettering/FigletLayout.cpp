@@ -962,15 +962,18 @@ private:
                 SetCell(row, column, value);
             }
         }
-        if (amount >= glyphLength) return;
+        // A row of a ragged character longer than the line's first row can make the amount
+        // negative, where figlet copies from before the character's row: the row is copied whole.
+        const int from = std::max(amount, 0);
+        if (from >= glyphLength) return;
         const size_t start = static_cast<size_t>(row.length);
-        const size_t count = static_cast<size_t>(glyphLength - amount);
+        const size_t count = static_cast<size_t>(glyphLength - from);
         Grow(row, start + count + 2);
-        std::copy(glyphRow.begin() + amount, glyphRow.end(),
+        std::copy(glyphRow.begin() + from, glyphRow.end(),
                   row.cells.begin() + static_cast<long>(start));
         row.cells[start + count] = 0;
         row.length = static_cast<int>(start + count);
-        if (glyphLast >= amount) row.lastVisible = static_cast<int>(start) + glyphLast - amount;
+        if (glyphLast >= from) row.lastVisible = static_cast<int>(start) + glyphLast - from;
     }
 
     void PrependRow(Row& row, const std::u32string& glyphRow, int amount) {
@@ -983,8 +986,9 @@ private:
                 if (joined[static_cast<size_t>(at)] == 0) joined.resize(static_cast<size_t>(at));
             }
         }
-        if (amount < row.length)
-            joined.append(row.cells.begin() + amount, row.cells.begin() + row.length);
+        const int from = std::max(amount, 0);  // as when appending
+        if (from < row.length)
+            joined.append(row.cells.begin() + from, row.cells.begin() + row.length);
         Grow(row, joined.size() + 2);
         std::copy(joined.begin(), joined.end(), row.cells.begin());
         row.cells[joined.size()] = 0;

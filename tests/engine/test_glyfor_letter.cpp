@@ -508,6 +508,24 @@ TEST_F(GlyforLetterTest, ColourModesAndDepths) {
     }
 }
 
+// A character whose later row is longer than its first makes figlet's smushing amount negative
+// (figlet then copies from before the character's row): the rows are appended whole, and nothing
+// is read outside them, in either direction.
+TEST_F(GlyforLetterTest, RaggedCharactersLetterWithinTheirRows) {
+    std::vector<std::vector<std::string>> glyphs;
+    for (char c = ' '; c <= '~'; ++c)
+        glyphs.push_back(c == 'A' ? Glyph({"a", "aaaa"}) : Glyph({"b", "b"}));
+    const std::string font = dir_.File("ragged.flf");
+    WriteBytes(font, Figfont("flf2a$ 2 1 5 0 0", {}, glyphs));
+    RunResult r = fixtures::RunProcess(tool_, {"-f", font, "AB"}, "", dir_);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "ab\naaaab\n");
+    r = fixtures::RunProcess(tool_, {"-f", font, "-R", "BAB"}, "", dir_);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // Flush right at the width of 80: each row ends at column 79.
+    EXPECT_EQ(r.out, std::string(76, ' ') + "bab\n" + std::string(73, ' ') + "baaaab\n");
+}
+
 TEST_F(GlyforLetterTest, UsageErrorsExitWithCode2) {
     const std::vector<std::vector<std::string>> cases = {
         {"-f"},

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Measures the whole glyfor-letter process against figlet in one run, on the same font and input:
-#   speed   1 MB of 60-character lines in smushing, kerning and full width, median of RUNS runs
-#           each (the runs of both programs interleaved, so that both see the same machine);
+#   figlet's layout  1 MB of 60-character lines with figlet's own options (-w 100000, and -k,
+#           -W), both programs given the same arguments: the outputs compared byte for byte,
+#           the speed as the median of RUNS runs, glyfor-letter's peak memory;
+#   speed   1 MB of 60-character lines in the program's own layout (--classic-layout) in
+#           smushing, kerning and full width, median of RUNS runs each (the runs of both
+#           programs interleaved, so that both see the same machine);
 #   growth  glyfor-letter's least processor time for 100 KB, 1 MB and 10 MB on one thread, the
 #           sizes taking turns (the empty and the 100 KB runs 5 times as often and the 1 MB runs 3
 #           times, being short), and the ratio per tenfold input;
@@ -81,7 +85,7 @@ def peak_mib(command, path, out=os.devnull):
     return int(result.stderr.decode().strip().splitlines()[-1]) / 1024
 
 def glyfor(options):
-    return [tool, "-f", font] + options
+    return [tool, "--classic-layout", "-f", font] + options
 
 def figlet(options):
     return ["figlet", "-w", "100000", "-f", font] + options
@@ -109,7 +113,23 @@ def least_times(command, repeats):
 
 print(f"font {os.path.basename(font)}; median of {runs} runs; whole processes, output to /dev/null")
 print()
-print("Speed, 1 MB of 60-character lines (seconds as wall / processor):")
+print("figlet's own layout, 1 MB of 60-character lines, the same arguments to both programs")
+print("(seconds as wall / processor; peak resident memory of glyfor-letter):")
+print(f"  {'options':<16} {'figlet':>15} {'glyfor-letter':>15} {'faster':>13} {'identical':>10} {'MiB':>6}")
+for options in (["-w", "100000"], ["-w", "100000", "-k"], ["-w", "100000", "-W"]):
+    same_f = ["figlet", "-f", font] + options
+    same_g = [tool, "-f", font] + options
+    run(same_f, f"{work}/1m.txt", f"{work}/figlet.out")
+    run(same_g, f"{work}/1m.txt", f"{work}/glyfor.out")
+    with open(f"{work}/figlet.out", "rb") as a, open(f"{work}/glyfor.out", "rb") as b:
+        identical = "yes" if a.read() == b.read() else "NO"
+    (wf, cf), (wg, cg) = median_runs([same_f, same_g], f"{work}/1m.txt")
+    peak = peak_mib(same_g, f"{work}/1m.txt")
+    print(f"  {' '.join(options):<16} {wf:7.3f} / {cf:5.3f} {wg:7.3f} / {cg:5.3f}"
+          f" {wf / wg:5.1f}x / {cf / cg:4.1f}x {identical:>10} {peak:6.1f}")
+print()
+print("The program's own layout (--classic-layout), 1 MB of 60-character lines (seconds as wall /")
+print("processor):")
 print(f"  {'mode':<11} {'figlet':>15} {'glyfor-letter':>15} {'faster':>13}")
 for name, g, f in MODES:
     (wf, cf), (wg, cg) = median_runs([figlet(f), glyfor(g)], f"{work}/1m.txt")
@@ -152,7 +172,7 @@ for name, g, _ in MODES:
     out = f"{work}/line.out"
     line_peak = peak_mib(glyfor(g), f"{work}/line.txt", out)
     output = os.path.getsize(out) / 2**20
-    rtl_peak = peak_mib([tool, "-f", rtl_font] + g, f"{work}/line.txt", out)
+    rtl_peak = peak_mib(glyfor(g)[:2] + ["-f", rtl_font] + g, f"{work}/line.txt", out)
     rtl_output = os.path.getsize(out) / 2**20
     os.remove(out)
     print(f"  {name:<11} {peaks[0]:7.1f} {peaks[1]:7.1f} {line_peak:9.1f} {output:11.1f} {line_peak - output:8.1f}"

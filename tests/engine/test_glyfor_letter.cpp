@@ -1,9 +1,6 @@
 // The command-line tool run as a process: its output is checked by hand for simple cases and
 // against the engine run in-process with the settings each option names.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <functional>
@@ -13,8 +10,7 @@
 #include "BldEngine.h"
 #include "Fixtures.h"
 #include "HtmlCheck.h"
-
-extern char** environ;
+#include "ProcessRun.h"
 
 namespace {
 
@@ -25,11 +21,7 @@ using fixtures::TempDir;
 using fixtures::WriteBytes;
 using lettering::TBldEngine;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using fixtures::RunResult;
 
 // Glyphs of two columns over three, offset by one column a row, so that fitting, springs and
 // smushing all give different results. '@' and '$' are the end mark and hardblank: drawn as '#'.
@@ -77,33 +69,14 @@ protected:
         WriteBytes(blockFont_, BlockFont());
     }
 
-    RunResult Run(const std::vector<std::string>& args, const std::string& input = "") {
-        const std::string in = dir_.File("stdin"), out = dir_.File("stdout"),
-                          err = dir_.File("stderr");
-        WriteBytes(in, input);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::vector<char*> argv{tool_.data()};
-        std::vector<std::string> copies(args);
-        for (std::string& arg : copies) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        RunResult result;
-        const int spawned =
-            posix_spawn(&pid, tool_.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << tool_;
-        if (spawned != 0) return result;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadBytes(out);
-        result.err = ReadBytes(err);
+    // These tests letter with the program's own layout (--classic-layout), which the tool's
+    // figlet-compatible default leaves to that option; test_figlet_compat tests the default.
+    RunResult Run(std::vector<std::string> args, const std::string& input = "") {
+        const bool lettering = args.empty() || (args[0] != "--info" && args[0] != "--to-xml" &&
+                                                args[0] != "--to-flf");
+        if (lettering) args.insert(args.begin(), "--classic-layout");
+        RunResult result = fixtures::RunProcess(tool_, args, input, dir_);
+        EXPECT_NE(result.exitCode, -1) << "cannot start or end " << tool_;
         return result;
     }
 
@@ -449,7 +422,6 @@ TEST_F(GlyforLetterTest, FontThatDoesNotLoadFailsWithExitCode1) {
     WriteBytes(notAFont, "just some text\n");
     const std::string missing = dir_.File("missing.flf");
     const std::vector<std::vector<std::string>> cases = {
-        {"-f", missing, "Hi"},
         {"-f", notAFont, "Hi"},
         {"--info", missing},
         {"--to-xml", notAFont, dir_.File("out.xml")},
@@ -467,10 +439,95 @@ TEST_F(GlyforLetterTest, FontThatDoesNotLoadFailsWithExitCode1) {
     EXPECT_FALSE(std::filesystem::exists(dir_.File("out.flf")));
 }
 
+// Without --classic-layout the tool letters as figlet: fonts found by name in the font folder,
+// the font's layout bits as figlet reads them (8192 has neither smushing nor kerning: full
+// width), lines wrapped at the width at a blank. A font that is not found is named with the
+// closest fonts of the folder.
+TEST_F(GlyforLetterTest, FigletStyleFindsFontsByNameAndWrapsAtTheWidth) {
+    const auto run = [this](const std::vector<std::string>& args, const std::string& input = "") {
+        return fixtures::RunProcess(tool_, args, input, dir_);
+    };
+    const std::string folder = dir_.Path().string();
+    RunResult r = run({"-d", folder, "-f", "box", "-w", "8", "ab cd"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // "ab " and "c" do not fit in 7 columns: the line ends at the blank.
+    EXPECT_EQ(r.out, "aa bb \n aa bb\ncc dd \n cc dd\n");
+    EXPECT_EQ(run({"-f", boxFont_, "-w8", "ab", "cd"}).out, r.out);
+    EXPECT_EQ(run({"-d", folder, "-cfbox", "-w", "10", "ab"}).out, "  aa bb \n   aa bb\n");
+
+    // The same font as an XML font letters the same, found by its full name.
+    ASSERT_EQ(run({"--to-xml", boxFont_, dir_.File("boxed.xml")}).exitCode, 0);
+    EXPECT_EQ(run({"-d", folder, "-f", "boxed.xml", "-w", "8", "ab cd"}).out, r.out);
+
+    r = run({"-d", folder, "-f", "bx", "Hi"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "glyfor-letter: bx: Unable to open font file\nThe closest fonts in " +
+                         folder + ": box boxed block\n");
+
+    r = run({"-d", folder, "--list-fonts"});
+    EXPECT_EQ(r.out, "block\nbox\nboxed\n");
+    r = run({"-d", folder, "--show-fonts", "a"});
+    // As showfigfonts: the word and a line end as the input of each font.
+    EXPECT_EQ(r.out, "block :\n" + run({"-d", folder, "-f", "block"}, "a\n").out +
+                         "\n\nbox :\naa \n aa\n\n\nboxed :\naa \n aa\n\n\n");
+}
+
+// Terminal colours: by default only to a terminal and never with NO_COLOR set, forced with
+// --color-mode always; 24 bits only when COLORTERM says so, the nearest of 256 colours otherwise,
+// or of 16 when asked.
+TEST_F(GlyforLetterTest, ColourModesAndDepths) {
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> environment;
+        std::string firstEscape;  // empty: no colours
+    };
+    const std::vector<Case> cases = {
+        {{}, {"COLORTERM=truecolor"}, ""},
+        {{"--color-mode", "auto"}, {}, ""},
+        {{"--color-mode", "always"}, {"COLORTERM=truecolor"}, "\x1b[38;2;0;255;255m"},
+        {{"--color-mode", "always"}, {"COLORTERM=24bit", "NO_COLOR=1"}, "\x1b[38;2;0;255;255m"},
+        {{"--color-mode", "always"}, {"COLORTERM="}, "\x1b[38;5;51m"},
+        {{"--color-mode", "always", "--color-depth", "16"}, {}, "\x1b[96m"},
+        {{"--color-mode", "always", "--color-depth", "256"}, {"COLORTERM=truecolor"},
+         "\x1b[38;5;51m"},
+        {{"--color-mode", "never"}, {"COLORTERM=truecolor"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"-f", boxFont_, "--color", "regular"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("ab");
+        const RunResult r = fixtures::RunProcess(tool_, args, "", dir_, c.environment);
+        const std::string label = ::testing::PrintToString(c.options) +
+                                  ::testing::PrintToString(c.environment);
+        EXPECT_EQ(r.exitCode, 0) << label << r.err;
+        if (c.firstEscape.empty())
+            EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << label;
+        else
+            EXPECT_TRUE(r.out.starts_with(c.firstEscape)) << label << r.out;
+    }
+}
+
+// A character whose later row is longer than its first makes figlet's smushing amount negative
+// (figlet then copies from before the character's row): the rows are appended whole, and nothing
+// is read outside them, in either direction.
+TEST_F(GlyforLetterTest, RaggedCharactersLetterWithinTheirRows) {
+    std::vector<std::vector<std::string>> glyphs;
+    for (char c = ' '; c <= '~'; ++c)
+        glyphs.push_back(c == 'A' ? Glyph({"a", "aaaa"}) : Glyph({"b", "b"}));
+    const std::string font = dir_.File("ragged.flf");
+    WriteBytes(font, Figfont("flf2a$ 2 1 5 0 0", {}, glyphs));
+    RunResult r = fixtures::RunProcess(tool_, {"-f", font, "AB"}, "", dir_);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "ab\naaaab\n");
+    r = fixtures::RunProcess(tool_, {"-f", font, "-R", "BAB"}, "", dir_);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // Flush right at the width of 80: each row ends at column 79.
+    EXPECT_EQ(r.out, std::string(76, ' ') + "bab\n" + std::string(73, ' ') + "baaaab\n");
+}
+
 TEST_F(GlyforLetterTest, UsageErrorsExitWithCode2) {
     const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"Hi"},
         {"-f"},
         {"-f", boxFont_, "--bogus", "Hi"},
         {"-f", boxFont_, "--hspring"},
@@ -488,7 +545,9 @@ TEST_F(GlyforLetterTest, UsageErrorsExitWithCode2) {
         {"-f", boxFont_, "--codes", "65,x"},
         {"-f", boxFont_, "--codes", "2147483648"},
         {"-f", boxFont_, "--codes", "65", "Hi"},
-        {"-f", boxFont_, "-f", boxFont_, "Hi"},
+        {"-f", boxFont_, "-q", "Hi"},
+        {"-f", boxFont_, "--color", "regular", "--color-mode", "sometimes", "Hi"},
+        {"-f", boxFont_, "--color", "regular", "--color-depth", "8", "Hi"},
         {"--info"},
         {"--info", boxFont_, "extra"},
         {"--to-xml", boxFont_},
@@ -523,12 +582,14 @@ TEST_F(GlyforLetterTest, HelpDescribesEveryOption) {
 }
 
 TEST_F(GlyforLetterTest, ColorsTheLetteringInTerminalColours) {
-    // "ab" full width is "aa bb " over " aa bb"; the regular gradient over its six columns runs
-    // 255, 204, 153, 102, 51, 0 in green. A blank keeps the colour before it, also from the line
-    // above.
+    // Colours forced in 24 bits (by default only to a terminal, in 24 bits only when COLORTERM
+    // says so). "ab" full width is "aa bb " over " aa bb"; the regular gradient over its six
+    // columns runs 255, 204, 153, 102, 51, 0 in green. A blank keeps the colour before it, also
+    // from the line above.
     const auto esc = [](const std::string& rgb) { return "\x1b[38;2;" + rgb + "m"; };
     const std::string reset = "\x1b[0m\n";
-    RunResult r = Run({"-f", boxFont_, "--full-width", "--color", "regular", "ab"});
+    RunResult r = Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_,
+                       "--full-width", "--color", "regular", "ab"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, esc("0;255;255") + "a" + esc("0;204;255") + "a " + esc("0;102;255") + "b" +
                          esc("0;51;255") + "b " + reset + esc("0;51;255") + " " + esc("0;204;255") +
@@ -536,18 +597,24 @@ TEST_F(GlyforLetterTest, ColorsTheLetteringInTerminalColours) {
                          "b" + reset);
 
     // Down the lines, the colours exchanged: the order of the options does not matter.
-    r = Run({"-f", boxFont_, "--full-width", "--color-reverse", "--vertical-gradient",
-             "--color=regular", "--color-begin", "#FF0000", "--color-end=#00ff00", "ab"});
+    r = Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_, "--full-width",
+             "--color-reverse", "--vertical-gradient", "--color=regular", "--color-begin",
+             "#FF0000", "--color-end=#00ff00", "ab"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, esc("0;255;0") + "aa bb " + reset + esc("0;255;0") + " " + esc("255;0;0") +
                          "aa bb" + reset);
 
     // A palette style; nothing for an input without a visible character.
-    r = Run({"-f", boxFont_, "--full-width", "--color", "rainbow1", "ab"});
+    r = Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_, "--full-width",
+             "--color", "rainbow1", "ab"});
     // Six columns over seven colours: one column each.
     EXPECT_EQ(Lines(r.out)[0], esc("240;0;10") + "a" + esc("255;140;0") + "a " + esc("0;255;0") +
                                    "b" + esc("0;191;255") + "b \x1b[0m");
-    EXPECT_EQ(Run({"-f", boxFont_, "--color", "rainbow2"}, "  \n").out, "");
+    EXPECT_EQ(Run({"--color-mode", "always", "--color-depth", "24bit", "-f", boxFont_, "--color",
+                   "rainbow2"},
+                  "  \n")
+                  .out,
+              "");
 }
 
 TEST_F(GlyforLetterTest, WritesACompleteHtmlPage) {
@@ -656,9 +723,9 @@ TEST_F(GlyforLetterTest, RunningOutOfMemoryExitsWithCode1) {
                              {Glyph({"$", "$", "$", "$", "$", "$", "$", "$"}),
                               Glyph({wide, wide, wide, wide, wide, wide, wide, wide})}));
     WriteBytes(dir_.File("long.txt"), std::string(2000000, '!'));
-    const std::string command = "ulimit -v 262144; exec '" + tool_ + "' -f '" + font + "' < '" +
-                                dir_.File("long.txt") + "' > '" + dir_.File("out") + "' 2> '" +
-                                dir_.File("err") + "'";
+    const std::string command = "ulimit -v 262144; exec '" + tool_ + "' --classic-layout -f '" +
+                                font + "' < '" + dir_.File("long.txt") + "' > '" +
+                                dir_.File("out") + "' 2> '" + dir_.File("err") + "'";
     pid_t pid = 0;
     std::vector<char*> argv{const_cast<char*>("sh"), const_cast<char*>("-c"),
                             const_cast<char*>(command.c_str()), nullptr};

@@ -34,6 +34,19 @@ for file in language/lang_en.lng language/lang_fr.lng language/lang_de.lng langu
   cmp -s "$program/$file" "$(dirname "$0")/../../data/program/$file" || fail "$file not installed"
 done
 
+# The command-line tool's manual page and bash completion, which completes font names after -f.
+cmp -s "$prefix/share/man/man1/glyfor-letter.1" "$(dirname "$0")/../../data/cli/glyfor-letter.1" ||
+  fail "no manual page of glyfor-letter"
+completion=$prefix/share/bash-completion/completions/glyfor-letter
+[ -f "$completion" ] || fail "no bash completion of glyfor-letter"
+mkdir -p "$work/fonts"
+: >"$work/fonts/small.flf"
+: >"$work/fonts/smslant.flf"
+: >"$work/fonts/big.flf"
+completed=$(cd "$work" && PATH="$prefix/bin:$PATH" bash -c '. "$1"; COMP_WORDS=(glyfor-letter -d "$2" -f sm);
+  COMP_CWORD=4; _glyfor_letter; echo "${COMPREPLY[*]}"' - "$completion" "$work/fonts")
+[ "$completed" = "small smslant" ] || fail "completion after -f sm gave '$completed'"
+
 desktop=$prefix/share/applications/glyfor-classic.desktop
 [ -f "$desktop" ] || fail "no desktop entry"
 grep -qx "Exec=\"$prefix/bin/glyfor-classic\"" "$desktop" ||

@@ -1,0 +1,1136 @@
+// figlet's lettering, reproduced from its manual, the FIGfont and control file rules and what
+// figlet 2.2.5 prints: fonts and control files are read byte by byte as figlet reads them, with
+// its quirks (a row is read as UTF-8 into a buffer that keeps what the row before left past the
+// point where a byte is not UTF-8; a row longer than 255 bytes goes on as the next row), because
+// its users' fonts letter the way figlet letters them.
+#include "FigletLayout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "BldEngine.h"
+#include "ZipMcpt.h"
+
+namespace lettering {
+
+namespace {
+
+constexpr int kEof = -1;
+// figlet reads a font row into a buffer of this many bytes.
+constexpr int kMaxLen = 255;
+// Codes of the untagged characters after 32..126, in the file order Ä Ö Ü ä ö ü ß; -D maps
+// [ \ ] { | } ~ to them.
+constexpr TFigletCode kGerman[7] = {196, 214, 220, 228, 246, 252, 223};
+
+bool IsAsciiSpace(TFigletCode c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// A file read as figlet's zip-aware stdio reads it.
+class ByteReader {
+public:
+    explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
+
+    int Get() { return at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_++]) : kEof; }
+    // Only ever right after the Get that returned c.
+    void Unget(int c) {
+        if (c != kEof) --at_;
+    }
+    // Up to max bytes into line, a NUL after them, stopping after a line feed. A byte read when
+    // the room is full is lost. False when the end of the file ended the reading.
+    bool Gets(char* line, int max) {
+        int c = 0;
+        char* p = line;
+        while ((c = Get()) != kEof && max) {
+            *p++ = static_cast<char>(c);
+            --max;
+            if (c == '\n') break;
+        }
+        *p = '\0';
+        return c != kEof;
+    }
+    void SkipToEol() {
+        for (int c; (c = Get()) != kEof;) {
+            if (c == '\n') return;
+            if (c == '\r') {
+                c = Get();
+                if (c != '\n') Unget(c);
+                return;
+            }
+        }
+    }
+    void SkipSpace() {
+        int c;
+        while ((c = Get()) != kEof && c < 0x80 && IsAsciiSpace(c)) {
+        }
+        Unget(c);
+    }
+
+private:
+    std::string_view bytes_;
+    size_t at_ = 0;
+};
+
+// One whole number as C's %d reads it: blanks, a sign, digits. False when there are no digits.
+bool ScanNumber(const char*& p, long long& value) {
+    const char* q = p;
+    while (*q != '\0' && IsAsciiSpace(static_cast<unsigned char>(*q))) ++q;
+    const bool negative = *q == '-';
+    if (*q == '-' || *q == '+') ++q;
+    if (*q < '0' || *q > '9') return false;
+    long long n = 0;
+    for (; *q >= '0' && *q <= '9'; ++q)
+        if (n < 1'000'000'000'000LL) n = n * 10 + (*q - '0');
+    value = negative ? -n : n;
+    p = q;
+    return true;
+}
+
+int ClampInt(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
+// figlet's UTF-8 reader: converts the first `size` bytes of in (past its NUL too), writing each
+// character to out as it goes, and stops at the first byte that is not UTF-8, leaving the rest of
+// out as it was.
+void Utf8ToWide(const char* in, int size, char32_t* out, int outSize) {
+    const auto* p = reinterpret_cast<const unsigned char*>(in);
+    const unsigned char* limit = p + size;
+    char32_t* w = out;
+    char32_t* const wlimit = out + outSize;
+    for (int n = 1; p < limit; p += n) {
+        const unsigned char lead = *p;
+        if (lead == 0xC0 || lead == 0xC1 || lead == 0xF5 || lead == 0xFF) return;
+        char32_t high;
+        if ((lead & 0x80) == 0) {
+            n = 1;
+            high = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            n = 2;
+            high = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            n = 3;
+            high = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            n = 4;
+            high = lead & 0x07;
+        } else if ((lead & 0xFC) == 0xF8) {
+            n = 5;
+            high = lead & 0x03;
+        } else if ((lead & 0xFE) == 0xFC) {
+            n = 6;
+            high = lead & 0x01;
+        } else {
+            return;
+        }
+        if (limit - p <= n - 1) return;
+        for (int i = 1; i < n; ++i)
+            if ((p[i] & 0xC0) != 0x80) return;
+        if (w >= wlimit) return;
+        char32_t value = 0;
+        int bits = 0;
+        for (int i = 1; i < n; ++i) {
+            value |= static_cast<char32_t>(p[n - i] & 0x3F) << bits;
+            bits += 6;
+        }
+        value |= high << bits;
+        if (value >= 0xD800 && value <= 0xDFFF) return;
+        *w++ = value;
+    }
+}
+
+size_t WideLength(const char32_t* s, size_t room) {
+    size_t n = 0;
+    while (n < room && s[n] != 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+// ---- The font ----
+
+void TFigletFont::AddGlyph(TFigletCode code, std::vector<std::u32string> rows) {
+    TGlyph glyph;
+    glyph.Rows = std::move(rows);
+    for (const std::u32string& row : glyph.Rows) {
+        const size_t first = row.find_first_not_of(U' ');
+        const size_t last = row.find_last_not_of(U' ');
+        glyph.FirstVisible.push_back(first == std::u32string::npos ? static_cast<int>(row.size())
+                                                                   : static_cast<int>(first));
+        glyph.LastVisible.push_back(last == std::u32string::npos ? -1 : static_cast<int>(last));
+    }
+    const int index = static_cast<int>(glyphs_.size());
+    glyphs_.push_back(std::move(glyph));
+    // The later of two characters with one code wins, as in figlet's list, newest first.
+    if (code >= 0 && code < 256)
+        byByte_[static_cast<size_t>(code)] = index;
+    else
+        byCode_[code] = index;
+}
+
+const TFigletFont::TGlyph& TFigletFont::Glyph(TFigletCode code) const {
+    if (code >= 0 && code < 256) {
+        const int index = byByte_[static_cast<size_t>(code)];
+        if (index >= 0) return glyphs_[static_cast<size_t>(index)];
+    } else if (const auto it = byCode_.find(code); it != byCode_.end()) {
+        return glyphs_[static_cast<size_t>(it->second)];
+    }
+    return glyphs_[static_cast<size_t>(byByte_[0])];
+}
+
+bool TFigletFont::Read(std::string_view bytes, std::string& failure) {
+    glyphs_.clear();
+    byCode_.clear();
+    byByte_.assign(256, -1);
+    ByteReader in(bytes);
+    char magic[5];
+    for (int i = 0; i < 4; ++i) magic[i] = static_cast<char>(in.Get());
+    magic[4] = '\0';
+    char line[kMaxLen + 4] = {};
+    if (!in.Gets(line, kMaxLen + 1)) line[0] = '\0';
+    const size_t lineLength = std::strlen(line);
+    if (lineLength > 0 && line[lineLength - 1] != '\n') in.SkipToEol();
+
+    // The header as "%*c%c %d %*d %d %d %d %d %d" reads it after the signature's four bytes.
+    int read = 0;
+    long long values[7] = {};
+    const char* p = line;
+    if (*p != '\0' && *(p + 1) != '\0') {
+        hardblank_ = static_cast<signed char>(p[1]);
+        read = 1;
+        p += 2;
+        for (int field = 0; field < 7; ++field) {
+            long long v = 0;
+            if (!ScanNumber(p, v)) break;
+            if (field == 1) continue;  // the baseline, which figlet skips
+            values[field] = v;
+            ++read;
+        }
+    }
+    if ((std::strcmp(magic, "flf2") != 0 && std::strcmp(magic, "tlf2") != 0) || read < 5) {
+        failure = "Not a FIGlet 2 font file";
+        return false;
+    }
+    height_ = std::max(1, ClampInt(values[0]));
+    const long long maxLength = values[2];
+    if (maxLength > kMaxLen) {
+        failure = "character is too wide";
+        return false;
+    }
+    const int oldLayout = ClampInt(values[3]);
+    const int commentLines = ClampInt(values[4]);
+    rightToLeft_ = read >= 6 && values[5] != 0;
+    if (read >= 7)
+        layout_ = ClampInt(values[6]);
+    else if (oldLayout == 0)
+        layout_ = flKerning;
+    else if (oldLayout < 0)
+        layout_ = 0;
+    else
+        layout_ = (oldLayout & 31) | flSmushing;
+    for (int i = 1; i <= commentLines; ++i) in.SkipToEol();
+
+    // figlet's two row buffers live on while the font is read: a row that is not UTF-8 from
+    // some byte on keeps what the rows before left from there.
+    char rowBytes[kMaxLen + 1] = {};
+    char32_t rowCells[kMaxLen + 1] = {};
+    const auto readGlyph = [&](TFigletCode code) {
+        std::vector<std::u32string> rows;
+        rows.reserve(static_cast<size_t>(height_));
+        rowCells[0] = 0;
+        for (int row = 0; row < height_; ++row) {
+            if (!in.Gets(rowBytes, kMaxLen)) rowBytes[0] = '\0';
+            Utf8ToWide(rowBytes, kMaxLen, rowCells, kMaxLen);
+            int k = static_cast<int>(WideLength(rowCells, kMaxLen + 1)) - 1;
+            while (k >= 0 && rowCells[k] < 0x80 && IsAsciiSpace(rowCells[k])) --k;
+            if (k >= 0) {
+                const char32_t endMark = rowCells[k];
+                while (k >= 0 && rowCells[k] == endMark) --k;
+            }
+            rowCells[k + 1] = 0;
+            rows.emplace_back(rowCells, static_cast<size_t>(k + 1));
+        }
+        AddGlyph(code, std::move(rows));
+    };
+
+    // The missing character, drawn for every code the font lacks unless it draws code 0.
+    AddGlyph(0, std::vector<std::u32string>(static_cast<size_t>(height_)));
+    for (TFigletCode code = ' '; code <= '~'; ++code) readGlyph(code);
+    for (TFigletCode code : kGerman) readGlyph(code);
+    while (in.Gets(line, kMaxLen + 1)) {
+        char* end = nullptr;
+        const long long code = std::strtoll(line, &end, 0);
+        if (end == line) break;
+        readGlyph(code);
+    }
+    return true;
+}
+
+std::optional<std::string> ReadFigletFile(const std::string& fileName) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fileName, ec);
+    if (ec || size > TBldEngine::MaxFontFileSize) return std::nullopt;
+    std::ifstream file(fileName, std::ios::binary);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!file || !file.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+    if (bytes.starts_with("PK")) {
+        // As figlet: a zipped file is the archive's first member, whatever its name.
+        archive::TMiniZip zip;
+        zip.SetArchiveName(fileName);
+        const std::string member = zip.FirstEntryName();
+        if (!member.empty() && zip.ExtractToMemory(member)) bytes = zip.MemStream();
+    }
+    return bytes;
+}
+
+bool TFigletFont::Load(const std::string& fileName, std::string& failure) {
+    const std::optional<std::string> bytes = ReadFigletFile(fileName);
+    if (!bytes) {
+        failure = "Unable to open font file";
+        return false;
+    }
+    if (bytes->starts_with("flf2") || bytes->starts_with("tlf2")) return Read(*bytes, failure);
+    TBldEngine engine;
+    if (!engine.LoadFontFile(fileName)) {
+        failure = engine.LoadFailure();
+        return false;
+    }
+    TakeFrom(engine);
+    return true;
+}
+
+void TFigletFont::TakeFrom(const TBldEngine& engine) {
+    glyphs_.clear();
+    byCode_.clear();
+    byByte_.assign(256, -1);
+    const TFontValues& values = engine.FFontValues;
+    height_ = std::max<int>(1, values.Height);
+    hardblank_ = values.Hardblank < 0x80 ? static_cast<int>(values.Hardblank) : -1;
+    if (values.FullLayout >= 0)
+        layout_ = values.FullLayout & 255;
+    else if (values.OldLayout == 0)
+        layout_ = flKerning;
+    else if (values.OldLayout < 0)
+        layout_ = 0;
+    else
+        layout_ = (values.OldLayout & 31) | flSmushing;
+    rightToLeft_ = values.PrintDirection == 1;
+    AddGlyph(0, std::vector<std::u32string>(static_cast<size_t>(height_)));
+    for (int slot = 0; slot < engine.CharCount(); ++slot) {
+        const int32_t code = engine.CharCodeAt(slot);
+        if (code < 0) continue;
+        std::vector<std::u32string> rows = TBldEngine::SplitCharacterRows(engine.CharTextAt(slot));
+        rows.resize(static_cast<size_t>(height_));
+        size_t width = 0;
+        for (const std::u32string& row : rows) width = std::max(width, row.size());
+        for (std::u32string& row : rows) row.resize(width, U' ');
+        AddGlyph(code, std::move(rows));
+    }
+}
+
+// ---- Control files ----
+
+namespace {
+
+// A number as a control file writes it: a sign, then 0x... hexadecimal, 0... octal or decimal.
+TFigletCode ReadNumber(ByteReader& in) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    in.SkipSpace();
+    int c = in.Get();
+    TFigletCode sign = 1;
+    if (c == '-')
+        sign = -1;
+    else
+        in.Unget(c);
+    int base = 10;
+    c = in.Get();
+    if (c == '0') {
+        c = in.Get();
+        if (c == 'x' || c == 'X') {
+            base = 16;
+        } else {
+            base = 8;
+            in.Unget(c);
+        }
+    } else {
+        in.Unget(c);
+    }
+    TFigletCode value = 0;
+    while ((c = in.Get()) != kEof) {
+        const char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        const char* digit = c == 0 ? nullptr : std::strchr(kDigits, upper);
+        if (digit == nullptr || digit - kDigits >= base) {
+            in.Unget(c);
+            break;
+        }
+        // A number past any character code keeps its value, whatever more digits follow.
+        if (value < (TFigletCode{1} << 40)) value = value * base + (digit - kDigits);
+    }
+    return value * sign;
+}
+
+// One character of a translation: itself, a backslash escape or a backslash and a number.
+TFigletCode ReadCharacter(ByteReader& in) {
+    const int c = in.Get();
+    if (c == '\n' || c == '\r') {
+        in.Unget(c);
+        return 0;
+    }
+    if (c != '\\') return c;
+    const int next = in.Get();
+    switch (next) {
+        case 'a':
+            return 7;
+        case 'b':
+            return 8;
+        case 'e':
+            return 27;
+        case 'f':
+            return 12;
+        case 'n':
+            return 10;
+        case 'r':
+            return 13;
+        case 't':
+            return 9;
+        case 'v':
+            return 11;
+        default:
+            if (next == '-' || next == 'x' || (next >= '0' && next <= '9')) {
+                in.Unget(next);
+                return ReadNumber(in);
+            }
+            return next == kEof ? kEof : static_cast<signed char>(next);
+    }
+}
+
+}  // namespace
+
+void TFigletControl::Read(std::string_view bytes) {
+    ByteReader in(bytes);
+    commands_.push_back({});  // every file begins a group of its own
+    // "g N 94 X" / "96X" / "94x94 X": the set G<N> holds (after 96 the very next byte names it).
+    const auto setCharset = [&](int n) {
+        in.SkipSpace();
+        if (in.Get() != '9') return in.SkipToEol();
+        int c = in.Get();
+        if (c == '6') {
+            Gn[n] = 65536LL * in.Get() + 0x80;
+            GnDouble[n] = false;
+            return in.SkipToEol();
+        }
+        if (c != '4') return in.SkipToEol();
+        c = in.Get();
+        if (c == 'x') {
+            if (in.Get() != '9' || in.Get() != '4') return in.SkipToEol();
+            in.SkipSpace();
+            Gn[n] = 65536LL * in.Get();
+            GnDouble[n] = true;
+            return in.SkipToEol();
+        }
+        in.SkipSpace();
+        Gn[n] = 65536LL * in.Get();
+        GnDouble[n] = false;
+        in.SkipToEol();
+    };
+    for (int command; (command = in.Get()) != kEof;) {
+        switch (command) {
+            case 't': {
+                in.SkipSpace();
+                const TFigletCode first = ReadCharacter(in);
+                TFigletCode last = first;
+                int dash = in.Get();
+                if (dash == '-')
+                    last = ReadCharacter(in);
+                else
+                    in.Unget(dash);
+                in.SkipSpace();
+                const TFigletCode offset = ReadCharacter(in) - first;
+                dash = in.Get();
+                if (dash == '-')
+                    ReadCharacter(in);
+                else
+                    in.Unget(dash);
+                commands_.push_back({true, first, last, offset});
+                break;
+            }
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+            case '-': {
+                in.Unget(command);
+                const TFigletCode from = ReadNumber(in);
+                in.SkipSpace();
+                const TFigletCode to = ReadNumber(in);
+                commands_.push_back({true, from, from, to - from});
+                break;
+            }
+            case 'f':
+                commands_.push_back({});
+                break;
+            case 'b':
+                InputMode = Mode::Dbcs;
+                break;
+            case 'u':
+                InputMode = Mode::Utf8;
+                break;
+            case 'h':
+                InputMode = Mode::Hz;
+                break;
+            case 'j':
+                InputMode = Mode::ShiftJis;
+                break;
+            case 'g': {
+                InputMode = Mode::Iso2022;
+                in.SkipSpace();
+                const int which = in.Get();
+                if (which >= '0' && which <= '3') {
+                    setCharset(which - '0');
+                } else if (which == 'l' || which == 'L' || which == 'r' || which == 'R') {
+                    in.SkipSpace();
+                    // Only G0 to G3 exist: another digit leaves the choice as it was.
+                    const int set = in.Get() - '0';
+                    if (set >= 0 && set <= 3) (which == 'l' || which == 'L' ? Gl : Gr) = set;
+                }
+                break;
+            }
+            case '\r':
+            case '\n':
+                break;
+            default:
+                in.SkipToEol();
+        }
+    }
+}
+
+TFigletCode TFigletControl::Map(TFigletCode code) const {
+    for (size_t i = 0; i < commands_.size();) {
+        const TCommand& command = commands_[i];
+        if (command.Translate && code >= command.Low && code <= command.High) {
+            code += command.Offset;
+            // The rest of the group is passed over, up to the next freeze.
+            while (i < commands_.size() && commands_[i].Translate) ++i;
+        } else {
+            ++i;
+        }
+    }
+    return code;
+}
+
+// ---- Input ----
+
+TFigletInput::TFigletInput(std::string_view bytes, const TFigletControl& control)
+    : bytes_(bytes), mode_(control.InputMode), gl_(control.Gl), gr_(control.Gr) {
+    std::copy(std::begin(control.Gn), std::end(control.Gn), gn_);
+    std::copy(std::begin(control.GnDouble), std::end(control.GnDouble), gnDouble_);
+}
+
+std::string TFigletInput::JoinWords(const std::vector<std::string>& words) {
+    std::string bytes;
+    for (size_t i = 0; i < words.size(); ++i) {
+        bytes += words[i];
+        if (i + 1 < words.size()) bytes += words[i].empty() ? '\n' : ' ';
+    }
+    return bytes;
+}
+
+int TFigletInput::Byte() {
+    if (ended_ || at_ >= bytes_.size()) {
+        ended_ = true;
+        return kEof;
+    }
+    return static_cast<unsigned char>(bytes_[at_++]);
+}
+
+void TFigletInput::PutBack(TFigletCode code) {
+    putBack_ = code;
+    hasPutBack_ = true;
+}
+
+TFigletCode TFigletInput::Iso2022() {
+    TFigletCode ch = Byte();
+    if (ch == kEof) return ch;
+    if (ch == 27) ch = Byte() + 0x100;
+    if (ch == 0x100 + '$') ch = Byte() + 0x200;
+    const auto shiftFor = [&](int set) {
+        const int savedGl = gl_, savedGr = gr_;
+        gl_ = gr_ = set;
+        const TFigletCode next = Iso2022();
+        gl_ = savedGl;
+        gr_ = savedGr;
+        return next;
+    };
+    const auto designate = [&](int n, bool is96, bool isDouble) {
+        TFigletCode set = Byte();
+        if (!isDouble && set == (is96 ? 'A' : 'B')) set = 0;
+        gn_[n] = (set << 16) | (is96 ? 0x80 : 0);
+        gnDouble_[n] = isDouble;
+        return Iso2022();
+    };
+    switch (ch) {
+        case 14:
+            gl_ = 1;
+            return Iso2022();
+        case 15:
+            gl_ = 0;
+            return Iso2022();
+        case 142:
+        case 'N' + 0x100:
+            return shiftFor(2);
+        case 143:
+        case 'O' + 0x100:
+            return shiftFor(3);
+        case 'n' + 0x100:
+            gl_ = 2;
+            return Iso2022();
+        case 'o' + 0x100:
+            gl_ = 3;
+            return Iso2022();
+        case '~' + 0x100:
+            gr_ = 1;
+            return Iso2022();
+        case '}' + 0x100:
+            gr_ = 2;
+            return Iso2022();
+        case '|' + 0x100:
+            gr_ = 3;
+            return Iso2022();
+        case '(' + 0x100:
+            return designate(0, false, false);
+        case ')' + 0x100:
+            return designate(1, false, false);
+        case '*' + 0x100:
+            return designate(2, false, false);
+        case '+' + 0x100:
+            return designate(3, false, false);
+        case '-' + 0x100:
+            return designate(1, true, false);
+        case '.' + 0x100:
+            return designate(2, true, false);
+        case '/' + 0x100:
+            return designate(3, true, false);
+        case '(' + 0x200:
+            return designate(0, false, true);
+        case ')' + 0x200:
+            return designate(1, false, true);
+        case '*' + 0x200:
+            return designate(2, false, true);
+        case '+' + 0x200:
+            return designate(3, false, true);
+        default:
+            if (ch & 0x200) {  // ESC $ F: a double-byte set into G0, the old way
+                gn_[0] = (ch & ~0x200) << 16;
+                gnDouble_[0] = true;
+                return Iso2022();
+            }
+    }
+    if (ch >= 0x21 && ch <= 0x7E) {
+        if (gnDouble_[gl_]) return gn_[gl_] | (ch << 8) | Byte();
+        return gn_[gl_] | ch;
+    }
+    if (ch >= 0xA0 && ch <= 0xFF) {
+        if (gnDouble_[gr_]) return gn_[gr_] | (ch << 8) | Byte();
+        return gn_[gr_] | (ch & ~0x80);
+    }
+    return ch;
+}
+
+TFigletCode TFigletInput::Next() {
+    if (hasPutBack_) {
+        hasPutBack_ = false;
+        return putBack_;
+    }
+    TFigletCode ch;
+    switch (mode_) {
+        case TFigletControl::Mode::Iso2022:
+            return Iso2022();
+        case TFigletControl::Mode::Dbcs:
+        case TFigletControl::Mode::ShiftJis:
+            if ((ch = Byte()) == kEof) return ch;
+            if ((ch >= 0x80 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xEF)) ch = (ch << 8) + Byte();
+            return ch;
+        case TFigletControl::Mode::Utf8: {
+            if ((ch = Byte()) == kEof) return ch;
+            if (ch < 0x80) return ch;
+            if (ch < 0xC0) return 0x80;  // a stray continuation byte
+            int more;
+            TFigletCode value;
+            if (ch < 0xE0) {
+                more = 1;
+                value = ch & 0x1F;
+            } else if (ch < 0xF0) {
+                more = 2;
+                value = ch & 0x0F;
+            } else if (ch < 0xF8) {
+                more = 3;
+                value = ch & 0x07;
+            } else if (ch < 0xFC) {
+                more = 4;
+                value = ch & 0x03;
+            } else if (ch < 0xFE) {
+                more = 5;
+                value = ch & 0x01;
+            } else {
+                return 0x80;
+            }
+            // The following bytes are taken as continuation bytes without being checked.
+            for (int i = 0; i < more; ++i) value = (value << 6) | (Byte() & 0x3F);
+            return value;
+        }
+        case TFigletControl::Mode::Hz:
+            if ((ch = Byte()) == kEof) return ch;
+            if (hz_) {
+                ch = (ch << 8) + Byte();
+                if (ch == ('}' << 8) + '~') {
+                    hz_ = false;
+                    return Next();
+                }
+                return ch;
+            }
+            if (ch == '~') {
+                ch = Byte();
+                if (ch == '{') {
+                    hz_ = true;
+                    return Next();
+                }
+                if (ch == '~') return ch;
+                return Next();
+            }
+            return ch;
+    }
+    return 0x80;
+}
+
+// ---- Layout ----
+
+int FigletLayoutBits(int requested, int override, int fontLayout) {
+    if (override == 0) return fontLayout;
+    if (override == 2) return requested | fontLayout;
+    return requested;
+}
+
+namespace {
+
+bool InSet(const char* set, char32_t c) {
+    // As figlet's strchr, which takes the code's low byte and finds a NUL at the set's end.
+    return std::strchr(set, static_cast<char>(c & 0xFF)) != nullptr;
+}
+
+class FigletLines {
+public:
+    FigletLines(const TFigletFont& font, const TFigletSettings& settings,
+                const std::function<bool(std::string_view)>& out)
+        : font_(font),
+          s_(settings),
+          out_(out),
+          limit_(settings.Width - 1),
+          inputLimit_(static_cast<size_t>(settings.Width) * 4 + 100),
+          rows_(static_cast<size_t>(font.Height())) {
+        // Rows grow as characters come: a wide output width costs nothing until it is used.
+        for (Row& row : rows_) row.cells.assign(256, 0);
+        current_ = &font_.Glyph(0);
+        buffer_.reserve(kBlock + 1024);
+        // The rules' answers for every pair of ASCII cells, looked up once per character.
+        asciiPairs_.resize(128 * 128);
+        for (char32_t left = 0; left < 128; ++left)
+            for (char32_t right = 0; right < 128; ++right)
+                asciiPairs_[left * 128 + right] = static_cast<uint8_t>(Rules(left, right));
+    }
+
+    int LineLength() const { return lineLength_; }
+    bool Failed() const { return failed_; }
+
+    // Adds a character to the line, as far as the width lets it; false when it does not fit.
+    bool AddChar(TFigletCode code) {
+        current_ = &font_.Glyph(code);
+        previousWidth_ = currentWidth_;
+        currentWidth_ = current_->Width();
+        const int amount = SmushAmount();
+        if (lineLength_ + currentWidth_ - amount > limit_ || input_.size() + 1 > inputLimit_)
+            return false;
+        for (size_t r = 0; r < rows_.size(); ++r) {
+            if (s_.RightToLeft)
+                PrependRow(rows_[r], current_->Rows[r], amount);
+            else
+                AppendRow(rows_[r], current_->Rows[r], amount, current_->LastVisible[r]);
+        }
+        lineLength_ = rows_.empty() ? 0 : rows_[0].length;
+        input_.push_back(code);
+        return true;
+    }
+
+    // The character that did not fit in an empty line, printed alone.
+    void PrintAlone() {
+        for (const std::u32string& row : current_->Rows) {
+            const int length = static_cast<int>(row.size());
+            if (s_.RightToLeft && s_.Width > 1) {
+                const int from = std::max(0, length - limit_);
+                PutString(row.data() + from, length - from);
+            } else {
+                PutString(row.data(), length);
+            }
+        }
+    }
+
+    void PrintLine() {
+        for (const Row& row : rows_) PutString(row.cells.data(), row.length);
+        ClearLine();
+    }
+
+    // Prints the line up to its last blank and starts the next one with the word after it.
+    void SplitLine() {
+        const int n = static_cast<int>(input_.size());
+        bool gotSpace = false;
+        int lastSpace = n - 1;
+        int i;
+        for (i = n - 1; i >= 0; --i) {
+            if (!gotSpace && input_[static_cast<size_t>(i)] == ' ') {
+                gotSpace = true;
+                lastSpace = i;
+            }
+            if (gotSpace && input_[static_cast<size_t>(i)] != ' ') break;
+        }
+        const std::vector<TFigletCode> first(input_.begin(), input_.begin() + (i + 1));
+        const std::vector<TFigletCode> second(input_.begin() + (lastSpace + 1), input_.end());
+        ClearLine();
+        for (TFigletCode code : first) AddChar(code);
+        PrintLine();
+        for (TFigletCode code : second) AddChar(code);
+    }
+
+    bool Flush() {
+        if (!failed_ && !buffer_.empty() && !out_(buffer_)) failed_ = true;
+        buffer_.clear();
+        return !failed_;
+    }
+
+private:
+    static constexpr size_t kBlock = 1 << 16;
+
+    // A row of the line as figlet's buffer holds it: the cells up to the first NUL are the row,
+    // the ones after it are what earlier lines left, which a smushed cell past the end of a
+    // shorter row of a ragged character can bring back.
+    struct Row {
+        std::vector<char32_t> cells;
+        int length = 0;
+        int lastVisible = -1;  // the last cell that is not a blank (-1: none)
+    };
+
+    char32_t Smush(char32_t left, char32_t right) const {
+        if (left == U' ') return right;
+        if (right == U' ') return left;
+        if (previousWidth_ < 2 || currentWidth_ < 2) return 0;
+        if (left < 128 && right < 128) return asciiPairs_[left * 128 + right];
+        return Rules(left, right);
+    }
+
+    // The rules of the layout bits for two visible cells.
+    char32_t Rules(char32_t left, char32_t right) const {
+        const int mode = s_.Layout;
+        if ((mode & flSmushing) == 0) return 0;
+        const auto hardblank = static_cast<char32_t>(font_.Hardblank());
+        if ((mode & 63) == 0) {
+            // Universal smushing: the visible cell wins, the later character's when both are.
+            if (left == hardblank) return right;
+            if (right == hardblank) return left;
+            return s_.RightToLeft ? left : right;
+        }
+        if ((mode & flHardblank) && left == hardblank && right == hardblank) return left;
+        if (left == hardblank || right == hardblank) return 0;
+        if ((mode & flEqual) && left == right) return left;
+        if (mode & flLowline) {
+            if (left == U'_' && InSet("|/\\[]{}()<>", right)) return right;
+            if (right == U'_' && InSet("|/\\[]{}()<>", left)) return left;
+        }
+        if (mode & flHierarchy) {
+            static constexpr const char* kClasses[] = {"|", "/\\", "[]", "{}", "()", "<>"};
+            static constexpr const char* kAbove[] = {"/\\[]{}()<>", "[]{}()<>", "{}()<>", "()<>",
+                                                     "<>"};
+            for (int c = 0; c < 5; ++c) {
+                if (InSet(kClasses[c], left) && InSet(kAbove[c], right)) return right;
+                if (InSet(kClasses[c], right) && InSet(kAbove[c], left)) return left;
+            }
+        }
+        if (mode & flPair) {
+            if ((left == U'[' && right == U']') || (right == U'[' && left == U']')) return U'|';
+            if ((left == U'{' && right == U'}') || (right == U'{' && left == U'}')) return U'|';
+            if ((left == U'(' && right == U')') || (right == U'(' && left == U')')) return U'|';
+        }
+        if (mode & flBigX) {
+            if (left == U'/' && right == U'\\') return U'|';
+            if (right == U'/' && left == U'\\') return U'Y';
+            if (left == U'>' && right == U'<') return U'X';
+        }
+        return 0;
+    }
+
+    static char32_t CellAt(const std::u32string& s, int i) {
+        return i >= 0 && i < static_cast<int>(s.size()) ? s[static_cast<size_t>(i)] : 0;
+    }
+
+    int SmushAmount() const {
+        if ((s_.Layout & (flSmushing | flKerning)) == 0) return 0;
+        int most = currentWidth_;
+        for (size_t r = 0; r < rows_.size(); ++r) {
+            const Row& row = rows_[r];
+            const std::u32string& glyphRow = current_->Rows[r];
+            const int glyphLength = static_cast<int>(glyphRow.size());
+            char32_t left, right;
+            int amount;
+            if (s_.RightToLeft) {
+                most = std::min(most, glyphLength);
+                const int glyphEnd = std::max(current_->LastVisible[r], 0);
+                left = CellAt(glyphRow, glyphEnd);
+                int lineStart = 0;
+                while (lineStart < row.length && row.cells[static_cast<size_t>(lineStart)] == U' ')
+                    ++lineStart;
+                right = row.cells[static_cast<size_t>(lineStart)];
+                amount = lineStart + glyphLength - 1 - glyphEnd;
+            } else {
+                const int lineEnd = std::max(row.lastVisible, 0);
+                left = row.cells[static_cast<size_t>(lineEnd)];
+                const int glyphStart = current_->FirstVisible[r];
+                right = CellAt(glyphRow, glyphStart);
+                amount = glyphStart + lineLength_ - 1 - lineEnd;
+            }
+            if (left == 0 || left == U' ')
+                ++amount;
+            else if (right != 0 && Smush(left, right) != 0)
+                ++amount;
+            most = std::min(most, amount);
+        }
+        return most;
+    }
+
+    static void Grow(Row& row, size_t size) {
+        if (row.cells.size() < size) row.cells.resize(size, 0);
+    }
+
+    // Writes one smushed cell into the row's buffer, keeping its length and last visible cell as
+    // figlet's string functions would find them.
+    static void SetCell(Row& row, int column, char32_t value) {
+        Grow(row, static_cast<size_t>(column) + 2);
+        row.cells[static_cast<size_t>(column)] = value;
+        if (column < row.length) {
+            if (value == 0) {
+                row.length = column;
+                row.lastVisible = -1;
+                for (int i = column - 1; i >= 0; --i)
+                    if (row.cells[static_cast<size_t>(i)] != U' ') {
+                        row.lastVisible = i;
+                        break;
+                    }
+                return;
+            }
+        } else if (column == row.length && value != 0) {
+            // The row's end was overwritten: it now runs to the next NUL left in the buffer.
+            int end = column + 1;
+            while (static_cast<size_t>(end) < row.cells.size() &&
+                   row.cells[static_cast<size_t>(end)] != 0)
+                ++end;
+            Grow(row, static_cast<size_t>(end) + 2);
+            for (int i = column + 1; i < end; ++i)
+                if (row.cells[static_cast<size_t>(i)] != U' ') row.lastVisible = i;
+            row.length = end;
+        } else {
+            return;
+        }
+        if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
+    }
+
+    void AppendRow(Row& row, const std::u32string& glyphRow, int amount, int glyphLast) {
+        const int glyphLength = static_cast<int>(glyphRow.size());
+        Grow(row, static_cast<size_t>(std::max(row.length, lineLength_) + glyphLength) + 2);
+        for (int k = 0; k < amount; ++k) {
+            const int column = std::max(lineLength_ - amount + k, 0);
+            char32_t& cell = row.cells[static_cast<size_t>(column)];
+            const char32_t value = Smush(cell, CellAt(glyphRow, k));
+            if (column < row.length && value != 0) {
+                cell = value;
+                if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
+            } else {
+                SetCell(row, column, value);
+            }
+        }
+        // A row of a ragged character longer than the line's first row can make the amount
+        // negative, where figlet copies from before the character's row: the row is copied whole.
+        const int from = std::max(amount, 0);
+        if (from >= glyphLength) return;
+        const size_t start = static_cast<size_t>(row.length);
+        const size_t count = static_cast<size_t>(glyphLength - from);
+        Grow(row, start + count + 2);
+        std::copy(glyphRow.begin() + from, glyphRow.end(),
+                  row.cells.begin() + static_cast<long>(start));
+        row.cells[start + count] = 0;
+        row.length = static_cast<int>(start + count);
+        if (glyphLast >= from) row.lastVisible = static_cast<int>(start) + glyphLast - from;
+    }
+
+    void PrependRow(Row& row, const std::u32string& glyphRow, int amount) {
+        std::u32string joined = glyphRow;
+        for (int k = 0; k < amount; ++k) {
+            const int at = currentWidth_ - amount + k;
+            const char32_t lineCell = k < row.length ? row.cells[static_cast<size_t>(k)] : 0;
+            if (at >= 0 && at < static_cast<int>(joined.size())) {
+                joined[static_cast<size_t>(at)] = Smush(joined[static_cast<size_t>(at)], lineCell);
+                if (joined[static_cast<size_t>(at)] == 0) joined.resize(static_cast<size_t>(at));
+            }
+        }
+        const int from = std::max(amount, 0);  // as when appending
+        if (from < row.length)
+            joined.append(row.cells.begin() + from, row.cells.begin() + row.length);
+        Grow(row, joined.size() + 2);
+        std::copy(joined.begin(), joined.end(), row.cells.begin());
+        row.cells[joined.size()] = 0;
+        row.length = static_cast<int>(joined.size());
+    }
+
+    void ClearLine() {
+        for (Row& row : rows_) {
+            row.cells[0] = 0;
+            row.length = 0;
+            row.lastVisible = -1;
+        }
+        lineLength_ = 0;
+        input_.clear();
+    }
+
+    // One output line: cut to the width, justified, the hardblank printed as a blank.
+    void PutString(const char32_t* cells, int length) {
+        if (s_.Width > 1) {
+            length = std::min(length, s_.Width - 1);
+            if (s_.Justify > 0) {
+                const int room = s_.Width - (length + s_.Justify - 2);
+                if (room > 0)
+                    buffer_.append(static_cast<size_t>((room - 1) / (3 - s_.Justify)), ' ');
+            }
+        }
+        const int hardblank = font_.Hardblank();
+        for (int i = 0; i < length; ++i) {
+            const char32_t c = cells[i];
+            if (c < 0x80) {
+                buffer_ += static_cast<int>(c) == hardblank ? ' ' : static_cast<char>(c);
+            } else if (c < 0x800) {
+                buffer_ += static_cast<char>(0xC0 | (c >> 6));
+                buffer_ += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                // figlet's writer refuses a surrogate and prints nothing for it
+            } else if (c < 0x10000) {
+                buffer_ += static_cast<char>(0xE0 | (c >> 12));
+                buffer_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                buffer_ += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x200000) {
+                buffer_ += static_cast<char>(0xF0 | (c >> 18));
+                buffer_ += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                buffer_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                buffer_ += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x4000000) {
+                buffer_ += static_cast<char>(0xF8 | (c >> 24));
+                for (int shift = 18; shift >= 0; shift -= 6)
+                    buffer_ += static_cast<char>(0x80 | ((c >> shift) & 0x3F));
+            } else {
+                buffer_ += static_cast<char>(0xFC | ((c >> 30) & 0x01));
+                for (int shift = 24; shift >= 0; shift -= 6)
+                    buffer_ += static_cast<char>(0x80 | ((c >> shift) & 0x3F));
+            }
+        }
+        buffer_ += '\n';
+        if (buffer_.size() >= kBlock) Flush();
+    }
+
+    const TFigletFont& font_;
+    const TFigletSettings& s_;
+    const std::function<bool(std::string_view)>& out_;
+    const int limit_;
+    const size_t inputLimit_;
+    std::vector<Row> rows_;
+    std::vector<TFigletCode> input_;
+    int lineLength_ = 0;
+    const TFigletFont::TGlyph* current_;
+    int currentWidth_ = 0;
+    int previousWidth_ = 0;
+    std::string buffer_;
+    bool failed_ = false;
+    std::vector<uint8_t> asciiPairs_;
+};
+
+}  // namespace
+
+bool FigletLetter(const TFigletFont& font, const TFigletSettings& settings,
+                  const TFigletControl& control, TFigletInput& input,
+                  const std::function<bool(std::string_view)>& out) {
+    FigletLines lines(font, settings, out);
+    // How the line stands for breaking: 0 nothing yet, 1 in a word, 2 after a blank that
+    // follows a word, 3 in a word after such a blank, -1 after a forced break (blanks dropped).
+    int wordBreak = 0;
+    bool lastWasLineEnd = false;
+    for (TFigletCode c; (c = input.Next()) != TFigletInput::End && !lines.Failed();) {
+        if (c == '\n' && settings.Paragraph && !lastWasLineEnd) {
+            const TFigletCode next = input.Next();
+            input.PutBack(next);
+            c = IsAsciiSpace(next) ? '\n' : ' ';
+        }
+        lastWasLineEnd = IsAsciiSpace(c) && c != '\t' && c != ' ';
+        if (settings.German) {
+            if (c >= '[' && c <= ']')
+                c = kGerman[c - '['];
+            else if (c >= '{' && c <= '~')
+                c = kGerman[c - '{' + 3];
+        }
+        c = control.Map(c);
+        if (IsAsciiSpace(c)) c = (c == '\t' || c == ' ') ? ' ' : '\n';
+        if ((c > 0 && c < ' ' && c != '\n') || c == 127) continue;
+
+        bool notAdded;
+        do {
+            notAdded = false;
+            if (wordBreak == -1) {
+                if (c == ' ') break;
+                if (c == '\n') {
+                    wordBreak = 0;
+                    break;
+                }
+                wordBreak = 0;
+            }
+            if (c == '\n') {
+                lines.PrintLine();
+                wordBreak = 0;
+            } else if (lines.AddChar(c)) {
+                if (c != ' ')
+                    wordBreak = wordBreak >= 2 ? 3 : 1;
+                else
+                    wordBreak = wordBreak > 0 ? 2 : 0;
+            } else if (lines.LineLength() == 0) {
+                lines.PrintAlone();
+                wordBreak = -1;
+            } else if (c == ' ') {
+                if (wordBreak == 2)
+                    lines.SplitLine();
+                else
+                    lines.PrintLine();
+                wordBreak = -1;
+            } else {
+                if (wordBreak >= 2)
+                    lines.SplitLine();
+                else
+                    lines.PrintLine();
+                wordBreak = wordBreak == 3 ? 1 : 0;
+                notAdded = true;
+            }
+        } while (notAdded);
+    }
+    if (lines.LineLength() != 0) lines.PrintLine();
+    return lines.Flush();
+}
+
+}  // namespace lettering

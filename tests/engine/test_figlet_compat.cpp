@@ -1,0 +1,282 @@
+// glyfor-letter against figlet itself, when figlet is installed: every font of its folder, a set
+// of texts and the option combinations of figlet's manual must print byte for byte what figlet
+// prints.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Fixtures.h"
+#include "ProcessRun.h"
+#include "Text.h"
+#include "ZipFixture.h"
+
+namespace {
+
+using fixtures::RunProcess;
+using fixtures::RunResult;
+using fixtures::TempDir;
+
+constexpr const char* kFigletFolder = "/usr/share/figlet";
+
+bool FigletInstalled() {
+    TempDir dir;
+    return RunProcess("figlet", {"-I1"}, "", dir).exitCode == 0 &&
+           std::filesystem::is_directory(kFigletFolder);
+}
+
+// Several lines, blank lines, blanks at both ends, a tab, control characters, CR LF, words longer
+// than any width, smushing pairs, and Latin-1 (bytes, as figlet reads its input).
+const std::string kText =
+    "Hello, World!\n"
+    "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS.\n"
+    "\n"
+    "  lead and trail  \n"
+    "\tTab\x01\x7f ctl\r\nCRLF\n"
+    "[]{}()<>/\\|_ -- ~~ $$ @@ ##\n"
+    "Supercalifragilisticexpialidocious-antidisestablishmentarianism x\n"
+    "one two\nthree\n four five\nsix\n\n\n"
+    "a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9";
+const std::string kLatin1 = "\xc4\xd6\xdc \xe4\xf6\xfc\xdf \xe9\xe8\xea \xa9\xae\xa0\xff\n";
+const std::string kUtf8 =
+    "caf\xc3\xa9 \xc3\xbc"
+    "ber \xe2\x82\xac \xf0\x9f\x98\x80\n";
+
+// Fonts of figlet's folder. Those whose rows hold bytes that are not UTF-8 are read by figlet
+// partly from memory it never set (it reads rows as UTF-8 and keeps what a buffer held before),
+// so their characters outside ASCII are not compared.
+struct FigletFont {
+    std::string name;
+    bool utf8Rows;
+};
+
+std::vector<FigletFont> FigletFonts() {
+    std::vector<FigletFont> fonts;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(kFigletFolder, ec)) {
+        if (entry.path().extension() != ".flf") continue;
+        fonts.push_back({entry.path().stem().string(),
+                         lettering::IsValidUtf8(fixtures::ReadBytes(entry.path().string()))});
+    }
+    std::sort(fonts.begin(), fonts.end(),
+              [](const FigletFont& a, const FigletFont& b) { return a.name < b.name; });
+    return fonts;
+}
+
+class FigletCompatTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!FigletInstalled()) GTEST_SKIP() << "figlet is not installed";
+    }
+
+    // Both programs with the same arguments and input: the same output and exit code.
+    void ExpectSame(const std::vector<std::string>& args, const std::string& input,
+                    const std::vector<std::string>& environment = {}) {
+        const RunResult figlet = RunProcess("figlet", args, input, dir_, environment);
+        const RunResult ours = RunProcess(GLYFOR_LETTER, args, input, dir_, environment);
+        std::string shown;
+        for (const std::string& arg : args) shown += " " + arg;
+        EXPECT_EQ(ours.exitCode == 0, figlet.exitCode == 0) << "options:" << shown << ours.err;
+        if (ours.out == figlet.out) return;
+        // Only the first line that differs: the whole lettering is too long to read.
+        size_t at = 0;
+        while (at < ours.out.size() && at < figlet.out.size() && ours.out[at] == figlet.out[at])
+            ++at;
+        const size_t line =
+            ours.out.rfind('\n', at) == std::string::npos ? 0 : ours.out.rfind('\n', at) + 1;
+        const auto lineAt = [line](const std::string& text) {
+            return text.substr(line, text.find('\n', line) - line);
+        };
+        ADD_FAILURE() << "options:" << shown << "\nfirst difference in the line at byte " << line
+                      << "\nfiglet:        " << lineAt(figlet.out)
+                      << "\nglyfor-letter: " << lineAt(ours.out);
+    }
+
+    TempDir dir_;
+};
+
+class FigletOptionsTest : public FigletCompatTest,
+                          public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(FigletOptionsTest, EveryFontPrintsWhatFigletPrints) {
+    const std::vector<std::string>& options = GetParam();
+    // -D and control files turn ASCII into other characters.
+    const bool keepsAscii = std::find(options.begin(), options.end(), "-D") == options.end() &&
+                            std::find(options.begin(), options.end(), "-C") == options.end();
+    for (const FigletFont& font : FigletFonts()) {
+        std::vector<std::string> args{"-f", font.name};
+        args.insert(args.end(), options.begin(), options.end());
+        if (font.utf8Rows || keepsAscii) ExpectSame(args, kText);
+        if (font.utf8Rows) {
+            ExpectSame(args, kLatin1);
+            ExpectSame(args, kUtf8);
+        }
+    }
+}
+
+// The layouts (-s -S -k -W -o and -m with each rule alone and together), justification, direction,
+// paragraphs, German, widths from the smallest to figlet's largest use, joined options and
+// control files with their input modes.
+INSTANTIATE_TEST_SUITE_P(
+    Options, FigletOptionsTest,
+    ::testing::Values(
+        std::vector<std::string>{}, std::vector<std::string>{"-s"}, std::vector<std::string>{"-S"},
+        std::vector<std::string>{"-k"}, std::vector<std::string>{"-W"},
+        std::vector<std::string>{"-o"}, std::vector<std::string>{"-m0"},
+        std::vector<std::string>{"-m-1"}, std::vector<std::string>{"-m-2"},
+        std::vector<std::string>{"-m", "1"}, std::vector<std::string>{"-m2"},
+        std::vector<std::string>{"-m4"}, std::vector<std::string>{"-m8"},
+        std::vector<std::string>{"-m16"}, std::vector<std::string>{"-m32"},
+        std::vector<std::string>{"-m63"}, std::vector<std::string>{"-c"},
+        std::vector<std::string>{"-r"}, std::vector<std::string>{"-l", "-x"},
+        std::vector<std::string>{"-R"}, std::vector<std::string>{"-R", "-L"},
+        std::vector<std::string>{"-Rc"}, std::vector<std::string>{"-Rl", "-w", "30"},
+        std::vector<std::string>{"-p"}, std::vector<std::string>{"-p", "-n"},
+        std::vector<std::string>{"-D"}, std::vector<std::string>{"-D", "-E"},
+        std::vector<std::string>{"-w", "1"}, std::vector<std::string>{"-w", "2"},
+        std::vector<std::string>{"-R", "-w", "3"}, std::vector<std::string>{"-w", "20"},
+        std::vector<std::string>{"-w250"}, std::vector<std::string>{"-w", "100000"},
+        std::vector<std::string>{"-t"}, std::vector<std::string>{"-kcR"},
+        std::vector<std::string>{"-p", "-w", "30", "-c"},
+        std::vector<std::string>{"-Wr", "-w", "60"}, std::vector<std::string>{"-oR", "-w", "50"},
+        std::vector<std::string>{"-C", "utf8"}, std::vector<std::string>{"-C", "8859-2.flc"},
+        std::vector<std::string>{"-C", "upper", "-C", "646-de"},
+        std::vector<std::string>{"-C", "upper", "-N"}, std::vector<std::string>{"-C", "hz"},
+        std::vector<std::string>{"-C", "jis0201"}, std::vector<std::string>{"-C", "frango"}));
+
+// The message words in place of the input: joined by blanks, an empty word a line break, options
+// among the words, "--" ending the options.
+TEST_F(FigletCompatTest, MessageWordsAsFigletJoinsThem) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"Hello", "World"},   {"a", "", "b"},
+        {"", "a", ""},        {"", ""},
+        {"a", "", "", "b"},   {""},
+        {"-p", "a", "", "b"}, {"ab", "-k", "cd"},
+        {"--", "-k", "x"},    {"-w", "30", "one", "two", "three", "four", "five", "six"}};
+    for (const auto& args : cases) ExpectSame(args, "ignored\n");
+}
+
+// Font lookup: the name with or without its suffix, in the font folder (-d, FIGLET_FONTDIR) or
+// as a path; a zipped font; figlet's information codes.
+TEST_F(FigletCompatTest, FindsFontsAsFigletDoes) {
+    std::filesystem::create_directories(dir_.Path() / "fonts");
+    std::filesystem::copy_file(std::string(kFigletFolder) + "/small.flf",
+                               dir_.Path() / "fonts" / "mine.flf");
+    ASSERT_TRUE(fixtures::WriteZip(
+        dir_.File("fonts/zipped.flf"),
+        {{"inside.flf", fixtures::ReadBytes(std::string(kFigletFolder) + "/slant.flf")}}));
+    const std::string folder = dir_.File("fonts");
+    const std::vector<std::vector<std::string>> cases = {
+        {"-f", "small"},
+        {"-f", "small.flf"},
+        {"-f", "SMALL.FLF"},
+        {"-fsmall", "-k"},
+        {"-f", std::string(kFigletFolder) + "/big"},
+        {"-f", std::string(kFigletFolder) + "/big.flf"},
+        {"-d", folder, "-f", "mine"},
+        {"-d", folder, "-f", "zipped"},
+        {"-d", folder, "-f", "small"},
+        {"-f", folder + "/mine"},
+        {"-I1"},
+        {"-I2"},
+        {"-d", folder, "-I2"},
+        {"-I3"},
+        {"-f", "small.flf", "-I3"},
+        {"-I4"},
+        {"-w", "123", "-I", "4"},
+        {"-I5"},
+        {"-I6"},
+    };
+    for (const auto& args : cases) ExpectSame(args, "Hello there\n");
+    ExpectSame({"-f", "mine"}, "Hello\n", {"FIGLET_FONTDIR=" + folder});
+}
+
+// Fonts the project writes itself: a .tlf font drawn in UTF-8 with characters outside ASCII in
+// its smushing rules' way, a font with code-tagged characters (hex, octal, negative, a later one
+// replacing an earlier one), a ragged character, and a font that ends without a line end.
+TEST_F(FigletCompatTest, OwnFontsAsFigletReadsThem) {
+    using fixtures::Figfont;
+    using fixtures::Glyph;
+    std::vector<std::vector<std::string>> glyphs;
+    for (char c = ' '; c <= '~'; ++c) {
+        if (c == ' ')
+            glyphs.push_back(Glyph({"$$", "$$", "$$"}));
+        else if (c == 'A')
+            glyphs.push_back(Glyph({"\xe2\x94\x80_", "|\xc4\xaf", "_/"}));  // ─_ |į _/
+        else if (c == 'B')
+            glyphs.push_back(Glyph({"\xe2\x96\x88\xe2\x96\x88", "_\\", " "}));  // ██
+        else
+            glyphs.push_back(Glyph({std::string(1, c) + "_", "/" + std::string(1, c), "\\_"}));
+    }
+    for (int i = 0; i < 7; ++i) glyphs.push_back(Glyph({"GG", "GG", "GG"}));
+    std::vector<std::vector<std::string>> tagged = glyphs;
+    tagged.push_back({"0x100 hex"});
+    tagged.push_back(Glyph({"<>", "()", "[]"}));
+    tagged.push_back({"0400 octal, the same code: it replaces the one before"});
+    tagged.push_back(Glyph({"{}", "\\/", "/\\"}));
+    tagged.push_back({"-2 negative"});
+    tagged.push_back(Glyph({"--", "--", "--"}));
+    tagged.push_back({"0 the missing character"});
+    tagged.push_back(Glyph({"??", "??", "??"}));
+    tagged.push_back({"300 ragged"});
+    tagged.push_back(Glyph({"abc", "d", "efgh"}));
+    fixtures::WriteBytes(dir_.File("uni.tlf"), Figfont("tlf2a$ 3 2 8 0 0 0 191", {}, glyphs));
+    std::string tail = Figfont("flf2a$ 3 2 8 15 1 0", {"comment"}, tagged);
+    tail.pop_back();
+    fixtures::WriteBytes(dir_.File("tagged.flf"), tail);
+    const std::string text = "ABBA CAB\nA\x80\xb9 \xc4\xac\xc4\x80?\n";
+    for (const std::string& font : {dir_.File("uni.tlf"), dir_.File("uni"), dir_.File("tagged")}) {
+        for (const std::vector<std::string>& options : {std::vector<std::string>{},
+                                                        {"-S"},
+                                                        {"-m", "2"},
+                                                        {"-m", "4"},
+                                                        {"-k"},
+                                                        {"-R"},
+                                                        {"-C", "utf8"},
+                                                        {"-w", "12"}}) {
+            std::vector<std::string> args{"-f", font};
+            args.insert(args.end(), options.begin(), options.end());
+            ExpectSame(args, text);
+        }
+    }
+}
+
+// Control files the project writes itself (ranges, numbers in three bases, escapes, freezes
+// between groups, a comment) and input in each input mode, with the
+// escape sequences and shifts of ISO 2022.
+TEST_F(FigletCompatTest, OwnControlFilesAndInputModesAsFigletReadsThem) {
+    fixtures::WriteBytes(dir_.File("map.flc"),
+                         "flc2a\n# a comment\nt a-c x-z\nt x X\nf\nt X \\0x42\n0101 0x61\n"
+                         "t \\65 \\-3\nt \\t-\\n \\e\n99 -7\n");
+    for (const char* mode : {"b", "j", "h", "u"})
+        fixtures::WriteBytes(dir_.File(std::string("mode-") + mode + ".flc"),
+                             std::string(mode) + "\n");
+    fixtures::WriteBytes(dir_.File("sets.flc"), "g 1 96 A\ng 2 94 I\ng 3 94x94 B\ng L 1\ng R 3\n");
+    const std::string text =
+        "abc xyz AB cq\n"
+        "\x1b(Babc\x0e"
+        "def\x0fghi \x1b-A\xe9\x8e"
+        "x\x8fy \x1bNz\x1b$Bab\x1b(B !\n"
+        "~{ab~}cd~~e~x \x81\x40\xe0\x41\x82 \xc3\xa9\xe2\x82\xac\n";
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-C", dir_.File("map")},
+          {"-C", dir_.File("map.flc"), "-C", dir_.File("map")},
+          {"-C", dir_.File("mode-b")},
+          {"-C", dir_.File("mode-j")},
+          {"-C", dir_.File("mode-h")},
+          {"-C", dir_.File("mode-u")},
+          {"-C", dir_.File("sets")},
+          {"-C", dir_.File("mode-u"), "-C", dir_.File("sets")},
+          {"-C", "mode-h", "-d", dir_.Path().string()},
+          {}}) {
+        for (const char* font : {"standard", "banner", "mnemonic"}) {
+            std::vector<std::string> args{"-f", font};
+            args.insert(args.end(), options.begin(), options.end());
+            ExpectSame(args, text);
+        }
+    }
+}
+
+}  // namespace

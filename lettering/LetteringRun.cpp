@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "BldEngine.h"
 #include "CellRow.h"
@@ -466,16 +467,32 @@ private:
         return true;
     }
 
-    // Hardblanks and opacity characters become blanks (a plain loop the compiler vectorises).
+    // Hardblanks and opacity characters become blanks, 16 bytes of cells at a time: written as
+    // vectors, so that every build vectorises it (at -O2 the compiler leaves the plain loop
+    // scalar, and it then took a quarter of a run).
     void HideCells(Cell* cells, size_t count) const {
         const auto asCell = [](char32_t c) {
             // A character no cell can hold stands for the blank, which turning to a blank leaves.
             return sizeof(Cell) == 1 && c >= 256 ? static_cast<Cell>(kBlank) : static_cast<Cell>(c);
         };
+        using Lane = std::conditional_t<sizeof(Cell) == 1, uint8_t, uint32_t>;
+        using Vector [[gnu::vector_size(16)]] = Lane;
+        constexpr size_t kLanes = sizeof(Vector) / sizeof(Lane);
         const Cell hardblank = asCell(FRules.Hardblank);
         const Cell opacity = asCell(FRules.Opacity);
         const Cell blank = static_cast<Cell>(kBlank);
-        for (size_t i = 0; i < count; ++i) {
+        const Vector hardblanks = Vector{} + static_cast<Lane>(hardblank);
+        const Vector opacities = Vector{} + static_cast<Lane>(opacity);
+        const Vector blanks = Vector{} + static_cast<Lane>(blank);
+        size_t i = 0;
+        for (; i + kLanes <= count; i += kLanes) {
+            Vector v;
+            std::memcpy(&v, cells + i, sizeof v);
+            const Vector hide = (v == hardblanks) | (v == opacities);
+            v = (v & ~hide) | (blanks & hide);
+            std::memcpy(cells + i, &v, sizeof v);
+        }
+        for (; i < count; ++i) {
             const Cell c = cells[i];
             cells[i] = c == hardblank || c == opacity ? blank : c;
         }

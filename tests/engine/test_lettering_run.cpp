@@ -496,3 +496,40 @@ TEST(LetteringRun, LongTextsOnTwoThreads) {
     for (int i = 0; i < count; ++i) e.RemoveCharacterAt(0);
     EXPECT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::NoFallbackCharacter);
 }
+
+TEST(LetteringRun, HardblanksAndOpacityTurnToBlanksAlongWholeRows) {
+    // Rows of every length around the sixteen cells turned at a time, with hardblanks and
+    // opacity characters at every place, in cells of one byte (ASCII and not) and of four.
+    for (const std::string cell : {"o", "\u00e9", "\u2588"}) {
+        TBldEngine e;
+        const std::vector<fixtures::TestGlyph> glyphs = {{'A', {"x$" + cell, "%" + cell + "$"}},
+                                                         {'B', {cell + "$%", "y%%"}}};
+        fixtures::LoadTestFont(e, 2, glyphs);
+        e.FullWidth = true;
+        e.FFontValues.CharOpacity = U'%';
+        for (const size_t count : {1, 5, 6, 7, 8, 11, 15, 16, 17, 31, 33, 64, 65}) {
+            SCOPED_TRACE(cell + " " + std::to_string(count));
+            TTextUnicode codes;
+            std::string rows[2];
+            for (size_t n = 0; n < count; ++n) {
+                const auto& glyph = glyphs[(n * 7 / 3) % 2];
+                codes.push_back(glyph.code);
+                for (int r = 0; r < 2; ++r) rows[r] += glyph.rows[r];
+            }
+            std::string expected;
+            for (std::string& row : rows) {
+                std::replace(row.begin(), row.end(), '$', ' ');
+                std::replace(row.begin(), row.end(), '%', ' ');
+                expected += row + "\r\n";
+            }
+            // The rows are as long: no padding.
+            Text whole;
+            ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
+            EXPECT_EQ(U8(whole), expected);
+            CollectRows streamed;
+            lettering::TCodeArraySource source(codes);
+            ASSERT_EQ(e.StreamCodes(source, streamed), TRunStatus::Done);
+            EXPECT_EQ(streamed.text, expected);
+        }
+    }
+}

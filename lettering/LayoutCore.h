@@ -185,6 +185,7 @@ struct TGlyph {
     std::vector<Cell> Cells;
     std::vector<Row> Rows;
     uint16_t Width = 0;    // the width the next character's rule function sees
+    uint32_t Widest = 0;   // the length of the longest row
     bool EvenRows = true;  // every row as long as the first
     bool HasLanes = false;
     bool Narrow = true;   // no row longer than kCellSlack
@@ -199,7 +200,9 @@ struct TGlyph {
         Rows.clear();
         EvenRows = true;
         Narrow = true;
+        Widest = 0;
         for (const Text& row : rows) {
+            Widest = std::max(Widest, static_cast<uint32_t>(row.size()));
             EvenRows &= row.size() == width;
             Narrow &= row.size() <= static_cast<size_t>(kCellSlack);
             Row r{};

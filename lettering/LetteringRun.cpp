@@ -170,31 +170,15 @@ public:
                 return FSink.PutRow(row);
             }
         }
-        FBytes.clear();
-        for (size_t i = 0; i < count; ++i) AppendUtf8(static_cast<char32_t>(cells[i]));
-        row.Cells = FBytes;
+        // Room for four bytes a cell, kept from row to row.
+        if (FBytes.size() < 4 * count) FBytes.resize(4 * count);
+        char* end = FBytes.data();
+        for (size_t i = 0; i < count; ++i) end = PutUtf8(static_cast<char32_t>(cells[i]), end);
+        row.Cells = std::string_view(FBytes.data(), static_cast<size_t>(end - FBytes.data()));
         return FSink.PutRow(row);
     }
 
 private:
-    void AppendUtf8(char32_t c) {
-        if (c < 0x80) {
-            FBytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            FBytes += static_cast<char>(0xC0 | (c >> 6));
-            FBytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            FBytes += static_cast<char>(0xE0 | (c >> 12));
-            FBytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            FBytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            FBytes += static_cast<char>(0xF0 | (c >> 18));
-            FBytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            FBytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            FBytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-
     TRowSink& FSink;
     bool FAscii;
     size_t FCut;
@@ -990,8 +974,10 @@ private:
     }
 
     // Only the widest row is wanted: the line is measured on its rows' profiles, and laid out
-    // cell by cell only when they cannot tell.
+    // cell by cell only when they cannot tell. A line that cannot be wider than the widest so far
+    // is not measured at all.
     void MeasureLine() {
+        if (FWidest > 0 && !MayWiden()) return;
         if (!MeasureCodes()) {
             ClearRows();
             ForEachLineCode([this](int32_t code) {
@@ -1002,6 +988,19 @@ private:
             return;
         }
         FWidest = std::max(FWidest, static_cast<size_t>(FColumn));
+    }
+
+    // Whether the line may be wider than FWidest. Placing a character lengthens a row by its own
+    // row and the blanks of a spring at the most (joins and gaps only take columns away), so
+    // the glyphs' longest rows side by side, springs between, are as wide as the line can be.
+    bool MayWiden() {
+        const int spring = FRules.HorizontalSpring;
+        const size_t between = !FRules.Kerning && spring > 0 && spring <= 20 ? spring : 0;
+        size_t bound = 0;
+        return !FLineCodes.ForEach([&](int32_t code) {
+            bound += Glyph(code).Widest + between;
+            return bound <= FWidest;
+        });
     }
 
     // Measures the line's codes; false when the line must be laid out. Left to right, runs of

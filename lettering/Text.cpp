@@ -146,22 +146,14 @@ Text DecodeUtf8(std::string_view bytes) {
 std::string EncodeUtf8(const Text& text) {
     std::string out;
     out.reserve(text.size());
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+    // A block of code points at a time through a buffer that holds their bytes at most.
+    constexpr size_t kBlock = 1024;
+    char bytes[4 * kBlock];
+    for (size_t at = 0; at < text.size(); at += kBlock) {
+        char* end = bytes;
+        for (size_t i = at, stop = std::min(text.size(), at + kBlock); i < stop; ++i)
+            end = PutUtf8(text[i], end);
+        out.append(bytes, static_cast<size_t>(end - bytes));
     }
     return out;
 }

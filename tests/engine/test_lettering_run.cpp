@@ -76,6 +76,18 @@ std::vector<fixtures::TestGlyph> RandomFont(std::mt19937& rng, int height,
     return font;
 }
 
+// The codes lettered into one text and streamed both give the expected rows.
+void ExpectWholeAndStreamed(const TBldEngine& e, const TTextUnicode& codes,
+                            const std::string& expected) {
+    Text whole;
+    ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
+    EXPECT_EQ(U8(whole), expected);
+    CollectRows streamed;
+    lettering::TCodeArraySource source(codes);
+    ASSERT_EQ(e.StreamCodes(source, streamed), TRunStatus::Done);
+    EXPECT_EQ(streamed.text, expected);
+}
+
 }  // namespace
 
 TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
@@ -224,13 +236,7 @@ TEST(LetteringRun, KeptLinesKeepEveryCode) {
             for (const auto& row : rows)
                 expected +=
                     row + std::string(std::min<size_t>(2 * length - row.size(), 255), ' ') + "\r\n";
-            Text whole;
-            ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
-            EXPECT_EQ(U8(whole), expected);
-            CollectRows streamed;
-            lettering::TCodeArraySource source(codes);
-            ASSERT_EQ(e.StreamCodes(source, streamed), TRunStatus::Done);
-            EXPECT_EQ(streamed.text, expected);
+            ExpectWholeAndStreamed(e, codes, expected);
         }
     }
 }
@@ -523,13 +529,32 @@ TEST(LetteringRun, HardblanksAndOpacityTurnToBlanksAlongWholeRows) {
                 expected += row + "\r\n";
             }
             // The rows are as long: no padding.
-            Text whole;
-            ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
-            EXPECT_EQ(U8(whole), expected);
-            CollectRows streamed;
-            lettering::TCodeArraySource source(codes);
-            ASSERT_EQ(e.StreamCodes(source, streamed), TRunStatus::Done);
-            EXPECT_EQ(streamed.text, expected);
+            ExpectWholeAndStreamed(e, codes, expected);
+        }
+    }
+}
+
+TEST(LetteringRun, LinesThatCannotWidenTheTextPadAsTheWholeResult) {
+    // A streamed run does not measure a line whose glyphs side by side, springs between, are no
+    // wider than the widest line so far. Lines as wide as that bound, or one column wider, and
+    // the widest line last, in every way characters join.
+    TBldEngine e;
+    fixtures::LoadTestFont(e, 2, {{'A', {"aa", "aa"}}, {'B', {" bbb", "b   "}}, {'C', {"c", "cc"}}});
+    const std::vector<std::string> texts = {"AA\nA\nAAA\nAA\nAAAA", "B\nBB\nCCC\nBBC\nCCCC\nBBBB",
+                                            "C\nA\nCC\nAC\nBCB"};
+    for (const int spring : {-1, 0, 1, 2, 20, 21}) {
+        for (const bool kerning : {false, true}) {
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(std::to_string(spring) + (kerning ? " kerning " : " ") + text);
+                e.HorizontalSpring = static_cast<int8_t>(spring);
+                e.Kerning = kerning;
+                e.UniversalSmushH = true;
+                TTextUnicode codes;
+                for (char c : text) codes.push_back(c == '\n' ? 13 : c);
+                Text whole;
+                ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
+                ExpectWholeAndStreamed(e, codes, U8(whole));
+            }
         }
     }
 }

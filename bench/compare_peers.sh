@@ -105,12 +105,19 @@ print(f"  figlet {best[0] * 1000:.2f} ms   glyfor-letter {best[1] * 1000:.2f} ms
 
 fonts = sorted(p for folder in folders for p in glob.glob(os.path.join(folder, "*.flf")))
 totals = [0.0, 0.0]
+refused = 0
 for font in fonts:
     pair = [["figlet", "-f", font, "Hello"], [tool, "-f", font, "Hello"]]
-    for i, command in enumerate(pair):
-        totals[i] += min(run(command, f"{work}/empty.txt")[0] for _ in range(3))
+    times = [[run(command, f"{work}/empty.txt", check=False) for _ in range(3)] for command in pair]
+    # A font one of the programs cannot read counts for neither.
+    if any(t is None for runs_of in times for t in runs_of):
+        refused += 1
+        continue
+    for i, runs_of in enumerate(times):
+        totals[i] += min(wall for wall, _ in runs_of)
 print()
-print(f"Loading: lettering \"Hello\" with each of {len(fonts)} fonts, the least wall time of 3 runs")
-print(f"each, in all: figlet {totals[0]:.3f} s   glyfor-letter {totals[1]:.3f} s"
-      f"   ({totals[0] / totals[1]:.2f}x)")
+print(f"Loading: lettering \"Hello\" with each of {len(fonts) - refused} fonts ({refused} that figlet"
+      " or glyfor-letter refuses left out),")
+print("the least wall time of 3 runs each, in all:")
+print(f"  figlet {totals[0]:.3f} s   glyfor-letter {totals[1]:.3f} s   ({totals[0] / totals[1]:.2f}x)")
 PY

@@ -77,7 +77,8 @@ public:
 template <class Cell>
 class TTextSink : public TCellSink<Cell> {
 public:
-    explicit TTextSink(Text& text) : FText(text) {}
+    TTextSink(Text& text, const layout::TCellPalette* palette)
+        : FText(text), FPalette(palette) {}
     void Reserve(size_t cells) override {
         if constexpr (sizeof(Cell) == 1)
             FBytes.reserve(cells);
@@ -102,12 +103,15 @@ public:
     void Finish() {
         if constexpr (sizeof(Cell) == 1) {
             Text text(FBytes.data(), FBytes.data() + FBytes.size());
+            if (FPalette)
+                for (char32_t& c : text) c = FPalette->Back[c & 0x7F];
             FText.swap(text);
         }
     }
 
 private:
     Text& FText;
+    const layout::TCellPalette* FPalette;
     TCellRow<Cell> FBytes;
     size_t FAt = 0;
 };
@@ -151,8 +155,10 @@ private:
 template <class Cell>
 class TStreamSink : public TCellSink<Cell> {
 public:
-    TStreamSink(TRowSink& sink, bool asciiCells, size_t cut, size_t indent)
-        : FSink(sink), FAscii(asciiCells), FCut(cut), FIndent(indent) {}
+    TStreamSink(TRowSink& sink, bool asciiCells, const layout::TCellPalette* palette, size_t cut,
+                size_t indent)
+        : FSink(sink), FAscii(asciiCells && !palette), FPalette(palette), FCut(cut),
+          FIndent(indent) {}
     bool Put(const Cell* cells, size_t count, size_t padding) override {
         if (FCut <= count) {
             cells += FCut;
@@ -173,7 +179,16 @@ public:
         // Room for four bytes a cell, kept from row to row.
         if (FBytes.size() < 4 * count) FBytes.resize(4 * count);
         char* end = FBytes.data();
-        for (size_t i = 0; i < count; ++i) end = PutUtf8(static_cast<char32_t>(cells[i]), end);
+        if (FPalette) {
+            // Four bytes written for every cell, as many kept as its character takes.
+            for (size_t i = 0; i < count; ++i) {
+                const size_t code = cells[i] & 0x7F;
+                std::memcpy(end, &FPalette->Utf8[code], 4);
+                end += FPalette->Utf8Length[code];
+            }
+        } else {
+            for (size_t i = 0; i < count; ++i) end = PutUtf8(static_cast<char32_t>(cells[i]), end);
+        }
         row.Cells = std::string_view(FBytes.data(), static_cast<size_t>(end - FBytes.data()));
         return FSink.PutRow(row);
     }
@@ -181,6 +196,7 @@ public:
 private:
     TRowSink& FSink;
     bool FAscii;
+    const layout::TCellPalette* FPalette;
     size_t FCut;
     size_t FIndent;
     std::string FBytes;
@@ -1183,7 +1199,13 @@ private:
             const Text& text = FEngine.CharTextAt(slot);
             if (text.empty()) throw TRunFailure{TRunStatus::NoFallbackCharacter};
             FGlyphs.emplace_back();
-            FGlyphs.back().Make(text, FHeight);
+            if (const layout::TCellPalette* palette = FRules.Palette) {
+                Text coded = text;
+                for (char32_t& c : coded) c = palette->ToCode(c);
+                FGlyphs.back().Make(coded, FHeight);
+            } else {
+                FGlyphs.back().Make(text, FHeight);
+            }
             index = static_cast<int>(FGlyphs.size() - 1);
         }
         return index;
@@ -1288,19 +1310,70 @@ void TPartWorker<Cell>::Work() {
     }
 }
 
-// The widest character code the font draws with; rows of one byte a cell serve when it is below
-// 256 (the marks and the rules' own characters are ASCII). Such cells are char8_t, not unsigned
-// char: a store through unsigned char may change any object, which would make the compiler
-// reload every value of the layout after each cell written.
-char32_t HighestCell(const TBldEngine& engine) {
-    char32_t highest = 0;
-    for (int slot = 0; slot < TBldEngine::SlotCount; ++slot) {
-        const Text& text = engine.CharTextAt(slot);
-        if (text.empty() && engine.CharCodeAt(slot) == -1 && slot >= engine.CharCount()) break;
-        for (char32_t c : text) highest = std::max(highest, c);
+// The cells of a font as a run takes them. Rows of one byte a cell serve when the highest is
+// below 256 (the marks and the rules' own characters are ASCII). Such cells are char8_t, not
+// unsigned char: a store through unsigned char may change any object, which would make the
+// compiler reload every value of the layout after each cell written. A font drawn beyond ASCII
+// with no more characters than it leaves control codes free is drawn in those codes.
+struct TFontCells {
+    char32_t Highest = 0;
+    std::optional<layout::TCellPalette> Palette;
+
+    TFontCells(const TBldEngine& engine, const TRules& rules) {
+        bool used[128] = {};
+        std::vector<char32_t> beyond;
+        // Past this many, there are not codes enough: the cells are no longer told apart.
+        constexpr size_t kMost = 30;
+        char32_t last = 0;
+        for (int slot = 0; slot < TBldEngine::SlotCount; ++slot) {
+            const Text& text = engine.CharTextAt(slot);
+            if (text.empty() && engine.CharCodeAt(slot) == -1 && slot >= engine.CharCount()) break;
+            for (const char32_t c : text) {
+                Highest = std::max(Highest, c);
+                if (c < 128) {
+                    used[c] = true;
+                } else if (c != last && beyond.size() <= kMost) {
+                    last = c;
+                    if (std::find(beyond.begin(), beyond.end(), c) == beyond.end())
+                        beyond.push_back(c);
+                }
+            }
+        }
+        if (beyond.empty()) return;
+        std::vector<uint8_t> free;
+        for (uint8_t code = 1; code < 128; ++code) {
+            // Line breaks end a text's rows; a hardblank or an opacity character that is no cell
+            // still counts as one.
+            if ((code < 32 || code == 127) && !used[code] && code != U'\r' && code != U'\n' &&
+                code != rules.Hardblank && code != rules.Opacity)
+                free.push_back(code);
+        }
+        if (beyond.size() > free.size()) return;
+        layout::TCellPalette& palette = Palette.emplace();
+        for (char32_t c = 0; c < 128; ++c) palette.Back[c] = c;
+        for (size_t i = 0; i < beyond.size(); ++i) {
+            palette.Cells.push_back(beyond[i]);
+            palette.Codes.push_back(free[i]);
+            palette.Back[free[i]] = beyond[i];
+        }
+        for (size_t code = 0; code < 128; ++code) {
+            char bytes[4] = {};
+            palette.Utf8Length[code] =
+                static_cast<uint8_t>(PutUtf8(palette.Back[code], bytes) - bytes);
+            std::memcpy(&palette.Utf8[code], bytes, 4);
+        }
     }
-    return highest;
-}
+    // The rules with the palette, when there is one.
+    TRules RulesFor(const TRules& rules) const {
+        TRules coded = rules;
+        if (Palette) {
+            coded.Palette = &*Palette;
+            coded.Hardblank = Palette->ToCode(rules.Hardblank);
+            coded.Opacity = Palette->ToCode(rules.Opacity);
+        }
+        return coded;
+    }
+};
 
 // Texts from this many codes on are lettered on two threads when the machine has two cores.
 constexpr size_t kTwoThreadsFrom = 65536;
@@ -1319,7 +1392,7 @@ TRunStatus LetterWhole(const TBldEngine& engine, const TRules& rules, bool ascii
                        const TTextUnicode& codes, Text& result, const TRunProgress& progress) {
     auto worker = WorkerFor<Cell>(engine, rules, asciiCells, codes.size());
     TRunner<Cell> runner(engine, rules, asciiCells);
-    TTextSink<Cell> sink(result);
+    TTextSink<Cell> sink(result, rules.Palette);
     TCodeArraySource source(codes);
     // Holding every row till the end, the run never needs one it has handed on.
     const TRunStatus status = runner.Run(source, sink, std::nullopt, false, true, progress, 0,
@@ -1364,7 +1437,7 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     // Second pass: the same rows, padded, handed on as they are final.
     const size_t cut = margin > 0 && leftmost > 1 ? leftmost - 1 : 0;
     const size_t indent = margin > 0 ? static_cast<size_t>(std::min(margin, 255)) : 0;
-    TStreamSink<Cell> sink(rowSink, asciiCells, cut, indent);
+    TStreamSink<Cell> sink(rowSink, asciiCells, rules.Palette, cut, indent);
     runner.MeasureWidthsOnly(false);
     source.Rewind();
     // It hands rows on exactly when the first pass dropped them, so it never needs one either.
@@ -1498,9 +1571,13 @@ TRunStatus TBldEngine::LetterCodesTo(const TTextUnicode& codes, Text& result,
     if (!FFontLoaded) return TRunStatus::NoFont;
     const TRules rules = TRules::Of(*this);
     const TRunStatus status = Guarded([&] {
-        const char32_t highest = HighestCell(*this);
-        if (highest < 256)
-            return LetterWhole<char8_t>(*this, rules, highest < 0x80, codes, result, progress);
+        const TFontCells cells(*this, rules);
+        const TRules coded = cells.RulesFor(rules);
+        if (cells.Palette)
+            return LetterWhole<char8_t>(*this, coded, true, codes, result, progress);
+        if (cells.Highest < 256)
+            return LetterWhole<char8_t>(*this, rules, cells.Highest < 0x80, codes, result,
+                                        progress);
         return LetterWhole<char32_t>(*this, rules, false, codes, result, progress);
     });
     if (status != TRunStatus::Done) Text().swap(result);
@@ -1528,9 +1605,13 @@ TRunStatus TBldEngine::StreamCodes(TCodeSource& source, TRowSink& sink, int marg
     if (!FFontLoaded) return TRunStatus::NoFont;
     const TRules rules = TRules::Of(*this);
     return Guarded([&] {
-        const char32_t highest = HighestCell(*this);
-        if (highest < 256)
-            return Stream<char8_t>(*this, rules, source, sink, margin, highest < 0x80, progress);
+        const TFontCells cells(*this, rules);
+        const TRules coded = cells.RulesFor(rules);
+        if (cells.Palette)
+            return Stream<char8_t>(*this, coded, source, sink, margin, true, progress);
+        if (cells.Highest < 256)
+            return Stream<char8_t>(*this, rules, source, sink, margin, cells.Highest < 0x80,
+                                   progress);
         return Stream<char32_t>(*this, rules, source, sink, margin, false, progress);
     });
 }

@@ -76,6 +76,34 @@ std::vector<fixtures::TestGlyph> RandomFont(std::mt19937& rng, int height,
     return font;
 }
 
+// Rule flags, springs, directions and the opacity character "%" as the bits of rules say.
+void SetRandomRules(TBldEngine& e, unsigned rules, int height) {
+    e.UniversalSmushV = rules & 1u;
+    e.SupersmushV = rules & 2u;
+    e.MiddleLowV = rules & 4u;
+    e.UniversalSmushH = rules & 8u;
+    e.HardblankH = rules & 16u;
+    e.Fitting = rules & 32u;
+    e.Kerning = (rules & 192u) == 192u;
+    e.FullWidth = (rules & 768u) == 768u;
+    e.HorizontalSpring = static_cast<int8_t>(static_cast<int>(rules >> 10) % 4 - 1);
+    e.VerticalSpring = static_cast<int8_t>(static_cast<int>(rules >> 12) % (height + 4) - height);
+    e.MarkInsertedLines = rules & (1u << 16);
+    e.SetTextReverse(rules & (1u << 17));
+    e.FFontValues.PrintDirection = (rules >> 18) & 1;
+    e.FFontValues.CharOpacity = U'%';
+}
+
+// Lines of the codes A to F of RandomFont, and z, which it lacks.
+TTextUnicode RandomCodes(std::mt19937& rng) {
+    TTextUnicode codes;
+    for (size_t n = 1 + rng() % 60; n > 0; --n) {
+        const unsigned pick = rng() % 10;
+        codes.push_back(pick < 3 ? 13 : pick == 9 ? 'z' : 'A' + static_cast<int>(pick % 6));
+    }
+    return codes;
+}
+
 // The codes lettered into one text and streamed both give the expected rows.
 void ExpectWholeAndStreamed(const TBldEngine& e, const TTextUnicode& codes,
                             const std::string& expected) {
@@ -101,27 +129,8 @@ TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
             e, height, RandomFont(rng, height, extras[seed % extras.size()], seed % 2 == 1));
         for (int run = 0; run < 15; ++run) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " run " + std::to_string(run));
-            const unsigned rules = rng();
-            e.UniversalSmushV = rules & 1u;
-            e.SupersmushV = rules & 2u;
-            e.MiddleLowV = rules & 4u;
-            e.UniversalSmushH = rules & 8u;
-            e.HardblankH = rules & 16u;
-            e.Fitting = rules & 32u;
-            e.Kerning = (rules & 192u) == 192u;
-            e.FullWidth = (rules & 768u) == 768u;
-            e.HorizontalSpring = static_cast<int8_t>(static_cast<int>(rules >> 10) % 4 - 1);
-            e.VerticalSpring =
-                static_cast<int8_t>(static_cast<int>(rules >> 12) % (height + 4) - height);
-            e.MarkInsertedLines = rules & (1u << 16);
-            e.SetTextReverse(rules & (1u << 17));
-            e.FFontValues.PrintDirection = (rules >> 18) & 1;
-            e.FFontValues.CharOpacity = U'%';
-            TTextUnicode codes;
-            for (size_t n = 1 + rng() % 60; n > 0; --n) {
-                const unsigned pick = rng() % 10;
-                codes.push_back(pick < 3 ? 13 : pick == 9 ? 'z' : 'A' + static_cast<int>(pick % 6));
-            }
+            SetRandomRules(e, rng(), height);
+            const TTextUnicode codes = RandomCodes(rng);
             Text whole;
             const TRunStatus status = e.LetterCodesTo(codes, whole);
             ASSERT_EQ(U8(whole), U8(e.LetterCodes(codes, false)));
@@ -555,6 +564,43 @@ TEST(LetteringRun, LinesThatCannotWidenTheTextPadAsTheWholeResult) {
                 ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
                 ExpectWholeAndStreamed(e, codes, U8(whole));
             }
+        }
+    }
+}
+
+TEST(LetteringRun, FewCharactersBeyondAsciiLetterAsMany) {
+    // A font drawn with a few characters beyond ASCII is laid out in codes of the run's own; the
+    // same font with one more character drawn in 32 others beyond ASCII (in one byte each, or
+    // not) is laid out as it is. Both letter alike, in every way characters join.
+    const auto thirtyTwo = [](char32_t from) {
+        Text row;
+        for (char32_t c = from; c < from + 32; ++c) row += c;
+        return U8(row);
+    };
+    const std::vector<std::string> many = {thirtyTwo(0xC0), thirtyTwo(0x100)};
+    for (unsigned seed = 0; seed < 120; ++seed) {
+        std::mt19937 rng(seed);
+        const int height = 2 + static_cast<int>(rng() % 8);
+        auto glyphs = RandomFont(rng, height, U"\u2588\u2550\u00a8\u00e9", seed % 2 == 1);
+        TBldEngine few, all;
+        fixtures::LoadTestFont(few, height, glyphs);
+        glyphs.push_back({'~', std::vector<std::string>(height, many[seed % 2])});
+        fixtures::LoadTestFont(all, height, glyphs);
+        for (int run = 0; run < 6; ++run) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " run " + std::to_string(run));
+            const unsigned rules = rng();
+            SetRandomRules(few, rules, height);
+            SetRandomRules(all, rules, height);
+            const TTextUnicode codes = RandomCodes(rng);
+            Text expected;
+            const TRunStatus status = all.LetterCodesTo(codes, expected);
+            Text whole;
+            ASSERT_EQ(few.LetterCodesTo(codes, whole), status);
+            ASSERT_EQ(U8(whole), U8(expected));
+            CollectRows rows, expectedRows;
+            lettering::TCodeArraySource source(codes), again(codes);
+            ASSERT_EQ(few.StreamCodes(source, rows, 2), all.StreamCodes(again, expectedRows, 2));
+            ASSERT_EQ(rows.text, expectedRows.text);
         }
     }
 }

@@ -31,7 +31,7 @@ struct TCellPalette {
     std::vector<char32_t> Cells;  // Codes[i] stands for Cells[i]
     std::vector<uint8_t> Codes;
     char32_t Back[128] = {};      // each code below 128 to the character it stands for
-    uint32_t Utf8[128] = {};      // and its UTF-8 bytes, first in the lowest byte,
+    uint32_t Utf8[128] = {};      // and its UTF-8 bytes, as they lie in memory,
     uint8_t Utf8Length[128] = {};  // so many
 
     char32_t ToCode(char32_t c) const {

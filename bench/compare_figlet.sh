@@ -33,20 +33,7 @@ command -v figlet >/dev/null || { echo "figlet is not installed (apt-get install
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Printable ASCII words in lines of 60 characters (the last one may be shorter), the same text on
-# every run; SIZE characters with the line ends.
-make_input() {
-  awk -v n="$1" 'BEGIN {
-    srand(12345); out = 0; line = 0
-    while (out < n) {
-      if (line >= 60) { printf "\n"; out++; line = 0; continue }
-      if (line > 0) { printf " "; out++; line++ }
-      len = 1 + int(rand() * 9)
-      for (i = 0; i < len && out < n; i++) { printf "%c", 33 + int(rand() * 94); out++; line++ }
-    }
-    printf "\n"
-  }'
-}
+. bench/input.sh
 : >"$work/empty.txt"
 make_input 100000 >"$work/100k.txt"
 make_input 1000000 >"$work/1m.txt"
@@ -57,25 +44,15 @@ awk -v n="$long_line" 'BEGIN { srand(1); for (i = 0; i < n; i++) printf "%c", 33
 python3 - "$tool" "$font" "$runs" "$work" <<'PY'
 import os, statistics, subprocess, sys, time
 
+sys.path.insert(0, "bench")
+from timing import run  # noqa: E402
+
 tool, font, runs, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 MODES = [  # name, glyfor-letter options, figlet options
     ("smushing", ["--hspring", "-1"], []),
     ("kerning", ["--kerning"], ["-k"]),
     ("full width", ["--full-width"], ["-W"]),
 ]
-
-def run(command, path, out=os.devnull):
-    """Wall seconds and processor seconds (user and system, the steadier figure on a shared
-    machine) of one run reading path."""
-    with open(path, "rb") as stdin, open(out, "wb") as stdout:
-        actions = [(os.POSIX_SPAWN_DUP2, stdin.fileno(), 0), (os.POSIX_SPAWN_DUP2, stdout.fileno(), 1)]
-        start = time.perf_counter()
-        pid = os.posix_spawnp(command[0], command, os.environ, file_actions=actions)
-        _, status, usage = os.wait4(pid, 0)
-        wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit("failed: " + " ".join(command))
-    return wall, usage.ru_utime + usage.ru_stime
 
 def peak_mib(command, path, out=os.devnull):
     """Peak resident memory of one run, as /usr/bin/time reports it: the resource usage that

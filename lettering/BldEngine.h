@@ -257,8 +257,21 @@ public:
 private:
     void RebuildCodeIndex();
     void YieldToWindow() const;
-    bool ReadFontHeaderFig(const std::vector<Text>& lines);
-    bool ReadFontCharactersFig(const std::vector<Text>& lines);
+    // The header values back to their defaults, all but the file extension and baseline offset.
+    void ResetFontValues();
+    // The FIGfont readers take their lines from a source of lines (a list, or a decoded text
+    // line by line): Has(count) tells whether count more lines follow, Next() gives the next.
+    template <class Lines>
+    bool ReadFontHeaderFrom(Lines& lines);
+    template <class Lines>
+    bool ReadFontCharactersFrom(Lines& lines);
+    template <class Lines>
+    bool ReadFigHeader(Lines& lines);
+    template <class Lines>
+    bool ReadFigCharacters(Lines& lines);
+    // BeginCharacters, read(), EndCharacters.
+    template <class Read>
+    bool ReadCharactersWith(const Read& read);
     bool ReadFontHeaderXml(const std::vector<Text>& lines);
     bool ReadFontCharactersXml(const std::vector<Text>& lines);
     // Common part of both character readers. ReadFontCharacters calls BeginCharacters before the
@@ -269,7 +282,7 @@ private:
     // code-0 character to slot 0, packs and counts.
     void BeginCharacters();
     bool StartCharacter(int32_t code, size_t firstRowLength);
-    void AppendCharacterRow(const Text& row);
+    void AppendCharacterRow(std::u32string_view row);
     void EndCharacters();
     // Gives a slot a new code and keeps FCodeIndex in step.
     void SetSlotCode(int slot, int32_t code);

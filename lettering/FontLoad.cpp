@@ -21,25 +21,6 @@ int32_t UntaggedCode(int position) {
     return 32 + position;
 }
 
-std::optional<int32_t> ToInt32(std::optional<int64_t> value) {
-    if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(*value);
-}
-
-char32_t LowerAscii(char32_t c) {
-    return c >= U'A' && c <= U'Z' ? c + 32 : c;
-}
-
-// The word without the first occurrence of an ASCII pattern, letter case ignored.
-Text RemoveFirstNoCase(const Text& word, const Text& pattern) {
-    const auto it =
-        std::search(word.begin(), word.end(), pattern.begin(), pattern.end(),
-                    [](char32_t a, char32_t b) { return LowerAscii(a) == LowerAscii(b); });
-    Text out = word;
-    if (it != word.end()) out.erase(static_cast<size_t>(it - word.begin()), pattern.size());
-    return out;
-}
-
 // The extension with its dot, in the file name's letter case; empty when there is none.
 std::string FileExtension(const std::string& fileName) {
     const std::string name = std::filesystem::path(fileName).filename().string();
@@ -59,30 +40,67 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
     if (!std::filesystem::is_regular_file(fileName, ec) || TooLarge(fileName)) return false;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return false;
-    // In blocks: byte by byte, reading took longer than making the characters of the font.
-    bytes.clear();
-    char block[1 << 14];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
+    // In one read into room for the whole file, then in blocks whatever it has grown by since.
+    const auto size = std::filesystem::file_size(fileName, ec);
+    bytes.assign(ec ? 0 : static_cast<size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    char block[1 << 12];
+    while (in && (in.read(block, sizeof block) || in.gcount() > 0))
         bytes.append(block, static_cast<size_t>(in.gcount()));
     return !in.bad();
 }
 
-}  // namespace
+// A decoded font text line after line, each a view into it: CR LF, CR or LF ends a line, and a
+// final break adds no empty line (as SplitLines splits). Nothing is copied: the FIGfont reader
+// takes the lines straight from the text.
+class TTextLines {
+public:
+    explicit TTextLines(std::u32string_view text) : FText(text) {}
+    // At least count more lines (count 1 or 2).
+    bool Has(size_t count) const {
+        if (FAt >= FText.size()) return false;
+        return count < 2 || AfterBreak(EndOfLine()) < FText.size();
+    }
+    std::u32string_view Next() {
+        const size_t end = EndOfLine();
+        const std::u32string_view line = FText.substr(FAt, end - FAt);
+        FAt = AfterBreak(end);
+        return line;
+    }
 
-TFigCodeTag FigCodeTag(const Text& line, char32_t mark) {
-    const Text word = FirstWord(line);
-    const bool hasMark = line.find(mark) != Text::npos;
-    if (IsDigits(word) && !hasMark) return {true, ToInt32(DecToInt(word))};
-    // A negative decimal code, as FIGfonts give translation tables; -1 is no character's code and
-    // the final pack drops the character.
-    if (word.size() > 1 && word[0] == U'-' && IsDigits(word.substr(1)) && !hasMark)
-        return {true, ToInt32(DecToInt(word))};
-    if (word.find(U"-0x") != Text::npos)
-        return {true, ToInt32(OctToInt(RemoveFirstNoCase(word, U"-0x")))};
-    if (word.find(U"0x") != Text::npos)
-        return {true, ToInt32(HexToInt(RemoveFirstNoCase(word, U"0x")))};
-    return {};
-}
+private:
+    size_t EndOfLine() const {
+        const char32_t* p = FText.data() + FAt;
+        const char32_t* end = FText.data() + FText.size();
+        while (p != end && *p != U'\n' && *p != U'\r') ++p;
+        return static_cast<size_t>(p - FText.data());
+    }
+    size_t AfterBreak(size_t end) const {
+        if (end >= FText.size()) return end;
+        const bool crLf =
+            FText[end] == U'\r' && end + 1 < FText.size() && FText[end + 1] == U'\n';
+        return end + (crLf ? 2 : 1);
+    }
+
+    std::u32string_view FText;
+    size_t FAt = 0;
+};
+
+// The lines of a list, from the given one on, as TTextLines gives those of a text.
+class TListLines {
+public:
+    explicit TListLines(const std::vector<Text>& lines, size_t from = 0)
+        : FLines(lines), FAt(from) {}
+    bool Has(size_t count) const { return FAt + count <= FLines.size(); }
+    std::u32string_view Next() { return FLines[FAt++]; }
+
+private:
+    const std::vector<Text>& FLines;
+    size_t FAt;
+};
+
+}  // namespace
 
 void TBldEngine::YieldToWindow() const {
     if (ProcessMessages) ProcessMessages();
@@ -125,19 +143,26 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
             FFontValues.FileExt = DecodeUtf8(FileExtension(fileName));
             // Each form of the font goes as soon as the next is made, so that the characters
             // read into memory the others have left.
-            Text decoded = FFontValues.FileExt == U".xml" ? DecodeXmlFontBytes(bytes, &FReadAsUtf8)
-                                                          : DecodeFontBytes(bytes, &FReadAsUtf8);
+            const bool xml = FFontValues.FileExt == U".xml";
+            Text decoded = xml ? DecodeXmlFontBytes(bytes, &FReadAsUtf8)
+                               : DecodeFontBytes(bytes, &FReadAsUtf8);
             std::string().swap(bytes);
-            const std::vector<Text> lines = SplitLines(decoded);
-            Text().swap(decoded);
+            // A FIGfont is read straight from its text; an XML font from its lines.
+            std::vector<Text> lines;
+            if (xml) {
+                lines = SplitLines(decoded);
+                Text().swap(decoded);
+            }
+            TTextLines figLines(decoded);
             // ReadFont's steps one by one, so that a failure can say which of them failed.
-            if (!ReadFontHeader(lines)) {
+            const bool header = xml ? ReadFontHeader(lines) : ReadFontHeaderFrom(figLines);
+            if (!header) {
                 SetLoadFailure(TLoadFailure::NotAFont);
             } else if (FFontValues.Height == 0) {
                 SetLoadFailure(TLoadFailure::ZeroHeight);
             } else {
                 LineRows.assign(FFontValues.Height, Text());
-                ok = ReadFontCharacters(lines);
+                ok = xml ? ReadFontCharacters(lines) : ReadFontCharactersFrom(figLines);
                 if (!ok) {
                     SetLoadFailure(FReadIndex >= LastSlot ? TLoadFailure::TooManyCharacters
                                    : FCharCount == 0 && FReadIndex == 0
@@ -178,36 +203,59 @@ bool TBldEngine::ReadFont(const std::vector<Text>& lines) {
     return ReadFontCharacters(lines);
 }
 
-bool TBldEngine::ReadFontHeader(const std::vector<Text>& lines) {
+void TBldEngine::ResetFontValues() {
     const Text fileExt = FFontValues.FileExt;
     const int8_t baselineOffset = FFontValues.BaselineOffset;
     FFontValues = TFontValues();
     FFontValues.FileExt = fileExt;
     FFontValues.BaselineOffset = baselineOffset;
     FComments.clear();
+}
+
+bool TBldEngine::ReadFontHeader(const std::vector<Text>& lines) {
+    ResetFontValues();
     if (FFontValues.FileExt == U".xml") return ReadFontHeaderXml(lines);
-    return ReadFontHeaderFig(lines);
+    TListLines figLines(lines);
+    return ReadFigHeader(figLines);
+}
+
+template <class Lines>
+bool TBldEngine::ReadFontHeaderFrom(Lines& lines) {
+    ResetFontValues();
+    return ReadFigHeader(lines);
 }
 
 bool TBldEngine::ReadFontCharacters(const std::vector<Text>& lines) {
+    if (FFontValues.FileExt == U".xml")
+        return ReadCharactersWith([&] { return ReadFontCharactersXml(lines); });
+    TListLines figLines(lines, size_t{FFontValues.CommentLines} + 1);
+    return ReadFontCharactersFrom(figLines);
+}
+
+template <class Lines>
+bool TBldEngine::ReadFontCharactersFrom(Lines& lines) {
+    return ReadCharactersWith([&] { return ReadFigCharacters(lines); });
+}
+
+template <class Read>
+bool TBldEngine::ReadCharactersWith(const Read& read) {
     // Without rows no character can be read, and the FIGfont reader would never advance.
     if (FFontValues.Height == 0) return false;
     BeginCharacters();
-    const bool ok = FFontValues.FileExt == U".xml" ? ReadFontCharactersXml(lines)
-                                                   : ReadFontCharactersFig(lines);
-    if (!ok) return false;
+    if (!read()) return false;
     EndCharacters();
     return FCharCount > 0;
 }
 
-bool TBldEngine::ReadFontHeaderFig(const std::vector<Text>& lines) {
-    if (lines.empty()) return false;
+template <class Lines>
+bool TBldEngine::ReadFigHeader(Lines& lines) {
+    if (!lines.Has(1)) return false;
     TFontValues& v = FFontValues;
-    const Text& line = lines[0];
+    const std::u32string_view line = lines.Next();
     v.Signature = line.substr(0, 5);
-    const std::vector<Text> items = SplitText(line.size() > 5 ? line.substr(5) : Text(), U' ');
+    const std::vector<Text> items =
+        SplitText(line.size() > 5 ? Text(line.substr(5)) : Text(), U' ');
     if (items.size() < 5) return false;
-
     // A field that is not a number ends the header there; the later fields keep their defaults.
     auto number = [&items](size_t i) { return ToInt32(DecToInt(items[i])); };
     [&] {
@@ -244,42 +292,52 @@ bool TBldEngine::ReadFontHeaderFig(const std::vector<Text>& lines) {
         v.CodetagCount = static_cast<int16_t>(*codetagCount);
     }();
 
-    if (lines.size() < size_t{v.CommentLines} + 1) return false;
-    FComments.assign(lines.begin() + 1, lines.begin() + 1 + v.CommentLines);
+    // The comment lines, all of them or none.
+    FComments.reserve(v.CommentLines);
+    for (size_t i = 0; i < v.CommentLines; ++i) {
+        if (!lines.Has(1)) {
+            FComments.clear();
+            return false;
+        }
+        FComments.emplace_back(lines.Next());
+    }
     return true;
 }
 
-bool TBldEngine::ReadFontCharactersFig(const std::vector<Text>& lines) {
+template <class Lines>
+bool TBldEngine::ReadFigCharacters(Lines& lines) {
     const size_t height = FFontValues.Height;
-    size_t i = size_t{FFontValues.CommentLines} + 1;
-    if (i >= lines.size() || lines[i].empty()) return false;
-    const char32_t mark = lines[i].back();
+    if (!lines.Has(1)) return false;
+    std::u32string_view line = lines.Next();
+    if (line.empty()) return false;
+    const char32_t mark = line.back();
     FFontValues.CharDelimiter = Text(1, mark);
     int untagged = 0;
-    do {
-        const Text& line = lines[i];
-        if (line.empty()) {
-            ++i;
-            continue;
+    for (;;) {
+        if (!line.empty()) {
+            int32_t code;
+            const TFigCodeTag tag = FigCodeTag(line, mark);
+            if (tag.IsTag) {
+                if (!tag.Code) return false;
+                code = *tag.Code;
+                if (!lines.Has(1)) return false;
+                line = lines.Next();
+            } else {
+                code = UntaggedCode(untagged++);
+            }
+            if (!StartCharacter(code, line.size())) return false;
+            AppendCharacterRow(line);
+            for (size_t row = 1; row < height; ++row) {
+                if (!lines.Has(1)) return false;
+                AppendCharacterRow(lines.Next());
+            }
+            YieldToWindow();
         }
-        int32_t code;
-        if (const TFigCodeTag tag = FigCodeTag(line, mark); tag.IsTag) {
-            if (!tag.Code) return false;
-            code = *tag.Code;
-            ++i;
-        } else {
-            code = UntaggedCode(untagged++);
-        }
-        if (i >= lines.size() || !StartCharacter(code, lines[i].size())) return false;
-        for (size_t row = 0; row < height; ++row) {
-            if (i >= lines.size()) return false;
-            AppendCharacterRow(lines[i++]);
-        }
-        YieldToWindow();
-        // A single line left over after the characters starts no character, unless one line is
-        // a whole character (height 1).
-    } while (i + std::min<size_t>(height, 2) <= lines.size());
-    return true;
+        // An empty line is skipped. A single line left over after the characters starts no
+        // character, unless one line is a whole character (height 1).
+        if (!lines.Has(std::min<size_t>(height, 2))) return true;
+        line = lines.Next();
+    }
 }
 
 void TBldEngine::BeginCharacters() {
@@ -309,13 +367,13 @@ bool TBldEngine::StartCharacter(int32_t code, size_t firstRowLength) {
     return true;
 }
 
-void TBldEngine::AppendCharacterRow(const Text& row) {
+void TBldEngine::AppendCharacterRow(std::u32string_view row) {
     if (FReadIndex == 0) return;
     Text& text = FCharTexts[FReadIndex];
     if (FReadRowCount++ > 0) text += U"\r\n";
     // The row without its closing spaces, as TrimRowRight gives it, without a copy between.
     const size_t last = row.find_last_not_of(U' ');
-    if (last != Text::npos) text.append(row, 0, last + 1);
+    if (last != std::u32string_view::npos) text.append(row.substr(0, last + 1));
 }
 
 void TBldEngine::EndCharacters() {

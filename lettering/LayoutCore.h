@@ -22,6 +22,25 @@ inline constexpr char32_t kBlank = U' ';
 // room past its end, so that short runs of cells are copied in one fixed-size move.
 inline constexpr int kCellSlack = 16;
 
+// The cells of a font drawn with a few characters beyond ASCII (block and box-drawing fonts),
+// each given a control code the font does not draw with, so that the run lays the font out in
+// ASCII. The rules tell such a character only by whether it is a blank, the hardblank, the
+// opacity character or the same as another, which the codes keep; what they put in its place is
+// one of the pair or ASCII.
+struct TCellPalette {
+    std::vector<char32_t> Cells;  // Codes[i] stands for Cells[i]
+    std::vector<uint8_t> Codes;
+    char32_t Back[128] = {};      // each code below 128 to the character it stands for
+    uint32_t Utf8[128] = {};      // and its UTF-8 bytes, as they lie in memory,
+    uint8_t Utf8Length[128] = {};  // so many
+
+    char32_t ToCode(char32_t c) const {
+        for (size_t i = 0; i < Cells.size(); ++i)
+            if (Cells[i] == c) return Codes[i];
+        return c;
+    }
+};
+
 // The settings a run reads, taken once when it starts.
 struct TRules {
     int HorizontalSpring = 0;
@@ -36,6 +55,9 @@ struct TRules {
     char32_t Opacity = 168;
     bool RightToLeft = false;
     int Threads = 1;
+    // The cells beyond ASCII as codes of the run's own (then the hardblank and the opacity
+    // character are given as their codes), or none.
+    const TCellPalette* Palette = nullptr;
 
     static TRules Of(const TBldEngine& e) {
         TRules r;
@@ -185,6 +207,7 @@ struct TGlyph {
     std::vector<Cell> Cells;
     std::vector<Row> Rows;
     uint16_t Width = 0;    // the width the next character's rule function sees
+    uint32_t Widest = 0;   // the length of the longest row
     bool EvenRows = true;  // every row as long as the first
     bool HasLanes = false;
     bool Narrow = true;   // no row longer than kCellSlack
@@ -199,7 +222,9 @@ struct TGlyph {
         Rows.clear();
         EvenRows = true;
         Narrow = true;
+        Widest = 0;
         for (const Text& row : rows) {
+            Widest = std::max(Widest, static_cast<uint32_t>(row.size()));
             EvenRows &= row.size() == width;
             Narrow &= row.size() <= static_cast<size_t>(kCellSlack);
             Row r{};

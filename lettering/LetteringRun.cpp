@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "BldEngine.h"
 #include "CellRow.h"
@@ -76,7 +77,8 @@ public:
 template <class Cell>
 class TTextSink : public TCellSink<Cell> {
 public:
-    explicit TTextSink(Text& text) : FText(text) {}
+    TTextSink(Text& text, const layout::TCellPalette* palette)
+        : FText(text), FPalette(palette) {}
     void Reserve(size_t cells) override {
         if constexpr (sizeof(Cell) == 1)
             FBytes.reserve(cells);
@@ -101,12 +103,15 @@ public:
     void Finish() {
         if constexpr (sizeof(Cell) == 1) {
             Text text(FBytes.data(), FBytes.data() + FBytes.size());
+            if (FPalette)
+                for (char32_t& c : text) c = FPalette->Back[c & 0x7F];
             FText.swap(text);
         }
     }
 
 private:
     Text& FText;
+    const layout::TCellPalette* FPalette;
     TCellRow<Cell> FBytes;
     size_t FAt = 0;
 };
@@ -150,8 +155,10 @@ private:
 template <class Cell>
 class TStreamSink : public TCellSink<Cell> {
 public:
-    TStreamSink(TRowSink& sink, bool asciiCells, size_t cut, size_t indent)
-        : FSink(sink), FAscii(asciiCells), FCut(cut), FIndent(indent) {}
+    TStreamSink(TRowSink& sink, bool asciiCells, const layout::TCellPalette* palette, size_t cut,
+                size_t indent)
+        : FSink(sink), FAscii(asciiCells && !palette), FPalette(palette), FCut(cut),
+          FIndent(indent) {}
     bool Put(const Cell* cells, size_t count, size_t padding) override {
         if (FCut <= count) {
             cells += FCut;
@@ -169,33 +176,27 @@ public:
                 return FSink.PutRow(row);
             }
         }
-        FBytes.clear();
-        for (size_t i = 0; i < count; ++i) AppendUtf8(static_cast<char32_t>(cells[i]));
-        row.Cells = FBytes;
+        // Room for four bytes a cell, kept from row to row.
+        if (FBytes.size() < 4 * count) FBytes.resize(4 * count);
+        char* end = FBytes.data();
+        if (FPalette) {
+            // Four bytes written for every cell, as many kept as its character takes.
+            for (size_t i = 0; i < count; ++i) {
+                const size_t code = cells[i] & 0x7F;
+                std::memcpy(end, &FPalette->Utf8[code], 4);
+                end += FPalette->Utf8Length[code];
+            }
+        } else {
+            for (size_t i = 0; i < count; ++i) end = PutUtf8(static_cast<char32_t>(cells[i]), end);
+        }
+        row.Cells = std::string_view(FBytes.data(), static_cast<size_t>(end - FBytes.data()));
         return FSink.PutRow(row);
     }
 
 private:
-    void AppendUtf8(char32_t c) {
-        if (c < 0x80) {
-            FBytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            FBytes += static_cast<char>(0xC0 | (c >> 6));
-            FBytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            FBytes += static_cast<char>(0xE0 | (c >> 12));
-            FBytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            FBytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            FBytes += static_cast<char>(0xF0 | (c >> 18));
-            FBytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            FBytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            FBytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-
     TRowSink& FSink;
     bool FAscii;
+    const layout::TCellPalette* FPalette;
     size_t FCut;
     size_t FIndent;
     std::string FBytes;
@@ -466,16 +467,32 @@ private:
         return true;
     }
 
-    // Hardblanks and opacity characters become blanks (a plain loop the compiler vectorises).
+    // Hardblanks and opacity characters become blanks, 16 bytes of cells at a time: written as
+    // vectors, so that every build vectorises it (at -O2 the compiler leaves the plain loop
+    // scalar, and it then took a quarter of a run).
     void HideCells(Cell* cells, size_t count) const {
         const auto asCell = [](char32_t c) {
             // A character no cell can hold stands for the blank, which turning to a blank leaves.
             return sizeof(Cell) == 1 && c >= 256 ? static_cast<Cell>(kBlank) : static_cast<Cell>(c);
         };
+        using Lane = std::conditional_t<sizeof(Cell) == 1, uint8_t, uint32_t>;
+        using Vector [[gnu::vector_size(16)]] = Lane;
+        constexpr size_t kLanes = sizeof(Vector) / sizeof(Lane);
         const Cell hardblank = asCell(FRules.Hardblank);
         const Cell opacity = asCell(FRules.Opacity);
         const Cell blank = static_cast<Cell>(kBlank);
-        for (size_t i = 0; i < count; ++i) {
+        const Vector hardblanks = Vector{} + static_cast<Lane>(hardblank);
+        const Vector opacities = Vector{} + static_cast<Lane>(opacity);
+        const Vector blanks = Vector{} + static_cast<Lane>(blank);
+        size_t i = 0;
+        for (; i + kLanes <= count; i += kLanes) {
+            Vector v;
+            std::memcpy(&v, cells + i, sizeof v);
+            const Vector hide = (v == hardblanks) | (v == opacities);
+            v = (v & ~hide) | (blanks & hide);
+            std::memcpy(cells + i, &v, sizeof v);
+        }
+        for (; i < count; ++i) {
             const Cell c = cells[i];
             cells[i] = c == hardblank || c == opacity ? blank : c;
         }
@@ -973,8 +990,10 @@ private:
     }
 
     // Only the widest row is wanted: the line is measured on its rows' profiles, and laid out
-    // cell by cell only when they cannot tell.
+    // cell by cell only when they cannot tell. A line that cannot be wider than the widest so far
+    // is not measured at all.
     void MeasureLine() {
+        if (FWidest > 0 && !MayWiden()) return;
         if (!MeasureCodes()) {
             ClearRows();
             ForEachLineCode([this](int32_t code) {
@@ -985,6 +1004,19 @@ private:
             return;
         }
         FWidest = std::max(FWidest, static_cast<size_t>(FColumn));
+    }
+
+    // Whether the line may be wider than FWidest. Placing a character lengthens a row by its own
+    // row and the blanks of a spring at the most (joins and gaps only take columns away), so
+    // the glyphs' longest rows side by side, springs between, are as wide as the line can be.
+    bool MayWiden() {
+        const int spring = FRules.HorizontalSpring;
+        const size_t between = !FRules.Kerning && spring > 0 && spring <= 20 ? spring : 0;
+        size_t bound = 0;
+        return !FLineCodes.ForEach([&](int32_t code) {
+            bound += Glyph(code).Widest + between;
+            return bound <= FWidest;
+        });
     }
 
     // Measures the line's codes; false when the line must be laid out. Left to right, runs of
@@ -1167,7 +1199,13 @@ private:
             const Text& text = FEngine.CharTextAt(slot);
             if (text.empty()) throw TRunFailure{TRunStatus::NoFallbackCharacter};
             FGlyphs.emplace_back();
-            FGlyphs.back().Make(text, FHeight);
+            if (const layout::TCellPalette* palette = FRules.Palette) {
+                Text coded = text;
+                for (char32_t& c : coded) c = palette->ToCode(c);
+                FGlyphs.back().Make(coded, FHeight);
+            } else {
+                FGlyphs.back().Make(text, FHeight);
+            }
             index = static_cast<int>(FGlyphs.size() - 1);
         }
         return index;
@@ -1272,19 +1310,70 @@ void TPartWorker<Cell>::Work() {
     }
 }
 
-// The widest character code the font draws with; rows of one byte a cell serve when it is below
-// 256 (the marks and the rules' own characters are ASCII). Such cells are char8_t, not unsigned
-// char: a store through unsigned char may change any object, which would make the compiler
-// reload every value of the layout after each cell written.
-char32_t HighestCell(const TBldEngine& engine) {
-    char32_t highest = 0;
-    for (int slot = 0; slot < TBldEngine::SlotCount; ++slot) {
-        const Text& text = engine.CharTextAt(slot);
-        if (text.empty() && engine.CharCodeAt(slot) == -1 && slot >= engine.CharCount()) break;
-        for (char32_t c : text) highest = std::max(highest, c);
+// The cells of a font as a run takes them. Rows of one byte a cell serve when the highest is
+// below 256 (the marks and the rules' own characters are ASCII). Such cells are char8_t, not
+// unsigned char: a store through unsigned char may change any object, which would make the
+// compiler reload every value of the layout after each cell written. A font drawn beyond ASCII
+// with no more characters than it leaves control codes free is drawn in those codes.
+struct TFontCells {
+    char32_t Highest = 0;
+    std::optional<layout::TCellPalette> Palette;
+
+    TFontCells(const TBldEngine& engine, const TRules& rules) {
+        bool used[128] = {};
+        std::vector<char32_t> beyond;
+        // Past this many, there are not codes enough: the cells are no longer told apart.
+        constexpr size_t kMost = 30;
+        char32_t last = 0;
+        for (int slot = 0; slot < TBldEngine::SlotCount; ++slot) {
+            const Text& text = engine.CharTextAt(slot);
+            if (text.empty() && engine.CharCodeAt(slot) == -1 && slot >= engine.CharCount()) break;
+            for (const char32_t c : text) {
+                Highest = std::max(Highest, c);
+                if (c < 128) {
+                    used[c] = true;
+                } else if (c != last && beyond.size() <= kMost) {
+                    last = c;
+                    if (std::find(beyond.begin(), beyond.end(), c) == beyond.end())
+                        beyond.push_back(c);
+                }
+            }
+        }
+        if (beyond.empty()) return;
+        std::vector<uint8_t> free;
+        for (uint8_t code = 1; code < 128; ++code) {
+            // Line breaks end a text's rows; a hardblank or an opacity character that is no cell
+            // still counts as one.
+            if ((code < 32 || code == 127) && !used[code] && code != U'\r' && code != U'\n' &&
+                code != rules.Hardblank && code != rules.Opacity)
+                free.push_back(code);
+        }
+        if (beyond.size() > free.size()) return;
+        layout::TCellPalette& palette = Palette.emplace();
+        for (char32_t c = 0; c < 128; ++c) palette.Back[c] = c;
+        for (size_t i = 0; i < beyond.size(); ++i) {
+            palette.Cells.push_back(beyond[i]);
+            palette.Codes.push_back(free[i]);
+            palette.Back[free[i]] = beyond[i];
+        }
+        for (size_t code = 0; code < 128; ++code) {
+            char bytes[4] = {};
+            palette.Utf8Length[code] =
+                static_cast<uint8_t>(PutUtf8(palette.Back[code], bytes) - bytes);
+            std::memcpy(&palette.Utf8[code], bytes, 4);
+        }
     }
-    return highest;
-}
+    // The rules with the palette, when there is one.
+    TRules RulesFor(const TRules& rules) const {
+        TRules coded = rules;
+        if (Palette) {
+            coded.Palette = &*Palette;
+            coded.Hardblank = Palette->ToCode(rules.Hardblank);
+            coded.Opacity = Palette->ToCode(rules.Opacity);
+        }
+        return coded;
+    }
+};
 
 // Texts from this many codes on are lettered on two threads when the machine has two cores.
 constexpr size_t kTwoThreadsFrom = 65536;
@@ -1303,7 +1392,7 @@ TRunStatus LetterWhole(const TBldEngine& engine, const TRules& rules, bool ascii
                        const TTextUnicode& codes, Text& result, const TRunProgress& progress) {
     auto worker = WorkerFor<Cell>(engine, rules, asciiCells, codes.size());
     TRunner<Cell> runner(engine, rules, asciiCells);
-    TTextSink<Cell> sink(result);
+    TTextSink<Cell> sink(result, rules.Palette);
     TCodeArraySource source(codes);
     // Holding every row till the end, the run never needs one it has handed on.
     const TRunStatus status = runner.Run(source, sink, std::nullopt, false, true, progress, 0,
@@ -1348,7 +1437,7 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     // Second pass: the same rows, padded, handed on as they are final.
     const size_t cut = margin > 0 && leftmost > 1 ? leftmost - 1 : 0;
     const size_t indent = margin > 0 ? static_cast<size_t>(std::min(margin, 255)) : 0;
-    TStreamSink<Cell> sink(rowSink, asciiCells, cut, indent);
+    TStreamSink<Cell> sink(rowSink, asciiCells, rules.Palette, cut, indent);
     runner.MeasureWidthsOnly(false);
     source.Rewind();
     // It hands rows on exactly when the first pass dropped them, so it never needs one either.
@@ -1482,9 +1571,13 @@ TRunStatus TBldEngine::LetterCodesTo(const TTextUnicode& codes, Text& result,
     if (!FFontLoaded) return TRunStatus::NoFont;
     const TRules rules = TRules::Of(*this);
     const TRunStatus status = Guarded([&] {
-        const char32_t highest = HighestCell(*this);
-        if (highest < 256)
-            return LetterWhole<char8_t>(*this, rules, highest < 0x80, codes, result, progress);
+        const TFontCells cells(*this, rules);
+        const TRules coded = cells.RulesFor(rules);
+        if (cells.Palette)
+            return LetterWhole<char8_t>(*this, coded, true, codes, result, progress);
+        if (cells.Highest < 256)
+            return LetterWhole<char8_t>(*this, rules, cells.Highest < 0x80, codes, result,
+                                        progress);
         return LetterWhole<char32_t>(*this, rules, false, codes, result, progress);
     });
     if (status != TRunStatus::Done) Text().swap(result);
@@ -1512,9 +1605,13 @@ TRunStatus TBldEngine::StreamCodes(TCodeSource& source, TRowSink& sink, int marg
     if (!FFontLoaded) return TRunStatus::NoFont;
     const TRules rules = TRules::Of(*this);
     return Guarded([&] {
-        const char32_t highest = HighestCell(*this);
-        if (highest < 256)
-            return Stream<char8_t>(*this, rules, source, sink, margin, highest < 0x80, progress);
+        const TFontCells cells(*this, rules);
+        const TRules coded = cells.RulesFor(rules);
+        if (cells.Palette)
+            return Stream<char8_t>(*this, coded, source, sink, margin, true, progress);
+        if (cells.Highest < 256)
+            return Stream<char8_t>(*this, rules, source, sink, margin, cells.Highest < 0x80,
+                                   progress);
         return Stream<char32_t>(*this, rules, source, sink, margin, false, progress);
     });
 }

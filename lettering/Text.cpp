@@ -1,6 +1,8 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace lettering {
 
@@ -54,6 +56,37 @@ size_t Utf8SequenceAt(std::string_view s, size_t p, char32_t& cp) {
     return len;
 }
 
+// Decodes the bytes into out, which has room for one code point a byte, eight ASCII bytes at a
+// time, and answers how many code points it wrote. A byte that starts no well-formed sequence
+// counts as Latin-1, or, when strict, stops the decoding: the answer is then SIZE_MAX.
+size_t DecodeUtf8Into(std::string_view bytes, char32_t* out, bool strict, bool& multiByte) {
+    char32_t* o = out;
+    const size_t size = bytes.size();
+    for (size_t p = 0; p < size;) {
+        uint64_t eight;
+        if (p + 8 <= size) {
+            std::memcpy(&eight, bytes.data() + p, 8);
+            if ((eight & 0x8080808080808080u) == 0) {
+                for (int i = 0; i < 8; ++i) o[i] = static_cast<unsigned char>(bytes[p + i]);
+                o += 8;
+                p += 8;
+                continue;
+            }
+        }
+        char32_t cp;
+        size_t len = Utf8SequenceAt(bytes, p, cp);
+        if (len == 0) {
+            if (strict) return SIZE_MAX;
+            cp = static_cast<unsigned char>(bytes[p]);
+            len = 1;
+        }
+        multiByte = multiByte || len > 1;
+        *o++ = cp;
+        p += len;
+    }
+    return static_cast<size_t>(o - out);
+}
+
 }  // namespace
 
 Text DecodeCp1252(std::string_view bytes) {
@@ -104,40 +137,23 @@ size_t DecodeUtf8At(std::string_view bytes, size_t p, char32_t& cp) {
 }
 
 Text DecodeUtf8(std::string_view bytes) {
-    Text out;
-    out.reserve(bytes.size());
-    for (size_t p = 0; p < bytes.size();) {
-        char32_t cp;
-        size_t len = Utf8SequenceAt(bytes, p, cp);
-        if (len == 0) {
-            cp = static_cast<unsigned char>(bytes[p]);
-            len = 1;
-        }
-        out.push_back(cp);
-        p += len;
-    }
+    Text out(bytes.size(), U'\0');
+    bool multiByte = false;
+    out.resize(DecodeUtf8Into(bytes, out.data(), false, multiByte));
     return out;
 }
 
 std::string EncodeUtf8(const Text& text) {
     std::string out;
     out.reserve(text.size());
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+    // A block of code points at a time through a buffer that holds their bytes at most.
+    constexpr size_t kBlock = 1024;
+    char bytes[4 * kBlock];
+    for (size_t at = 0; at < text.size(); at += kBlock) {
+        char* end = bytes;
+        for (size_t i = at, stop = std::min(text.size(), at + kBlock); i < stop; ++i)
+            end = PutUtf8(text[i], end);
+        out.append(bytes, static_cast<size_t>(end - bytes));
     }
     return out;
 }
@@ -145,10 +161,20 @@ std::string EncodeUtf8(const Text& text) {
 Text DecodeFontBytes(std::string_view bytes, bool* utf8) {
     const size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
-    bool multi = false;
-    const bool isUtf8 = bytes.substr(0, 5) == "tlf2a" || (IsValidUtf8(bytes, &multi) && multi);
-    if (utf8) *utf8 = isUtf8;
-    return isUtf8 ? DecodeUtf8(bytes) : DecodeCp1252(bytes);
+    if (bytes.substr(0, 5) == "tlf2a") {
+        if (utf8) *utf8 = true;
+        return DecodeUtf8(bytes);
+    }
+    // Decoded as UTF-8 in one pass that checks as it goes; the first sequence that is not UTF-8
+    // makes it Windows-1252 after all. ASCII alone reads the same either way and counts as
+    // Windows-1252.
+    Text out(bytes.size(), U'\0');
+    bool multiByte = false;
+    const size_t decoded = DecodeUtf8Into(bytes, out.data(), true, multiByte);
+    if (utf8) *utf8 = decoded != SIZE_MAX && multiByte;
+    if (decoded == SIZE_MAX) return DecodeCp1252(bytes);
+    out.resize(decoded);
+    return out;
 }
 
 std::vector<Text> SplitLines(const Text& text) {

@@ -21,6 +21,29 @@ bool FitsCp1252(const Text& text);
 // Bytes that are not valid UTF-8 decode as Latin-1, one code point per byte.
 Text DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(const Text& text);
+// Writes the UTF-8 bytes of one code point, at most four, and answers the place after them.
+inline char* PutUtf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        *out = static_cast<char>(c);
+        return out + 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return out + 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return out + 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return out + 4;
+}
 // The code point at byte p and its length in bytes: a well-formed sequence, or the single byte as
 // Latin-1, as DecodeUtf8 reads it.
 size_t DecodeUtf8At(std::string_view bytes, size_t p, char32_t& cp);

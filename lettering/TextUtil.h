@@ -18,12 +18,14 @@ namespace lettering {
 std::vector<Text> SplitText(const Text& text, char32_t separator);
 // Tabs count as spaces; leading spaces skipped; the word ends at the next space.
 Text FirstWord(const Text& line);
-bool IsDigits(const Text& text);
+bool IsDigits(std::u32string_view text);
 // Nothing for an empty or malformed number.
-std::optional<int64_t> DecToInt(const Text& text);
-std::optional<int64_t> HexToInt(const Text& text);
+std::optional<int64_t> DecToInt(std::u32string_view text);
+std::optional<int64_t> HexToInt(std::u32string_view text);
 // -1 for a digit outside 0..7 or a value past INT32_MAX; 0 for an empty text.
-int64_t OctToInt(const Text& text);
+int64_t OctToInt(std::u32string_view text);
+// Nothing for nothing or a value outside int32.
+std::optional<int32_t> ToInt32(std::optional<int64_t> value);
 Text TrimRowRight(const Text& row);
 // The file name without its folder, up to its first ".".
 std::string FileBaseName(const std::string& fileName);
@@ -34,7 +36,7 @@ struct TFigCodeTag {
     bool IsTag = false;
     std::optional<int32_t> Code;
 };
-TFigCodeTag FigCodeTag(const Text& line, char32_t mark);
+TFigCodeTag FigCodeTag(std::u32string_view line, char32_t mark);
 
 // ---- XML font format ----
 // The text between the first opening tag and the first closing tag, both searched from the start;

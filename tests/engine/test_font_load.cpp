@@ -542,3 +542,69 @@ TEST(FontLoad, FilesOverTheSizeCapAreRefusedUnread) {
     EXPECT_EQ(engine.LoadFailure(), "it is larger than 64 MiB");
     EXPECT_EQ(engine.LoadFailureCode(), lettering::TLoadFailure::TooLarge);
 }
+
+TEST(FontLoad, ReadStraightFromTheFileAsFromItsLines) {
+    // Every way lines can end, and the boundaries where reading stops: the file read straight
+    // from its bytes must give what ReadFont gives for its lines.
+    const auto withBreaks = [](std::string text, const std::string& lineEnd) {
+        std::string out;
+        for (char c : text) {
+            if (c == '\n')
+                out += lineEnd;
+            else
+                out += c;
+        }
+        return out;
+    };
+    auto tagged = RequiredGlyphs(2);
+    tagged.push_back({"  0x2603  snowman", "s1@", "s2@@"});
+    tagged.push_back({"-0x17 octal", "o1@", "o2@@"});
+    tagged.push_back({"", "", "300", "t1@", "t2@@"});
+    const std::string tags = Figfont("flf2a$ 2 1 10 0 2", {"one", "two"}, tagged);
+    std::string noFinalBreak = tags;
+    noFinalBreak.pop_back();
+    std::string stray = RequiredFont(2) + "stray@@\n\n";
+    std::string cut = tags.substr(0, tags.rfind("t2@@"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"LF", tags},
+        {"CR LF", withBreaks(tags, "\r\n")},
+        {"CR", withBreaks(tags, "\r")},
+        {"CR CR LF: an empty line between", withBreaks(tags, "\r\r\n")},
+        {"no final line break", noFinalBreak},
+        {"no final line break, CR", withBreaks(noFinalBreak, "\r")},
+        {"a stray line and an empty one after the characters", stray},
+        {"height 1, the last line a character", RequiredFont(1) + "x@@"},
+        {"the last character cut short", cut},
+        {"fewer lines than the comments", "flf2a$ 2 1 10 0 3\r\none\r\ntwo"},
+        {"header alone, no break", "flf2a$ 2 1 10 0"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fromFile = std::make_unique<TBldEngine>();
+        const bool loaded = LoadBytes(*fromFile, dir, "f.flf", c.bytes);
+        auto fromLines = std::make_unique<TBldEngine>();
+        fromLines->FFontValues.FileExt = U".flf";
+        const bool read = fromLines->ReadFont(lettering::SplitLines(T(c.bytes)));
+        ASSERT_EQ(loaded, read);
+        if (!loaded) continue;
+        EXPECT_EQ(fromFile->FComments, fromLines->FComments);
+        EXPECT_EQ(fromFile->FFontValues.Height, fromLines->FFontValues.Height);
+        EXPECT_EQ(fromFile->FFontValues.CharDelimiter, fromLines->FFontValues.CharDelimiter);
+        EXPECT_EQ(fromFile->MaxRowLength(), fromLines->MaxRowLength());
+        ASSERT_EQ(Codes(*fromFile), Codes(*fromLines));
+        for (int slot = 0; slot < fromFile->CharCount(); ++slot)
+            EXPECT_EQ(fromFile->CharTextAt(slot), fromLines->CharTextAt(slot)) << slot;
+    }
+    // The tagged characters themselves, read from the file.
+    auto engine = std::make_unique<TBldEngine>();
+    ASSERT_TRUE(LoadBytes(*engine, dir, "t.flf", withBreaks(tags, "\r")));
+    EXPECT_EQ(engine->FComments, (std::vector<Text>{U"one", U"two"}));
+    EXPECT_EQ(engine->GetCharacterText(0x2603), U"s1@\r\ns2@@");
+    EXPECT_EQ(engine->GetCharacterText(017), U"o1@\r\no2@@");
+    EXPECT_EQ(engine->GetCharacterText(300), U"t1@\r\nt2@@");
+}

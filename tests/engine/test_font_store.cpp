@@ -1,9 +1,12 @@
 // The font store: character lookup, editing operations, comments and colour texts.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 
 #include "BldEngine.h"
+#include "CodeIndex.h"
 #include "Fixtures.h"
 
 using fixtures::Figfont;
@@ -398,4 +401,49 @@ TEST(FontStore, TheLastSlotMovesOutOfTheTable) {
     EXPECT_EQ(engine->CharCodeAt(last), -1);
     EXPECT_TRUE(engine->CharTextAt(last).empty());
     EXPECT_EQ(engine->IndexOfCode(code(last - 2)), last - 1);
+}
+
+TEST(FontStore, CodeIndexAgreesWithAMap) {
+    // Codes on many pages of the index, at their edges, negative and past 65,535, set, erased,
+    // cleared and copied in random order: the index answers as a plain map of the same steps.
+    const int32_t codes[] = {-7, -1, 0, 1, 255, 256, 511, 4660, 9731, 65279, 65535, 65536, 1 << 20};
+    std::mt19937 random(25);
+    lettering::TCodeIndex index;
+    std::map<int32_t, int> model;
+    const auto agree = [&](const lettering::TCodeIndex& copy) {
+        for (int32_t code : codes) {
+            const auto it = model.find(code);
+            ASSERT_EQ(copy.Find(code), it == model.end() ? -1 : it->second) << code;
+        }
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const int32_t code = codes[random() % std::size(codes)];
+        const int slot = static_cast<int>(random() % 1000);
+        switch (random() % 8) {
+            case 0:
+                index.Erase(code);
+                model.erase(code);
+                break;
+            case 1:
+                index.Add(code, slot);
+                model.emplace(code, slot);
+                break;
+            case 2:
+                if (random() % 50 == 0) {
+                    index.Clear();
+                    model.clear();
+                }
+                break;
+            default:
+                index.Set(code, slot);
+                model[code] = slot;
+                break;
+        }
+        agree(index);
+    }
+    const lettering::TCodeIndex copy = index;
+    index.Clear();
+    agree(copy);
+    EXPECT_EQ(index.Find(0), -1);
+    EXPECT_EQ(index.Find(65536), -1);
 }

@@ -76,6 +76,46 @@ std::vector<fixtures::TestGlyph> RandomFont(std::mt19937& rng, int height,
     return font;
 }
 
+// Rule flags, springs, directions and the opacity character "%" as the bits of rules say.
+void SetRandomRules(TBldEngine& e, unsigned rules, int height) {
+    e.UniversalSmushV = rules & 1u;
+    e.SupersmushV = rules & 2u;
+    e.MiddleLowV = rules & 4u;
+    e.UniversalSmushH = rules & 8u;
+    e.HardblankH = rules & 16u;
+    e.Fitting = rules & 32u;
+    e.Kerning = (rules & 192u) == 192u;
+    e.FullWidth = (rules & 768u) == 768u;
+    e.HorizontalSpring = static_cast<int8_t>(static_cast<int>(rules >> 10) % 4 - 1);
+    e.VerticalSpring = static_cast<int8_t>(static_cast<int>(rules >> 12) % (height + 4) - height);
+    e.MarkInsertedLines = rules & (1u << 16);
+    e.SetTextReverse(rules & (1u << 17));
+    e.FFontValues.PrintDirection = (rules >> 18) & 1;
+    e.FFontValues.CharOpacity = U'%';
+}
+
+// Lines of the codes A to F of RandomFont, and z, which it lacks.
+TTextUnicode RandomCodes(std::mt19937& rng) {
+    TTextUnicode codes;
+    for (size_t n = 1 + rng() % 60; n > 0; --n) {
+        const unsigned pick = rng() % 10;
+        codes.push_back(pick < 3 ? 13 : pick == 9 ? 'z' : 'A' + static_cast<int>(pick % 6));
+    }
+    return codes;
+}
+
+// The codes lettered into one text and streamed both give the expected rows.
+void ExpectWholeAndStreamed(const TBldEngine& e, const TTextUnicode& codes,
+                            const std::string& expected) {
+    Text whole;
+    ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
+    EXPECT_EQ(U8(whole), expected);
+    CollectRows streamed;
+    lettering::TCodeArraySource source(codes);
+    ASSERT_EQ(e.StreamCodes(source, streamed), TRunStatus::Done);
+    EXPECT_EQ(streamed.text, expected);
+}
+
 }  // namespace
 
 TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
@@ -89,27 +129,8 @@ TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
             e, height, RandomFont(rng, height, extras[seed % extras.size()], seed % 2 == 1));
         for (int run = 0; run < 15; ++run) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " run " + std::to_string(run));
-            const unsigned rules = rng();
-            e.UniversalSmushV = rules & 1u;
-            e.SupersmushV = rules & 2u;
-            e.MiddleLowV = rules & 4u;
-            e.UniversalSmushH = rules & 8u;
-            e.HardblankH = rules & 16u;
-            e.Fitting = rules & 32u;
-            e.Kerning = (rules & 192u) == 192u;
-            e.FullWidth = (rules & 768u) == 768u;
-            e.HorizontalSpring = static_cast<int8_t>(static_cast<int>(rules >> 10) % 4 - 1);
-            e.VerticalSpring =
-                static_cast<int8_t>(static_cast<int>(rules >> 12) % (height + 4) - height);
-            e.MarkInsertedLines = rules & (1u << 16);
-            e.SetTextReverse(rules & (1u << 17));
-            e.FFontValues.PrintDirection = (rules >> 18) & 1;
-            e.FFontValues.CharOpacity = U'%';
-            TTextUnicode codes;
-            for (size_t n = 1 + rng() % 60; n > 0; --n) {
-                const unsigned pick = rng() % 10;
-                codes.push_back(pick < 3 ? 13 : pick == 9 ? 'z' : 'A' + static_cast<int>(pick % 6));
-            }
+            SetRandomRules(e, rng(), height);
+            const TTextUnicode codes = RandomCodes(rng);
             Text whole;
             const TRunStatus status = e.LetterCodesTo(codes, whole);
             ASSERT_EQ(U8(whole), U8(e.LetterCodes(codes, false)));
@@ -224,13 +245,7 @@ TEST(LetteringRun, KeptLinesKeepEveryCode) {
             for (const auto& row : rows)
                 expected +=
                     row + std::string(std::min<size_t>(2 * length - row.size(), 255), ' ') + "\r\n";
-            Text whole;
-            ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
-            EXPECT_EQ(U8(whole), expected);
-            CollectRows streamed;
-            lettering::TCodeArraySource source(codes);
-            ASSERT_EQ(e.StreamCodes(source, streamed), TRunStatus::Done);
-            EXPECT_EQ(streamed.text, expected);
+            ExpectWholeAndStreamed(e, codes, expected);
         }
     }
 }
@@ -495,4 +510,97 @@ TEST(LetteringRun, LongTextsOnTwoThreads) {
     const int count = e.CharCount();
     for (int i = 0; i < count; ++i) e.RemoveCharacterAt(0);
     EXPECT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::NoFallbackCharacter);
+}
+
+TEST(LetteringRun, HardblanksAndOpacityTurnToBlanksAlongWholeRows) {
+    // Rows of every length around the sixteen cells turned at a time, with hardblanks and
+    // opacity characters at every place, in cells of one byte (ASCII and not) and of four.
+    for (const std::string cell : {"o", "\u00e9", "\u2588"}) {
+        TBldEngine e;
+        const std::vector<fixtures::TestGlyph> glyphs = {{'A', {"x$" + cell, "%" + cell + "$"}},
+                                                         {'B', {cell + "$%", "y%%"}}};
+        fixtures::LoadTestFont(e, 2, glyphs);
+        e.FullWidth = true;
+        e.FFontValues.CharOpacity = U'%';
+        for (const size_t count : {1, 5, 6, 7, 8, 11, 15, 16, 17, 31, 33, 64, 65}) {
+            SCOPED_TRACE(cell + " " + std::to_string(count));
+            TTextUnicode codes;
+            std::string rows[2];
+            for (size_t n = 0; n < count; ++n) {
+                const auto& glyph = glyphs[(n * 7 / 3) % 2];
+                codes.push_back(glyph.code);
+                for (int r = 0; r < 2; ++r) rows[r] += glyph.rows[r];
+            }
+            std::string expected;
+            for (std::string& row : rows) {
+                std::replace(row.begin(), row.end(), '$', ' ');
+                std::replace(row.begin(), row.end(), '%', ' ');
+                expected += row + "\r\n";
+            }
+            // The rows are as long: no padding.
+            ExpectWholeAndStreamed(e, codes, expected);
+        }
+    }
+}
+
+TEST(LetteringRun, LinesThatCannotWidenTheTextPadAsTheWholeResult) {
+    // A streamed run does not measure a line whose glyphs side by side, springs between, are no
+    // wider than the widest line so far. Lines as wide as that bound, or one column wider, and
+    // the widest line last, in every way characters join.
+    TBldEngine e;
+    fixtures::LoadTestFont(e, 2, {{'A', {"aa", "aa"}}, {'B', {" bbb", "b   "}}, {'C', {"c", "cc"}}});
+    const std::vector<std::string> texts = {"AA\nA\nAAA\nAA\nAAAA", "B\nBB\nCCC\nBBC\nCCCC\nBBBB",
+                                            "C\nA\nCC\nAC\nBCB"};
+    for (const int spring : {-1, 0, 1, 2, 20, 21}) {
+        for (const bool kerning : {false, true}) {
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(std::to_string(spring) + (kerning ? " kerning " : " ") + text);
+                e.HorizontalSpring = static_cast<int8_t>(spring);
+                e.Kerning = kerning;
+                e.UniversalSmushH = true;
+                TTextUnicode codes;
+                for (char c : text) codes.push_back(c == '\n' ? 13 : c);
+                Text whole;
+                ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
+                ExpectWholeAndStreamed(e, codes, U8(whole));
+            }
+        }
+    }
+}
+
+TEST(LetteringRun, FewCharactersBeyondAsciiLetterAsMany) {
+    // A font drawn with a few characters beyond ASCII is laid out in codes of the run's own; the
+    // same font with one more character drawn in 32 others beyond ASCII (in one byte each, or
+    // not) is laid out as it is. Both letter alike, in every way characters join.
+    const auto thirtyTwo = [](char32_t from) {
+        Text row;
+        for (char32_t c = from; c < from + 32; ++c) row += c;
+        return U8(row);
+    };
+    const std::vector<std::string> many = {thirtyTwo(0xC0), thirtyTwo(0x100)};
+    for (unsigned seed = 0; seed < 120; ++seed) {
+        std::mt19937 rng(seed);
+        const int height = 2 + static_cast<int>(rng() % 8);
+        auto glyphs = RandomFont(rng, height, U"\u2588\u2550\u00a8\u00e9", seed % 2 == 1);
+        TBldEngine few, all;
+        fixtures::LoadTestFont(few, height, glyphs);
+        glyphs.push_back({'~', std::vector<std::string>(height, many[seed % 2])});
+        fixtures::LoadTestFont(all, height, glyphs);
+        for (int run = 0; run < 6; ++run) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " run " + std::to_string(run));
+            const unsigned rules = rng();
+            SetRandomRules(few, rules, height);
+            SetRandomRules(all, rules, height);
+            const TTextUnicode codes = RandomCodes(rng);
+            Text expected;
+            const TRunStatus status = all.LetterCodesTo(codes, expected);
+            Text whole;
+            ASSERT_EQ(few.LetterCodesTo(codes, whole), status);
+            ASSERT_EQ(U8(whole), U8(expected));
+            CollectRows rows, expectedRows;
+            lettering::TCodeArraySource source(codes), again(codes);
+            ASSERT_EQ(few.StreamCodes(source, rows, 2), all.StreamCodes(again, expectedRows, 2));
+            ASSERT_EQ(rows.text, expectedRows.text);
+        }
+    }
 }

@@ -1,6 +1,8 @@
 // Text encodings: Windows-1252 byte round trip, UTF-8 validity, how font bytes are decoded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fixtures.h"
 #include "Text.h"
 
@@ -87,10 +89,26 @@ TEST(Text, DecodeFontBytesChoosesTheEncoding) {
         {"tlf2a with a stray byte", "tlf2a \xC4", U"tlf2a \u00C4"},
         {"NUL ends the text", std::string("ab\0cd", 5), U"ab"},
         {"invalid utf-8 after a valid sequence", "\xC3\x84\xE9", U"\u00C3\u201E\u00E9"},
+        // Past the first eight bytes, which are read eight at a time while they are ASCII.
+        {"ascii, then utf-8", "flf2a$ 1 1 10 \xC3\x84x", U"flf2a$ 1 1 10 \u00C4x"},
+        {"ascii, then a cp1252 byte", "flf2a$ 1 1 10 0\x80", U"flf2a$ 1 1 10 0\u20AC"},
+        {"utf-8, then a cp1252 byte far on", "\xC3\x84 0123456789abcdef\xC4",
+         U"\u00C3\u201E 0123456789abcdef\u00C4"},
+        {"a sequence cut at the end", "0123456789\xE2\x82", U"0123456789\u00E2\u201A"},
+        {"tlf2a, a stray byte far on", "tlf2a 0123456789\xC4\xE2\x82\xAC",
+         U"tlf2a 0123456789\u00C4\u20AC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(lettering::DecodeFontBytes(c.bytes), c.expected);
+        bool utf8 = false;
+        EXPECT_EQ(lettering::DecodeFontBytes(c.bytes, &utf8), c.expected);
+        // UTF-8 exactly when the text reads back to the file's bytes as UTF-8 with a character
+        // beyond ASCII, or the signature asks for it.
+        const bool multiByte = std::any_of(c.expected.begin(), c.expected.end(),
+                                           [](char32_t ch) { return ch >= 0x80; });
+        const bool asUtf8 =
+            lettering::EncodeUtf8(c.expected) == c.bytes.substr(0, c.bytes.find('\0'));
+        EXPECT_EQ(utf8, c.bytes.starts_with("tlf2a") || (asUtf8 && multiByte));
     }
 }
 

@@ -16,8 +16,12 @@ namespace {
 // Codes of untagged FIGfont characters after 32..126, in the file order Ä Ö Ü ä ö ü ß.
 constexpr int32_t kGermanCodes[] = {196, 214, 220, 228, 246, 252, 223};
 
+// The 95 ASCII characters and the seven German ones, which figlet reads without looking for code
+// tags.
+constexpr int kRequiredCount = 95 + 7;
+
 int32_t UntaggedCode(int position) {
-    if (position >= 95 && position <= 101) return kGermanCodes[position - 95];
+    if (position >= 95 && position < kRequiredCount) return kGermanCodes[position - 95];
     return 32 + position;
 }
 
@@ -107,6 +111,7 @@ void TBldEngine::SetLoadFailure(TLoadFailure code) {
 
 bool TBldEngine::LoadFontFile(const std::string& fileName) {
     ClearCharacters();
+    FReadHardblank.reset();
     bool ok = false;
     SetLoadFailure(TooLarge(fileName) ? TLoadFailure::TooLarge : TLoadFailure::Unreadable);
     try {
@@ -153,6 +158,7 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
             UniversalSmushH = true;
             UniversalSmushV = true;
             FFontValues.FontName = DecodeUtf8(FileBaseName(fileName));
+            FReadHardblank = FFontValues.Hardblank;
         }
     } catch (const std::bad_alloc&) {
         ok = false;
@@ -255,6 +261,10 @@ bool TBldEngine::ReadFontCharactersFig(const std::vector<Text>& lines) {
     if (i >= lines.size() || lines[i].empty()) return false;
     const char32_t mark = lines[i].back();
     FFontValues.CharDelimiter = Text(1, mark);
+    // A file that holds the rows of all the required characters has them first, untagged, and a
+    // row of digits among them ("96", the glyph "9" with its own end mark) is a row, as figlet
+    // reads it. Only a shorter font may give code tags before them.
+    const bool requiredFirst = lines.size() - i >= kRequiredCount * height;
     int untagged = 0;
     do {
         const Text& line = lines[i];
@@ -263,7 +273,9 @@ bool TBldEngine::ReadFontCharactersFig(const std::vector<Text>& lines) {
             continue;
         }
         int32_t code;
-        if (const TFigCodeTag tag = FigCodeTag(line, mark); tag.IsTag) {
+        const TFigCodeTag tag =
+            requiredFirst && untagged < kRequiredCount ? TFigCodeTag{} : FigCodeTag(line, mark);
+        if (tag.IsTag) {
             if (!tag.Code) return false;
             code = *tag.Code;
             ++i;

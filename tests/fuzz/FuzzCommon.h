@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "BldEngine.h"
+#include "EngineError.h"
 #include "Text.h"
 
 namespace fuzz {
@@ -55,7 +56,9 @@ inline std::string OwnFont() {
         const int width = 1 + code % 4;
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < width; ++c)
-                rows += code == ' ' ? '$' : kInk[static_cast<size_t>(code * 7 + r * 5 + c * 3) % kInk.size()];
+                rows += code == ' '
+                            ? '$'
+                            : kInk[static_cast<size_t>(code * 7 + r * 5 + c * 3) % kInk.size()];
             rows += r < 2 ? "@\n" : "@@\n";
         }
         return rows;
@@ -66,6 +69,32 @@ inline std::string OwnFont() {
     font += "0\n" + glyph('?');
     font += "9731\n\u2603\u2588@\n\u2588\u2603@\n \u2588@@\n";
     return font;
+}
+
+// A font's lettering of a text that holds characters every rule joins, the German ones, one past
+// Latin-1 and two lines.
+inline lettering::Text Lettered(lettering::TBldEngine& engine) {
+    engine.SetColorizeText(false);
+    return engine.LetterText(
+        U"Hello, World! {[(<_|/\\>)]} \u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df 0123\r\n"
+        U"~`'\"#$%&*+-=?@^ \u2603",
+        false);
+}
+
+// Saves the font with a writer; when the writer takes it, the file must load and letter as the
+// font did. A value the format cannot hold is refused with a message, which is no finding.
+template <class Save>
+void SavedLettersTheSame(lettering::TBldEngine& font, const lettering::Text& lettered,
+                         std::string_view name, Save save) {
+    const std::string path = FilePath(name);
+    try {
+        save(font, path);
+    } catch (const lettering::TEngineError&) {
+        return;
+    }
+    lettering::TBldEngine back;
+    Check(back.LoadFontFile(path), "a saved font does not load");
+    Check(Lettered(back) == lettered, "a saved font letters differently");
 }
 
 // The engine with the harness's own font loaded.

@@ -70,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.Letterize = flags & 4u;
     const bool colorizeHtml = flags & 8u;
     lettering::THtmlPage page;
-    for (Text* value : {&page.Width, &page.BorderWidth, &page.BorderStyle, &page.FontFamily,
-                        &page.FontSize, &page.BorderColor, &page.BackgroundColor, &page.PaddingTop,
-                        &page.PaddingBottom, &page.Align, &page.TextAlign, &page.MarqueeBehavior,
-                        &page.MarqueeDirection, &page.MarqueeScrollAmount,
-                        &page.MarqueeScrollDelay, &page.MarqueeHeight})
+    for (Text* value :
+         {&page.Width, &page.BorderWidth, &page.BorderStyle, &page.FontFamily, &page.FontSize,
+          &page.BorderColor, &page.BackgroundColor, &page.PaddingTop, &page.PaddingBottom,
+          &page.Align, &page.TextAlign, &page.MarqueeBehavior, &page.MarqueeDirection,
+          &page.MarqueeScrollAmount, &page.MarqueeScrollDelay, &page.MarqueeHeight})
         *value = Value(in);
     page.Bold = flags & 16u;
     page.Framed = flags & 32u;
@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Text text = lettering::DecodeUtf8(in.Rest());
     if (flags & 128u) text = fuzz::OwnFontEngine().LetterText(text, false);
     // The colours are text: NUL and the like are not checked here.
-    const bool colours =
-        lettering::IsHtmlColor(settings.ColorHtmlBegin) && lettering::IsHtmlColor(settings.ColorHtmlEnd);
+    const bool colours = lettering::IsHtmlColor(settings.ColorHtmlBegin) &&
+                         lettering::IsHtmlColor(settings.ColorHtmlEnd);
 
     lettering::TGradient gradient;
     if (colours) {
@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& line : coloured) {
             size_t next = 0;
             for (const auto& run : line.Runs) {
-                fuzz::Check(run.Start == next && run.Length > 0, "the runs do not follow each other");
+                fuzz::Check(run.Start == next && run.Length > 0,
+                            "the runs do not follow each other");
                 next += run.Length;
             }
             fuzz::Check(next == line.Line.size(), "the runs do not cover the line");

@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e.HorizontalSpring = static_cast<int8_t>(in.Next());
     e.VerticalSpring = static_cast<int8_t>(in.Next());
     const unsigned flags = in.Next() | in.Next() << 8;
-    bool* rules[] = {&e.UniversalSmushH, &e.HardblankH, &e.EqualH,     &e.LowlineH,
-                     &e.HierarchyH,      &e.PairH,      &e.BigXH,      &e.FullWidth,
-                     &e.Kerning,         &e.UniversalSmushV, &e.EqualV, &e.LowlineV,
-                     &e.HierarchyV,      &e.MiddleLowV, &e.SupersmushV, &e.Fitting};
+    bool* rules[] = {&e.UniversalSmushH, &e.HardblankH,      &e.EqualH,      &e.LowlineH,
+                     &e.HierarchyH,      &e.PairH,           &e.BigXH,       &e.FullWidth,
+                     &e.Kerning,         &e.UniversalSmushV, &e.EqualV,      &e.LowlineV,
+                     &e.HierarchyV,      &e.MiddleLowV,      &e.SupersmushV, &e.Fitting};
     for (unsigned bit = 0; bit < 16; ++bit) *rules[bit] = flags & (1u << bit);
     const uint8_t more = in.Next();
     e.MarkInsertedLines = more & 1u;

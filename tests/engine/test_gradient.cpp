@@ -150,8 +150,9 @@ TEST(Gradient, EndsAndMiddleAreExactAtEveryWidth) {
             mirror.GradientMirror(T(begin), T(end), count);
             EXPECT_EQ(U8(mirror.GradientColors()[0]), begin);
             EXPECT_EQ(U8(mirror.GradientColors()[static_cast<size_t>(count - 1)]), begin);
-            if (count > 2)
+            if (count > 2) {
                 EXPECT_EQ(U8(mirror.GradientColors()[static_cast<size_t>((count - 1) / 2)]), end);
+            }
         }
     }
 }

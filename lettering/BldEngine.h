@@ -183,8 +183,9 @@ public:
     // in their fixed order (one the font lacks drawn as slot 0, the fallback the lettering uses),
     // then the others with code tags. The signature "tlf2a" and UTF-8 for a file name ending in
     // ".tlf", as figlet asks; otherwise "flf2a", in UTF-8 when the font was read as UTF-8 or holds
-    // a character Windows-1252 lacks, in Windows-1252 otherwise. Raises TEngineError when the file cannot be written or a value would
-    // not read back; on failure any existing file is as before. Sets FileExt to ".flf".
+    // a character Windows-1252 lacks, in Windows-1252 otherwise. Raises TEngineError when the
+    // file cannot be written or a value would not read back; on failure any existing file is as
+    // before. Sets FileExt to ".flf".
     void SaveFontAsFlf(const std::string& fileName);
 
     // Lets the window system run during long operations (once per character or line).

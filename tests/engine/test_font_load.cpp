@@ -168,8 +168,8 @@ TEST(FontLoad, RowsAmongTheRequiredCharactersAreNeverCodeTags) {
         SCOPED_TRACE(c.row);
         TempDir dir;
         auto glyphs = RequiredGlyphs(1);
-        const auto german = std::find(std::begin(kRequiredFileOrder), std::end(kRequiredFileOrder),
-                                      c.code);
+        const auto german =
+            std::find(std::begin(kRequiredFileOrder), std::end(kRequiredFileOrder), c.code);
         const size_t position = c.code < 127
                                     ? static_cast<size_t>(c.code - 32)
                                     : static_cast<size_t>(95 + (german - kRequiredFileOrder));

@@ -805,10 +805,10 @@ TEST(XmlFont, ShortLastCharacterKeepsItsDrawingWhateverItsMarks) {
         TempDir dir;
         std::vector<std::string> chars = {"UDC32", "$#", "$#", "$##", "UDC65"};
         chars.insert(chars.end(), rows.begin(), rows.end());
-        fixtures::WriteBytes(dir.File("short.xml"),
-                             HandXml(WithElement(WithElement(HandInfo(), "font-height", "3"),
-                                                 "char-delimiter", "@"),
-                                     chars));
+        fixtures::WriteBytes(
+            dir.File("short.xml"),
+            HandXml(WithElement(WithElement(HandInfo(), "font-height", "3"), "char-delimiter", "@"),
+                    chars));
         auto font = LoadedEngine(dir.File("short.xml"));
         font->SetColorizeText(false);
         const Text lettered = font->LetterText(U"A A", false);

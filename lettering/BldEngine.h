@@ -181,10 +181,11 @@ public:
     // ---- FIGfont writer ----
     // Writes the store as a FIGfont that figlet and our reader read back: the required characters
     // in their fixed order (one the font lacks drawn as slot 0, the fallback the lettering uses),
-    // then the others with code tags. UTF-8 when the
-    // font was read as UTF-8, has the signature "tlf2a" or holds a character Windows-1252 lacks;
-    // Windows-1252 otherwise. Raises TEngineError when the file cannot be written or a value would
-    // not read back; on failure any existing file is as before. Sets FileExt to ".flf".
+    // then the others with code tags. The signature "tlf2a" and UTF-8 for a file name ending in
+    // ".tlf", as figlet asks; otherwise "flf2a", in UTF-8 when the font was read as UTF-8 or holds
+    // a character Windows-1252 lacks, in Windows-1252 otherwise. Raises TEngineError when the
+    // file cannot be written or a value would not read back; on failure any existing file is as
+    // before. Sets FileExt to ".flf".
     void SaveFontAsFlf(const std::string& fileName);
 
     // Lets the window system run during long operations (once per character or line).
@@ -306,6 +307,9 @@ private:
     bool FFontLoaded = false;
     // Whether the loaded font's file was read as UTF-8; the FIGfont writer keeps that encoding.
     bool FReadAsUtf8 = false;
+    // The hardblank the loaded font's file declared: the FIGfont writer writes it back as it was,
+    // even a control character (npm figlet's "Pyramid" has the byte 0x81).
+    std::optional<char32_t> FReadHardblank;
     int FReadIndex = 0;
     int FReadCodeZeroIndex = 0;
     int FReadRowCount = 0;

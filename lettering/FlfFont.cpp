@@ -80,51 +80,19 @@ struct TWrittenCharacter {
     }
 };
 
-// A problem with the end marks given, or nothing. Our reader takes the first row's end mark as the
-// font's, and an untagged character whose first row would read as a code tag shifts every
-// character after it.
-std::optional<std::string> CheckMarks(const std::vector<TWrittenCharacter>& characters) {
-    const char32_t fontMark = characters.front().Mark;
-    for (const auto& c : characters) {
-        if (c.Tagged) continue;
-        if (FigCodeTag(c.Line(0), fontMark).IsTag) {
-            std::string problem = "the first row of ";
-            problem += CharacterName(c.Code);
-            return problem + " reads as a code tag";
-        }
-    }
-    return std::nullopt;
-}
-
-// Gives every character an end mark that none of its rows ends with: the first fitting candidate
-// of each character, or else one candidate that fits every character. On failure the reason.
+// Gives every character the first candidate that none of its rows ends with; on failure the
+// reason. A first row that looks like a code tag needs no care: the required characters, the
+// only untagged ones, are read without looking for code tags.
 std::optional<std::string> ChooseMarks(std::vector<TWrittenCharacter>& characters,
                                        const Text& candidates) {
-    std::optional<std::string> problem;
     for (auto& c : characters) {
         const auto fits = std::find_if(candidates.begin(), candidates.end(),
                                        [&c](char32_t mark) { return !c.EndsARow(mark); });
-        if (fits == candidates.end()) {
-            problem = CharacterName(c.Code) + " has rows ending in every possible end mark";
-            break;
-        }
+        if (fits == candidates.end())
+            return CharacterName(c.Code) + " has rows ending in every possible end mark";
         c.Mark = *fits;
     }
-    if (!problem) {
-        problem = CheckMarks(characters);
-        if (!problem) return std::nullopt;
-    }
-
-    // One mark for the whole font: every row then holds the font's end mark, and no first row
-    // that starts with a number reads as a code tag.
-    for (char32_t mark : candidates) {
-        if (std::any_of(characters.begin(), characters.end(),
-                        [mark](const TWrittenCharacter& c) { return c.EndsARow(mark); }))
-            continue;
-        for (auto& c : characters) c.Mark = mark;
-        return CheckMarks(characters);
-    }
-    return problem;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -134,7 +102,9 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
     const size_t height = v.Height;
     if (height == 0) Refuse("the font", "has a height of 0");
     if (v.Hardblank == U' ') Refuse("the hardblank", "is a blank");
-    if (IsControl(v.Hardblank))
+    // A control character is refused unless the font was read with it, which then goes back as
+    // the byte it was read from.
+    if (IsControl(v.Hardblank) && v.Hardblank != FReadHardblank)
         Refuse("the hardblank",
                "is a control character (code " + std::to_string(v.Hardblank) + ")");
     if (FComments.size() > 65535) Refuse("the font", "has more than 65535 comment lines");
@@ -206,7 +176,9 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
         }
     }
 
-    const bool toilet = v.Signature == U"tlf2a";
+    // figlet takes the signature "tlf2a" (and UTF-8) from a file named ".tlf" only, and only
+    // "flf2a" from any other.
+    const bool toilet = fileName.ends_with(".tlf");
     const auto tagged = std::count_if(characters.begin(), characters.end(),
                                       [](const TWrittenCharacter& c) { return c.Tagged; });
     auto number = [](int64_t value) {

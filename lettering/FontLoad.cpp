@@ -16,8 +16,12 @@ namespace {
 // Codes of untagged FIGfont characters after 32..126, in the file order Ä Ö Ü ä ö ü ß.
 constexpr int32_t kGermanCodes[] = {196, 214, 220, 228, 246, 252, 223};
 
+// The 95 ASCII characters and the seven German ones, which figlet reads without looking for code
+// tags.
+constexpr int kRequiredCount = 95 + 7;
+
 int32_t UntaggedCode(int position) {
-    if (position >= 95 && position <= 101) return kGermanCodes[position - 95];
+    if (position >= 95 && position < kRequiredCount) return kGermanCodes[position - 95];
     return 32 + position;
 }
 
@@ -57,21 +61,23 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
 class TTextLines {
 public:
     explicit TTextLines(std::u32string_view text) : FText(text) {}
-    // At least count more lines (count 1 or 2).
+    // At least count more lines; only the last one's start is looked for, so a count of 1 or 2
+    // costs one line's walk at most.
     bool Has(size_t count) const {
-        if (FAt >= FText.size()) return false;
-        return count < 2 || AfterBreak(EndOfLine()) < FText.size();
+        size_t at = FAt;
+        for (size_t n = 1; n < count && at < FText.size(); ++n) at = AfterBreak(EndOfLine(at));
+        return count == 0 || at < FText.size();
     }
     std::u32string_view Next() {
-        const size_t end = EndOfLine();
+        const size_t end = EndOfLine(FAt);
         const std::u32string_view line = FText.substr(FAt, end - FAt);
         FAt = AfterBreak(end);
         return line;
     }
 
 private:
-    size_t EndOfLine() const {
-        const char32_t* p = FText.data() + FAt;
+    size_t EndOfLine(size_t from) const {
+        const char32_t* p = FText.data() + from;
         const char32_t* end = FText.data() + FText.size();
         while (p != end && *p != U'\n' && *p != U'\r') ++p;
         return static_cast<size_t>(p - FText.data());
@@ -125,6 +131,7 @@ void TBldEngine::SetLoadFailure(TLoadFailure code) {
 
 bool TBldEngine::LoadFontFile(const std::string& fileName) {
     ClearCharacters();
+    FReadHardblank.reset();
     bool ok = false;
     SetLoadFailure(TooLarge(fileName) ? TLoadFailure::TooLarge : TLoadFailure::Unreadable);
     try {
@@ -178,6 +185,7 @@ bool TBldEngine::LoadFontFile(const std::string& fileName) {
             UniversalSmushH = true;
             UniversalSmushV = true;
             FFontValues.FontName = DecodeUtf8(FileBaseName(fileName));
+            FReadHardblank = FFontValues.Hardblank;
         }
     } catch (const std::bad_alloc&) {
         ok = false;
@@ -312,11 +320,17 @@ bool TBldEngine::ReadFigCharacters(Lines& lines) {
     if (line.empty()) return false;
     const char32_t mark = line.back();
     FFontValues.CharDelimiter = Text(1, mark);
+    // A file that holds the rows of all the required characters has them first, untagged, and a
+    // row of digits among them ("96", the glyph "9" with its own end mark) is a row, as figlet
+    // reads it. Only a shorter font may give code tags before them.
+    const bool requiredFirst = lines.Has(kRequiredCount * height - 1);
     int untagged = 0;
     for (;;) {
         if (!line.empty()) {
             int32_t code;
-            const TFigCodeTag tag = FigCodeTag(line, mark);
+            const TFigCodeTag tag = requiredFirst && untagged < kRequiredCount
+                                        ? TFigCodeTag{}
+                                        : FigCodeTag(line, mark);
             if (tag.IsTag) {
                 if (!tag.Code) return false;
                 code = *tag.Code;

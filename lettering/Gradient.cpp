@@ -51,11 +51,11 @@ TRGB Channels(uint32_t rgb) {
             static_cast<uint8_t>(rgb)};
 }
 
-// begin + trunc((end - begin) / steps * i) per channel, in floating point as the steps are stated.
+// begin + (end - begin) * i / steps per channel, in whole numbers cut toward zero: entry steps is
+// then exactly the end colour, which a quotient in floating point missed by one for some widths.
 TRGB Step(TRGB begin, TRGB end, int steps, int i) {
     const auto channel = [steps, i](uint8_t b, uint8_t e) {
-        const double delta = static_cast<double>(e - b) / steps * i;
-        return static_cast<uint8_t>(b + static_cast<int>(delta));
+        return static_cast<uint8_t>(b + (e - b) * i / steps);
     };
     return {channel(begin.Red, end.Red), channel(begin.Green, end.Green),
             channel(begin.Blue, end.Blue)};
@@ -162,7 +162,9 @@ void TGradient::GradientMirror(const Text& begin, const Text& end, int count) {
     const int last = count - 1;
     int half = last / 2;
     if (half == 0) half = 1;
-    for (int i = 0; i <= half && i < TableSize; ++i) {
+    // From the middle outwards, so that the two ends keep the begin colour even where the halves
+    // overlap (two columns, where half is raised to 1).
+    for (int i = std::min(half, TableSize - 1); i >= 0; --i) {
         const TRGB color = Step(b, e, half, i);
         SetEntry(i, color);
         SetEntry(last - i, color);

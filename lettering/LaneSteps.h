@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 #include "CellRow.h"
 #include "LayoutCore.h"
@@ -29,8 +31,13 @@ inline constexpr size_t kTableSlack = 3;
 
 #if defined(__x86_64__)
 
+// The environment variable GLYFOR_ROW_BY_ROW=1 turns them off, so that the row-by-row steps can
+// be run whole on any processor (the tests run a second time so); read once.
 inline bool LaneStepsAvailable() {
-    static const bool available = __builtin_cpu_supports("avx2");
+    static const bool available = [] {
+        const char* forced = std::getenv("GLYFOR_ROW_BY_ROW");
+        return !(forced && std::string_view(forced) == "1") && __builtin_cpu_supports("avx2");
+    }();
     return available;
 }
 

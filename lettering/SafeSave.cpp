@@ -67,6 +67,17 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Gives the new file the old one's owner and group, as far as the system lets this user: the
+// superuser keeps both, another user the group when it belongs to it; the new file is otherwise
+// the user's own, as any new file is. Before the mode is set, which a change of owner may clear.
+void KeepOwner(int fd, const struct stat& old) {
+    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Neither: the file is now the user's, which saving another's file may well make it.
+    }
+}
+
 }  // namespace
 
 void SaveFileSafely(const std::string& fileName, std::string_view bytes) {
@@ -87,6 +98,7 @@ void SaveFileSafely(const std::string& fileName, std::string_view bytes) {
         errno = error;
         FailWithErrno();
     };
+    if (exists) KeepOwner(fd, old);
     if (!WriteAll(fd, bytes) || (exists && ::fchmod(fd, old.st_mode & 07777) != 0) ||
         ::fsync(fd) != 0) {
         const int error = errno;

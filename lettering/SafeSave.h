@@ -17,8 +17,10 @@ public:
 };
 
 // Replaces the file's content with the bytes, or creates the file. A symbolic link stays a link:
-// the file it leads to is replaced. An existing file keeps its permissions; a read-only one is
-// refused, as is anything that is not a plain file.
+// the file it leads to is replaced. An existing file keeps its permissions, and its owner and
+// group as far as the user may set them; a read-only one is refused, as is anything that is not a
+// plain file. The file is a new one: a hard link to the old file keeps the old content, and the
+// folder must be writable.
 void SaveFileSafely(const std::string& fileName, std::string_view bytes);
 
 }  // namespace lettering

@@ -207,13 +207,14 @@ std::vector<Text> CheckCharacter(int32_t code, const Text& text, int height) {
                    "holds a code tag after a row ending in the end mark twice");
     // A character with fewer rows than the font whose last row does not end it (an XML font's
     // last character may be one) is written with blank rows as wide as its first, as the layout
-    // draws it: the file then reads back whole.
+    // draws it: the file then reads back whole. They end in the mark the text ends with, which
+    // the lettering strips from every row; the first row's mark would change the drawing.
     if (rows.size() < static_cast<size_t>(height) && mark &&
         !EndsWithDoubleMark(rows.back(), mark)) {
         const size_t width = TBldEngine::SplitCharacterRows(text).front().size();
-        const Text blank = Text(width, U' ') + *mark;
+        const Text blank = Text(width, U' ') + text.back();
         while (rows.size() + 1 < static_cast<size_t>(height)) rows.push_back(blank);
-        rows.push_back(blank + *mark);
+        rows.push_back(blank + text.back());
     }
     return rows;
 }

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, then the engine and window tests again under ASan and
-# UBSan (built with -O1 to keep that build and run short; the benchmarks are left out).
+# UBSan (built with -O1 to keep that build and run short; the benchmarks are left out). CTest runs
+# the engine tests twice in each build, the second time with the row-by-row lettering steps forced
+# (GLYFOR_ROW_BY_ROW=1). Qt's translations are installed too, as desktops have them, so that the
+# window tests always load them when they switch languages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+glyfor_extra_packages="qt6-translations-l10n"
 . scripts/deps.sh
 jobs=$(nproc)
 

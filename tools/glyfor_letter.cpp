@@ -577,7 +577,8 @@ void PrintHelp() {
 
 bool LoadFont(TBldEngine& engine, const std::string& fileName) {
     if (engine.LoadFontFile(fileName)) return true;
-    std::fprintf(stderr, "%s: cannot load the font '%s'\n", kProgram, fileName.c_str());
+    std::fprintf(stderr, "%s: cannot load the font '%s': %s\n", kProgram, fileName.c_str(),
+                 engine.LoadFailure().c_str());
     return false;
 }
 

@@ -192,8 +192,10 @@ TEST(FlfFont, CanonicalFontsSaveByteForByte) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir dir;
-        auto font = LoadBytes(dir, "in.flf", c.bytes);
-        const std::string out = dir.File("out.flf");
+        // figlet takes "tlf2a" from a file named ".tlf" only.
+        const std::string extension = c.label == "tlf2a" ? ".tlf" : ".flf";
+        auto font = LoadBytes(dir, "in" + extension, c.bytes);
+        const std::string out = dir.File("out" + extension);
         font->SaveFontAsFlf(out);
         EXPECT_EQ(ReadBytes(out), c.bytes);
         EXPECT_EQ(font->FFontValues.FileExt, U".flf");
@@ -264,17 +266,19 @@ TEST(FlfFont, EndMarksAreChosenSoThatTheReaderGetsEveryRowBack) {
         glyphs['A' - ' '] = std::move(rows);
         return Figfont("flf2a$ 2 1 4 0 0", {}, glyphs);
     };
-    // With "@" the font's end mark, "A" would get another one; but its first row, a number,
-    // would then hold none of the font's end mark and read as a code tag. So the whole font
-    // takes one end mark that no row ends with.
+    // With "@" the font's end mark, "A" gets another one. Its first row, a number, then holds
+    // none of the font's end mark, but the required characters are read without code tags, by
+    // figlet as by our reader; nor does a first row in the form of a hexadecimal tag matter.
     auto font = LoadBytes(dir, "number.flf", fontWithA('#', {"12 #", "x@##"}));
     font->FFontValues.CharDelimiter = U"@";
+    font->SetCharacterText('B', U"0x1\nab");
     font->SaveFontAsFlf(out);
     auto back = Load(out);
     ExpectSameFont(*back, *font);
-    EXPECT_EQ(TBldEngine::SplitCharacterRows(back->GetCharacterText('A')),
-              (std::vector<Text>{U"12 ", U"x@"}));
-    EXPECT_EQ(back->FFontValues.CharDelimiter, U"#");
+    EXPECT_EQ(back->GetCharacterText('A'), U"12 #\r\nx@##");
+    EXPECT_EQ(TBldEngine::SplitCharacterRows(back->GetCharacterText('B')),
+              (std::vector<Text>{U"0x1", U"ab"}));
+    EXPECT_EQ(back->FFontValues.CharDelimiter, U"@");
 
     // Otherwise only the character that needs it gets another end mark.
     font = LoadBytes(dir, "mark.flf", fontWithA('@', {"1@#", "x@##"}));
@@ -402,8 +406,6 @@ TEST(FlfFont, ValuesThatWouldNotReadBackAreRefused) {
          "more rows than the font height 2"},
         {"row too long", [](TBldEngine& e) { e.SetCharacterText('A', Text(300, U'x')); },
          "row 1 of the character with code 65 is 301 characters long"},
-        {"first row read as a code tag", [](TBldEngine& e) { e.SetCharacterText('A', U"0x1\nab"); },
-         "the first row of the character with code 65 reads as a code tag"},
         {"no characters",
          [](TBldEngine& e) {
              for (int32_t code = 32; code <= 126; ++code) e.RemoveCharacterAt(e.IndexOfCode(code));
@@ -503,4 +505,67 @@ TEST(FlfFont, FigletLettersSavedFontsAsTheEngineDoesAtFullWidth) {
     EXPECT_EQ(WithoutBlankRowsBelow(lettered), expected);
     EXPECT_NE(expected.find("███"), std::string::npos);
     EXPECT_NE(expected.find("?"), std::string::npos);
+}
+
+// figlet reads the signature "tlf2a" only from a file named ".tlf" (in UTF-8) and "flf2a" from
+// any other: the signature written follows the file name, whatever the font was read with.
+TEST(FlfFont, SignatureFollowsTheFileName) {
+    struct Case {
+        std::string in, out;  // file names
+        std::string signature;
+        std::string row;  // the first row of the tagged character as written
+        bool figlet;      // figlet -C utf8 letters the written file as the engine does
+    };
+    const std::string tlf = CanonicalFont("tlf2a", {{"9731  U+2603"}, Glyph({"☃█", "▀☃"})});
+    const std::string latin = CanonicalFont("flf2a", {{"233  U+00E9"}, Glyph({"\xe9\xe9", "ab"})});
+    const std::vector<std::pair<Case, std::string>> cases = {
+        {{"in.tlf", "out.flf", "flf2a", "\n☃█@\n", true}, tlf},
+        {{"in.tlf", "out.tlf", "tlf2a", "\n☃█@\n", true}, tlf},
+        {{"in.flf", "out.tlf", "tlf2a", "\n\xc3\xa9\xc3\xa9@\n", true}, latin},
+        // figlet takes neither the upper-case name nor, with -C utf8, the 8-bit rows.
+        {{"in.tlf", "out.FLF", "flf2a", "\n☃█@\n", false}, tlf},
+        {{"in.flf", "out.flf", "flf2a", "\n\xe9\xe9@\n", false}, latin},
+    };
+    const auto figlet = FindFiglet();
+    for (const auto& [c, bytes] : cases) {
+        SCOPED_TRACE(c.in + " to " + c.out);
+        TempDir dir;
+        auto font = LoadBytes(dir, c.in, bytes);
+        const std::string out = dir.File(c.out);
+        font->SaveFontAsFlf(out);
+        const std::string written = ReadBytes(out);
+        EXPECT_EQ(written.substr(0, 6), c.signature + "$");
+        EXPECT_NE(written.find(c.row), std::string::npos);
+        auto back = Load(out);
+        for (int slot = 0; slot < font->CharCount(); ++slot)
+            ASSERT_EQ(back->CharTextAt(slot), font->CharTextAt(slot)) << "slot " << slot;
+        if (figlet && c.figlet) {
+            const Text text = U"AB" + Text(1, font->CharCodeAt(font->CharCount() - 1));
+            const std::string lettered =
+                RunFiglet(*figlet, dir, {"-W", "-C", "utf8", "-w", "1000", "-f", out},
+                          fixtures::U8(text) + "\n");
+            EXPECT_EQ(WithoutBlankRowsBelow(lettered), LetteredFullWidth(*font, text));
+        }
+    }
+}
+
+// A hardblank that is a control character is refused, unless the font was read with it: npm
+// figlet's "Pyramid" has the byte 0x81, which figlet reads, and it goes back as that byte.
+TEST(FlfFont, AControlHardblankTheFontWasReadWithIsWrittenBack) {
+    for (const char hardblank : {'\x81', '\x01'}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(hardblank)));
+        std::string bytes = CanonicalFont("flf2a", {{"233  U+00E9"}, Glyph({"\xe9$", "ab"})});
+        std::replace(bytes.begin(), bytes.end(), '$', hardblank);
+        TempDir dir;
+        auto font = LoadBytes(dir, "pyramid.flf", bytes);
+        ASSERT_EQ(font->FFontValues.Hardblank, static_cast<unsigned char>(hardblank));
+        const std::string out = dir.File("out.flf");
+        font->SaveFontAsFlf(out);
+        EXPECT_EQ(ReadBytes(out), bytes);
+
+        // Another control character the font was not read with is still refused.
+        font->FFontValues.Hardblank = U'\t';
+        EXPECT_THROW(font->SaveFontAsFlf(out), TEngineError);
+        EXPECT_EQ(ReadBytes(out), bytes);
+    }
 }

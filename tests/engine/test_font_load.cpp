@@ -148,6 +148,48 @@ TEST(FontLoad, CodeTagLines) {
     }
 }
 
+// figlet reads the 102 required characters without looking for code tags: a first row among them
+// that looks like one (in npm figlet's "Upside Down Text" the "6" is "96", the glyph "9" with the
+// end mark "6") is a row, and code tags count only after them.
+TEST(FontLoad, RowsAmongTheRequiredCharactersAreNeverCodeTags) {
+    struct Case {
+        int32_t code;     // the required character drawn with the row
+        std::string row;  // its only row, with its own end mark
+        Text drawn;       // the row as the lettering draws it
+    };
+    const std::vector<Case> cases = {
+        {'6', "96", U"9"},           // digits, without the font's end mark
+        {'A', "0x41@@", U"0x41"},    // hexadecimal form
+        {'B', "-0x17@@", U"-0x17"},  // negative hexadecimal form
+        {'C', "-65", U"-6"},         // negative decimal form
+        {220, "123", U"12"},         // among the German characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        TempDir dir;
+        auto glyphs = RequiredGlyphs(1);
+        const auto german =
+            std::find(std::begin(kRequiredFileOrder), std::end(kRequiredFileOrder), c.code);
+        const size_t position = c.code < 127
+                                    ? static_cast<size_t>(c.code - 32)
+                                    : static_cast<size_t>(95 + (german - kRequiredFileOrder));
+        glyphs[position] = {c.row};
+        glyphs.push_back({"300"});
+        glyphs.push_back(Glyph({"tagged"}));
+        TBldEngine engine;
+        ASSERT_TRUE(LoadBytes(engine, dir, "t.flf", Figfont("flf2a$ 1 1 10 0", {}, glyphs)));
+        ASSERT_EQ(engine.CharCount(), 103);
+        EXPECT_EQ(engine.IndexOfCode(c.code), static_cast<int>(position));
+        EXPECT_EQ(TBldEngine::SplitCharacterRows(engine.CharTextAt(static_cast<int>(position))),
+                  std::vector<Text>{c.drawn});
+        // The characters after it keep their places.
+        EXPECT_EQ(engine.IndexOfCode(223), 101);
+        EXPECT_EQ(engine.CharTextAt(101), U"g101r0@@");
+        EXPECT_EQ(engine.IndexOfCode(300), 102);
+        EXPECT_EQ(engine.GetCharacterText(300), U"tagged@@");
+    }
+}
+
 TEST(FontLoad, HeaderFields) {
     struct Case {
         std::string header;
@@ -346,10 +388,11 @@ TEST(FontLoad, MalformedFilesFailCleanly) {
     for (auto& ch : garbage) ch = static_cast<char>(random() % 255 + 1);
     auto cut = RequiredGlyphs(3);
     cut.back().pop_back();
+    // Code tags after the required characters, where they are looked for.
     auto badHex = RequiredGlyphs(1);
-    badHex.insert(badHex.begin() + 3, std::vector<std::string>{"0xZZ  BAD"});
+    badHex.insert(badHex.end(), {{"0xZZ  BAD"}, {"x@@"}});
     auto bigDecimal = RequiredGlyphs(1);
-    bigDecimal.insert(bigDecimal.begin() + 3, std::vector<std::string>{"99999999999"});
+    bigDecimal.insert(bigDecimal.end(), {{"99999999999"}, {"x@@"}});
     auto emptyAfterComments = RequiredGlyphs(1);
     emptyAfterComments.insert(emptyAfterComments.begin(), std::vector<std::string>{""});
     ASSERT_TRUE(fixtures::WriteZip(dir.File("e.zip"), {{"empty.flf", ""}}));

@@ -421,18 +421,26 @@ TEST_F(GlyforLetterTest, FontThatDoesNotLoadFailsWithExitCode1) {
     const std::string notAFont = dir_.File("notes.flf");
     WriteBytes(notAFont, "just some text\n");
     const std::string missing = dir_.File("missing.flf");
-    const std::vector<std::vector<std::string>> cases = {
-        {"-f", notAFont, "Hi"},
-        {"--info", missing},
-        {"--to-xml", notAFont, dir_.File("out.xml")},
-        {"--to-flf", notAFont, dir_.File("out.flf")},
+    const std::string damagedZip = dir_.File("damaged.flf");
+    WriteBytes(damagedZip, "PK\x03\x04 not really an archive\n");
+    const std::string flat = dir_.File("flat.flf");
+    WriteBytes(flat, "flf2a$ 0 0 2 0\n@@\n");
+    // The arguments, and the engine's reason the message ends with.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-f", notAFont, "Hi"}, "it is not a font"},
+        {{"-f", damagedZip, "Hi"}, "the zip archive is damaged"},
+        {{"--info", missing}, "the file cannot be read"},
+        {{"--info", flat}, "its height is 0"},
+        {{"--to-xml", notAFont, dir_.File("out.xml")}, "it is not a font"},
+        {{"--to-flf", notAFont, dir_.File("out.flf")}, "it is not a font"},
     };
-    for (const auto& args : cases) {
+    for (const auto& [args, reason] : cases) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         const RunResult r = Run(args);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(args[1]), std::string::npos) << r.err;
+        EXPECT_TRUE(r.err.ends_with(": " + reason + "\n")) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir_.File("out.xml")));

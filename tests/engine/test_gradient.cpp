@@ -132,6 +132,31 @@ TEST(Gradient, TablesOfTheStyles) {
     }
 }
 
+TEST(Gradient, EndsAndMiddleAreExactAtEveryWidth) {
+    // Colour pairs whose steps do not divide evenly: the default pair, a rising and a mixed one.
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"#00FFFF", "#0000FF"}, {"#000000", "#FFFFFF"}, {"#0A80F0", "#F3011C"}};
+    for (const auto& [begin, end] : pairs) {
+        for (int count = 2; count <= TGradient::MaxCount; ++count) {
+            SCOPED_TRACE(begin + " to " + end + " over " + std::to_string(count));
+            TGradient regular;
+            regular.GradientRegular(T(begin), T(end), count);
+            EXPECT_EQ(U8(regular.GradientColors()[0]), begin);
+            EXPECT_EQ(U8(regular.GradientColors()[static_cast<size_t>(count - 1)]), end);
+
+            // A mirror row starts and ends with the begin colour and reaches the end colour in
+            // the middle (two columns have no middle).
+            TGradient mirror;
+            mirror.GradientMirror(T(begin), T(end), count);
+            EXPECT_EQ(U8(mirror.GradientColors()[0]), begin);
+            EXPECT_EQ(U8(mirror.GradientColors()[static_cast<size_t>(count - 1)]), begin);
+            if (count > 2) {
+                EXPECT_EQ(U8(mirror.GradientColors()[static_cast<size_t>((count - 1) / 2)]), end);
+            }
+        }
+    }
+}
+
 TEST(Gradient, EntriesStayInsideTheTable) {
     // One column of mirror: entry 0 is the begin colour and nothing is written below it; the end
     // colour lands in entry 1, which the one column never reaches.

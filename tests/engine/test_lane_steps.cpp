@@ -2,6 +2,7 @@
 // random fonts of up to eight rows, wide and narrow, with and without the rule function's table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,8 +76,17 @@ std::vector<std::string> Cells(const std::vector<TCellRow<char8_t>>& rows) {
 
 }  // namespace
 
+// The test command runs the engine tests a second time with GLYFOR_ROW_BY_ROW=1, so that whole
+// runs take the row-by-row steps on a processor with AVX2 too.
+TEST(LaneSteps, TheEnvironmentTurnsThemOff) {
+    const char* forced = std::getenv("GLYFOR_ROW_BY_ROW");
+    if (!forced || std::string(forced) != "1") GTEST_SKIP() << "GLYFOR_ROW_BY_ROW is not 1";
+    EXPECT_FALSE(layout::LaneStepsAvailable());
+}
+
 TEST(LaneSteps, AgreeWithRowByRow) {
-    if (!layout::LaneStepsAvailable()) GTEST_SKIP() << "the processor has no AVX2";
+    // Compared directly, also in the run that turns them off for the lettering.
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor has no AVX2";
     size_t placed = 0, measured = 0, asked = 0;
     for (unsigned seed = 0; seed < 300; ++seed) {
         std::mt19937 rng(seed);

@@ -1,5 +1,7 @@
 // The checked save routine every written file goes through.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -42,6 +44,25 @@ TEST(SafeSave, CreatesAndReplacesKeepingPermissions) {
     EXPECT_EQ(fs::status(dir.File("old.txt")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"new.txt", "old.txt"}));
+}
+
+// The superuser saving over another user's file leaves it that user's, with its group and mode.
+TEST(SafeSave, KeepsTheOwnerAndGroupWhenTheUserMaySetThem) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file to another user";
+    TempDir dir;
+    const std::string file = dir.File("theirs.txt");
+    WriteBytes(file, "old");
+    const uid_t owner = 65534;  // nobody
+    const gid_t group = 65534;  // nogroup
+    ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 06640), 0);  // set-user and set-group bits, which chown clears
+    SaveFileSafely(file, "new");
+    EXPECT_EQ(ReadBytes(file), "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(after.st_gid, group);
+    EXPECT_EQ(after.st_mode & 07777, 06640u);
 }
 
 TEST(SafeSave, FailureLeavesTheOldFileAndNoTemporaryFile) {

@@ -789,3 +789,37 @@ TEST(XmlFont, ShortCharactersSaveWithBlankRows) {
     EXPECT_EQ(fixtures::ReadBytes(dir.File("twice/short.xml")),
               fixtures::ReadBytes(dir.File("once/short.xml")));
 }
+
+// The blank rows given to a short last character end in the mark its own last row ends with,
+// which is the mark the lettering strips from its rows: whatever mark its first row ends with,
+// the font reads back with the same drawing.
+TEST(XmlFont, ShortLastCharacterKeepsItsDrawingWhateverItsMarks) {
+    const std::vector<std::vector<std::string>> lastCharacters = {
+        {"ab@", "c@"},   // one mark throughout
+        {"ab@", "c#"},   // the last row ends in another mark
+        {"ab@", "c##"},  // ... twice
+        {"a@b", "c@"},   // the first row ends in a mark drawn inside it
+    };
+    for (const auto& rows : lastCharacters) {
+        SCOPED_TRACE(rows.front() + " / " + rows.back());
+        TempDir dir;
+        std::vector<std::string> chars = {"UDC32", "$#", "$#", "$##", "UDC65"};
+        chars.insert(chars.end(), rows.begin(), rows.end());
+        fixtures::WriteBytes(
+            dir.File("short.xml"),
+            HandXml(WithElement(WithElement(HandInfo(), "font-height", "3"), "char-delimiter", "@"),
+                    chars));
+        auto font = LoadedEngine(dir.File("short.xml"));
+        font->SetColorizeText(false);
+        const Text lettered = font->LetterText(U"A A", false);
+
+        std::filesystem::create_directories(dir.Path() / "saved");
+        font->SaveFontAsXml(dir.File("saved/short.xml"));
+        auto saved = LoadedEngine(dir.File("saved/short.xml"));
+        saved->SetColorizeText(false);
+        EXPECT_EQ(saved->LetterText(U"A A", false), lettered);
+        const Text first = TBldEngine::SplitCharacterRows(font->GetCharacterText('A')).front();
+        EXPECT_EQ(TBldEngine::SplitCharacterRows(saved->GetCharacterText('A')),
+                  (std::vector<Text>{first, U"c", Text(first.size(), U' ')}));
+    }
+}

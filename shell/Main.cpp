@@ -532,15 +532,32 @@ void TMain::CreateIniFile(const QString& fileName) {
 
 void TMain::OpenIniFile(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) CreateIniFile(fileName);
+    // Each line is read by the section it stands in and its key: a value of one section (an input
+    // text kept in the session, say) never sets a key of another.
+    enum class TSection { Files, Output, Session, Other } section = TSection::Files;
     for (const QString& rawLine : ReadTextFileLines(fileName)) {
         const QString line = TrimLine(rawLine);
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) {
             continue;
         }
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line == QStringLiteral("[Files]")            ? TSection::Files
+                      : line == TOutputSettings::SectionHeader ? TSection::Output
+                      : line == TSession::SectionHeader        ? TSection::Session
+                                                               : TSection::Other;
+            continue;
+        }
+        if (section == TSection::Output) {
+            FOutputSettings.ReadLine(line);
+            continue;
+        }
+        if (section == TSection::Session) {
+            FSession.ReadLine(line);
+            continue;
+        }
+        if (section != TSection::Files) continue;
         if (IsKeyLine(QStringLiteral("Language"), line)) FLanguageCode = GetLineValue(line);
-        if (line.contains(QStringLiteral("WallpaperFile"))) FWallpaperFileName = GetLineValue(line);
-        if (FOutputSettings.ReadLine(line)) continue;
-        if (FSession.ReadLine(line)) continue;
+        if (IsKeyLine(QStringLiteral("WallpaperFile"), line)) FWallpaperFileName = GetLineValue(line);
         if (IsKeyLine(QStringLiteral("Rns"), line)) {
             // Only the program writes this value; anything but a number leaves the count as it is.
             bool ok = false;

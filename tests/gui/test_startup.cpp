@@ -90,7 +90,14 @@ private slots:
                                   << "" << 3;
         QTest::newRow("key ending in WallpaperFile")
             << QByteArray("MyWallpaperFile=/x/y.jpg\r\nRns=1\r\n") << "en"
-            << "/x/y.jpg" << 2;
+            << "" << 2;
+        QTest::newRow("keys of the files section in other sections")
+            << QByteArray("[Files]\r\nWallpaperFile=/w.jpg\r\nRns=1\r\n[Session]\r\n"
+                          "InputText=WallpaperFile=/x.jpg\r\nLanguage=fr\r\n[Other]\r\nRns=9\r\n")
+            << "en" << "/w.jpg" << 2;
+        QTest::newRow("session key before any section")
+            << QByteArray("InputText=WallpaperFile=/x.jpg\r\nRns=1\r\n") << "en"
+            << "" << 2;
         QTest::newRow("equals sign in value")
             << QByteArray("WallpaperFile=/a=b.jpg\rRns=1\r") << "en"
             << "/a=b.jpg" << 2;

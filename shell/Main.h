@@ -45,7 +45,7 @@ public:
 
     TAppContext& Context() const { return FContext; }
     TFontDocument& Document() { return FDocument; }
-    lettering::TBldEngine& Engine() { return FDocument.Engine(); }
+    const lettering::TBldEngine& Engine() const { return FDocument.Engine(); }
 
     // ---- Read by the other windows and the tests ----
     const QString& AppName() const { return FAppName; }

@@ -160,7 +160,7 @@ OptionAction SetSpring(int8_t TBldEngine::*field) {
 OptionAction SetPrintDirection(uint8_t direction) {
     return [direction](std::string_view, std::string_view, LetteringRequest& request) {
         request.changes.push_back(
-            [direction](TBldEngine& engine) { engine.FFontValues.PrintDirection = direction; });
+            [direction](TBldEngine& engine) { engine.RightToLeft = direction == 1; });
     };
 }
 

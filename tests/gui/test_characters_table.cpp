@@ -459,7 +459,7 @@ void TestCharactersTable::closeResetAndReopen() {
 }
 
 void TestCharactersTable::transferAll() {
-    FDocument->Engine().SetLetterize(false);
+    FDocument->SetLetterize(false);
     Open(QString());
     QSignalSpy settings(FDocument.get(), &TFontDocument::SettingsChanged);
     QSignalSpy lettering(FDocument.get(), &TFontDocument::LetteringRequested);

@@ -40,7 +40,7 @@ private slots:
         shape.Comments = QStringList({"first comment", "second"});
         QVERIFY(f.Load(shape, QStringLiteral("shown.flf")));
         QVERIFY(f.Open());
-        QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Font Editor : shown.flf"));
+        QCOMPARE(ShownTitle(f.Editor.get()), QStringLiteral("Font Editor : shown.flf"));
         QCOMPARE(f.Editor->PCMain->tabText(0), QStringLiteral("Font : shown.flf"));
         QCOMPARE(f.Editor->StatusPanels[0]->text(), QStringLiteral("Load : 102"));
         QCOMPARE(f.Editor->SEFontHeight->value(), 4);
@@ -62,7 +62,6 @@ private slots:
         QCOMPARE(f.List()->model()->index(rowOfAUmlaut, 1).data().toString(), QString(QChar(0xC4)));
         // The space is in the grid the first time.
         QCOMPARE(f.Editor->CharCode(), 32);
-        QVERIFY(f.Editor->JustShown());
         QVERIFY(f.Editor->SelectionMode());
         // Help at its topic.
         f.Editor->MenuHelpFontEditor->trigger();
@@ -74,7 +73,7 @@ private slots:
         QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Editor->resize(860, 640);
-        QSignalSpy changed(&f.Document, &TFontDocument::CharactersChanged);
+        QSignalSpy changed(&f.Document, &TFontDocument::CharacterAdded);
         const QModelIndex before = f.List()->currentIndex();
         struct TCase {
             QString Box;
@@ -233,7 +232,7 @@ private slots:
             QCOMPARE(QString::fromStdU32String(engine.CharTextAt(slot)),
                      QStringLiteral("     @\r\n     @\r\n     @\r\n     @\r\n     @@"));
         }
-        QVERIFY(f.Editor->windowTitle().endsWith(QStringLiteral(" : New")));
+        QVERIFY(ShownTitle(f.Editor.get()).endsWith(QStringLiteral(" : New*")));
         QCOMPARE(f.Editor->PCMain->tabText(0), QStringLiteral("Font : New"));
         QCOMPARE(f.Document.EditorFileName(), QStringLiteral("Untitled"));
         QVERIFY(f.Editor->EditAuthor->text().isEmpty());
@@ -249,6 +248,17 @@ private slots:
                  QStringLiteral("Permission is hereby given to modify this font, as long as the"));
         QCOMPARE(comment[3], QStringLiteral("modifier's name is placed on a comment line."));
         QVERIFY(f.Document.IsModified());
+        // A step like any edit: undone, the font is the loaded one again, not modified.
+        QCOMPARE(f.Editor->MenuFEUndo->text(), QStringLiteral("Undo New font"));
+        f.Editor->MenuFEUndo->trigger();
+        QCOMPARE(engine.CharCount(), 103);
+        QVERIFY(engine.CharacterExists(9731));
+        QCOMPARE(f.List()->model()->rowCount(), 103);
+        QVERIFY(!f.Document.IsModified());
+        QVERIFY(!ShownTitle(f.Editor.get()).endsWith(u'*'));
+        f.Editor->MenuFERedo->trigger();
+        QCOMPARE(engine.CharCount(), 102);
+        QVERIFY(ShownTitle(f.Editor.get()).endsWith(u'*'));
     }
 
     void saveAfterNewAndAfterSaveAs() {
@@ -265,7 +275,7 @@ private slots:
         QCOMPARE(f.DialogFilters.front().front(), QStringLiteral("xml font files (*.xml)"));
         QVERIFY(QFileInfo::exists(first));
         QCOMPARE(f.Document.EditorFileName(), first);
-        QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Font Editor : made.xml"));
+        QCOMPARE(ShownTitle(f.Editor.get()), QStringLiteral("Font Editor : made.xml"));
         QVERIFY(!f.Document.IsModified());
         auto saved = Reopen(first);
         QVERIFY(saved);
@@ -334,7 +344,7 @@ private slots:
         process.start(figlet, {"-W", "-w", "1000", "-f", fileName, "AB"});
         QVERIFY(process.waitForFinished(10000));
         QString byFiglet = QString::fromUtf8(process.readAllStandardOutput());
-        lettering::TBldEngine& engine = saved->Engine();
+        lettering::TBldEngine engine = saved->Engine();
         engine.FullWidth = true;
         QString byUs = QString::fromStdU32String(engine.LetterText(U"AB", false));
         byUs.remove(u'\r');
@@ -526,7 +536,7 @@ private slots:
         f.Editor->MenuFESaveFontAs->trigger();
         QCOMPARE(f.Messages.size(), 1);
         QCOMPARE(f.Messages.front().Icon, QMessageBox::Critical);
-        QCOMPARE(f.Editor->windowTitle(), title);
+        QCOMPARE(ShownTitle(f.Editor.get()), title);
         QCOMPARE(f.Document.EditorFileName(), QStringLiteral("Untitled"));
     }
 

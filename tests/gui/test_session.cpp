@@ -125,7 +125,7 @@ void TestSession::RestartBringsBackTheSession() {
         // A font from another folder, through the open dialog.
         dialogs.Choose(elsewhere + "far.flf", 1);
         Action(window.get(), "MenuOpenFont")->trigger();
-        QCOMPARE(window->windowTitle(), "Glyfor Classic - Font : far");
+        QCOMPARE(ShownTitle(window.get()), "Glyfor Classic - Font : far");
         auto* input = Control<QPlainTextEdit>(window.get(), "MemoInput");
         input->selectAll();
         input->insertPlainText("Big\n  text ");
@@ -149,7 +149,7 @@ void TestSession::RestartBringsBackTheSession() {
 
     auto next = StartMain(home);
     QVERIFY(next);
-    QCOMPARE(next->windowTitle(), "Glyfor Classic - Font : far");
+    QCOMPARE(ShownTitle(next.get()), "Glyfor Classic - Font : far");
     QCOMPARE(Control<QPlainTextEdit>(next.get(), "MemoInput")->toPlainText(), "Big\n  text ");
     for (const QString& name : boxNames) {
         QVERIFY2(next->findChild<QCheckBox*>(name)->isChecked(), qPrintable(name));

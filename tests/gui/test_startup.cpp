@@ -198,7 +198,7 @@ private slots:
         QVERIFY(window->Engine().FontLoaded());
         QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
                  QStringLiteral("flx_standard.xml"));
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : flx_standard"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : flx_standard"));
         QCOMPARE(Control<QPlainTextEdit>(window.get(), "MemoInput")->toPlainText(),
                  QStringLiteral("Hello\nworld !"));
         QVERIFY(Control<QPlainTextEdit>(window.get(), "MemoInput")->hasFocus());
@@ -214,7 +214,7 @@ private slots:
 
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         const QString expected = QString::fromStdU32String(
-            window->Engine().LetterText(QStringLiteral("Hello\nworld !").toStdU32String(), false));
+            LetteredBy(window->Engine(), QStringLiteral("Hello\nworld !").toStdU32String()));
         QVERIFY(!expected.trimmed().isEmpty());
         QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(),
                  QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -229,7 +229,7 @@ private slots:
         auto window = StartMain(home);
         QVERIFY(window);
         QVERIFY(!window->Engine().FontLoaded());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic 1.0"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic 1.0"));
         QCOMPARE(Control<QComboBox>(window.get(), "CBFontKind")->count(), 0);
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Load a font first.")});
@@ -328,7 +328,7 @@ private slots:
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
         QVERIFY(window->Engine().FontLoaded());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : three"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : three"));
         QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
                  QStringLiteral("three.flf"));
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());

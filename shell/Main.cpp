@@ -388,6 +388,13 @@ void TMain::ConnectControls() {
         MenuFontEditor->setEnabled(Engine().FontLoaded());
     });
     connect(&FDocument, &TFontDocument::ModifiedChanged, this, &QWidget::setWindowModified);
+    // The output follows every edit of the font at once.
+    const auto follow = [this] { FollowFontEdit(); };
+    connect(&FDocument, &TFontDocument::CharacterChanged, this, follow);
+    connect(&FDocument, &TFontDocument::CharacterAdded, this, follow);
+    connect(&FDocument, &TFontDocument::CharacterRemoved, this, follow);
+    connect(&FDocument, &TFontDocument::HeaderChanged, this, follow);
+    connect(&FDocument, &TFontDocument::FontReplaced, this, follow);
 }
 
 // ---- Creation and start-up ----
@@ -956,6 +963,13 @@ void TMain::ConvertToBigText() {
                              FDocument.ContinueGradient(job->Gradient);
                              ShowLettered(std::move(document));
                          });
+}
+
+void TMain::FollowFontEdit() {
+    // Only a lettering shown is made again, and the font editor's picture is no lettering.
+    const bool picture = !FCharactersTable->isVisible() && FFontEditor->isVisible();
+    if (picture || FOutput->Output().document()->isEmpty()) return;
+    ConvertToBigText();
 }
 
 void TMain::ShowLettered(std::unique_ptr<QTextDocument> document) {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QUndoStack>
 
 #include "FontEditorFixture.h"
 #include "LanguageTexts.h"
@@ -213,6 +214,70 @@ private slots:
         f.Messages.clear();
         f.Click("ButtonInputBgnColor");
         QVERIFY(f.Messages.isEmpty());
+    }
+
+    // Adding and deleting characters, the height and the properties are steps of the font: each
+    // undone and redone exactly, whatever character the grid shows meanwhile, the list, grid and
+    // properties showing the font as each step leaves it.
+    void fontStepsUndoAndRedoExactly() {
+        TEditorFixture f;
+        TFigFontShape shape;
+        shape.Height = 3;
+        shape.Baseline = 2;
+        shape.Extra = {300};
+        QVERIFY(f.Load(shape));
+        QVERIFY(f.Open());
+        const auto sameFont = [&f](const lettering::TFontState& state) {
+            const lettering::TFontState now = f.Document.Engine().FontState();
+            return now.Values == state.Values && now.Comments == state.Comments &&
+                   now.CharTexts == state.CharTexts && now.CharCodes == state.CharCodes;
+        };
+        QUndoStack& steps = *f.Document.UndoStack();
+        std::vector<lettering::TFontState> states{f.Document.Engine().FontState()};
+        f.Editor->EditUnicode->setText(QStringLiteral("9731"));
+        f.Click("ButtonAddChar");
+        states.push_back(f.Document.Engine().FontState());
+        f.Editor->EditUnicode->setText(QStringLiteral("300"));
+        f.Click("ButtonDeleteChar");
+        states.push_back(f.Document.Engine().FontState());
+        f.Pick(65);
+        f.Editor->SEFontHeight->setValue(4);
+        f.Answers = {QMessageBox::Yes};
+        f.Click("ButtonInputBgnColor");
+        QCOMPARE(steps.undoText(), QStringLiteral("Height 4"));
+        states.push_back(f.Document.Engine().FontState());
+        // The properties go into the font when it is saved, even when the dialog is cancelled.
+        f.Editor->EditAuthor->setText(QStringLiteral("Ann"));
+        f.DialogAnswers = {TFileDialogAnswer{}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(steps.undoText(), QStringLiteral("Properties"));
+        states.push_back(f.Document.Engine().FontState());
+        QCOMPARE(steps.count(), 4);
+        f.Pick(66);
+
+        f.Editor->MenuFEUndo->trigger();
+        QVERIFY(sameFont(states[3]));
+        QVERIFY(f.Editor->EditAuthor->text().isEmpty());
+        f.Editor->MenuFEUndo->trigger();
+        QVERIFY(sameFont(states[2]));
+        QCOMPARE(f.Editor->SEFontHeight->value(), 3);
+        QCOMPARE(f.GridRows().size(), 3);
+        f.Editor->MenuFEUndo->trigger();
+        QVERIFY(sameFont(states[1]));
+        QCOMPARE(f.List()->model()->rowCount(), 104);
+        f.Editor->MenuFEUndo->trigger();
+        QVERIFY(sameFont(states[0]));
+        QCOMPARE(f.List()->model()->rowCount(), 103);
+        QVERIFY(!f.Editor->MenuFEUndo->isEnabled());
+        QVERIFY(!f.Document.IsModified());
+        for (size_t step = 1; step < states.size(); ++step) {
+            f.Editor->MenuFERedo->trigger();
+            QVERIFY(sameFont(states[step]));
+        }
+        QCOMPARE(f.List()->model()->rowCount(), 103);
+        QCOMPARE(f.Editor->SEFontHeight->value(), 4);
+        QCOMPARE(f.Editor->EditAuthor->text(), QStringLiteral("Ann"));
+        QVERIFY(f.Document.IsModified());
     }
 
     void newFont() {
@@ -536,7 +601,7 @@ private slots:
         f.Editor->MenuFESaveFontAs->trigger();
         QCOMPARE(f.Messages.size(), 1);
         QCOMPARE(f.Messages.front().Icon, QMessageBox::Critical);
-        QCOMPARE(ShownTitle(f.Editor.get()), title);
+        QCOMPARE(f.Editor->windowTitle(), title);
         QCOMPARE(f.Document.EditorFileName(), QStringLiteral("Untitled"));
     }
 

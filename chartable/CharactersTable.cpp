@@ -73,8 +73,7 @@ TCharactersTable::TCharactersTable(TAppContext& context, TFontDocument& document
     connect(&FDocument, &TFontDocument::HeaderChanged, this, &TCharactersTable::FollowFont);
     connect(&FDocument, &TFontDocument::CharacterAdded, this, &TCharactersTable::FollowFont);
     connect(&FDocument, &TFontDocument::CharacterRemoved, this, &TCharactersTable::FollowFont);
-    connect(&FDocument, &TFontDocument::CharacterChanged, this,
-            &TCharactersTable::FollowCharacter);
+    connect(&FDocument, &TFontDocument::CharacterChanged, this, &TCharactersTable::FollowCharacter);
 }
 
 // ---- Layout ----

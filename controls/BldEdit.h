@@ -1,4 +1,4 @@
-// The lettering control: a plain-text editor that shows what the font document's engine letters.
+// The lettering control: a plain-text editor that shows the lettered text.
 // Fixed-pitch font, no wrapping, both scroll bars, undo and clipboard.
 #pragma once
 

@@ -28,8 +28,12 @@ class TCharacterCommand : public QUndoCommand {
 public:
     TCharacterCommand(TFontDocument& document, int32_t code, Text before, Text after,
                       const QString& text, int stroke)
-        : QUndoCommand(text), FDocument(document), FCode(code), FBefore(std::move(before)),
-          FAfter(std::move(after)), FStroke(stroke) {}
+        : QUndoCommand(text),
+          FDocument(document),
+          FCode(code),
+          FBefore(std::move(before)),
+          FAfter(std::move(after)),
+          FStroke(stroke) {}
 
     int id() const override { return FStroke ? StrokeCommandId : -1; }
     bool mergeWith(const QUndoCommand* other) override {
@@ -56,8 +60,12 @@ public:
     TFontStateCommand(TFontDocument& document, lettering::TFontState before,
                       lettering::TFontState after, TFontDocument::TFontChange change, int32_t code,
                       const QString& text)
-        : QUndoCommand(text), FDocument(document), FBefore(std::move(before)),
-          FAfter(std::move(after)), FChange(change), FCode(code) {}
+        : QUndoCommand(text),
+          FDocument(document),
+          FBefore(std::move(before)),
+          FAfter(std::move(after)),
+          FChange(change),
+          FCode(code) {}
 
     void undo() override {
         using C = TFontDocument::TFontChange;
@@ -176,8 +184,8 @@ bool TFontDocument::EditFont(const QString& action, TFontChange change, int32_t 
                              const std::function<bool(TBldEngine&)>& edit) {
     lettering::TFontState before = FEngine.FontState();
     if (!edit(FEngine)) return false;
-    FUndoStack->push(new TFontStateCommand(*this, std::move(before), FEngine.FontState(), change,
-                                           code, action));
+    FUndoStack->push(
+        new TFontStateCommand(*this, std::move(before), FEngine.FontState(), change, code, action));
     // The step is pushed already done: the windows learn of it here.
     Announce(change, code);
     return true;

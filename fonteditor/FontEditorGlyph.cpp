@@ -589,7 +589,8 @@ void TFontEditor::ButtonEditorCutClick() {
 void TFontEditor::ButtonEditorPasteClick() {
     const Text text = QGuiApplication::clipboard()->text().toStdU32String();
     if (text.empty()) return;
-    EditCells(QStringLiteral("Paste"), [&] { FCells.Paste(text, FCellCol, FCellRow, Delimiter()); });
+    EditCells(QStringLiteral("Paste"),
+              [&] { FCells.Paste(text, FCellCol, FCellRow, Delimiter()); });
 }
 
 // ---- Palette against the delimiter, transfer ----

@@ -340,8 +340,7 @@ bool TFontEditor::SetContentFile() {
     v.ColorBegin = EditBgnColor->text().toStdU32String();
     v.ColorEnd = EditEndColor->text().toStdU32String();
     v.CharDelimiter = Text(1, FirstCharacter(EditCD));
-    OwnFontEdit([&] {
-        FDocument.SetProperties(v, MemoFontComments->toPlainText().toStdU32String());
-    });
+    OwnFontEdit(
+        [&] { FDocument.SetProperties(v, MemoFontComments->toPlainText().toStdU32String()); });
     return true;
 }

@@ -111,7 +111,7 @@ void TBldEngine::SetStoredCharacterText(int32_t code, const Text& stored) {
 }
 
 TFontState TBldEngine::FontState() const {
-    return {FFontValues,  FComments,      FCharTexts,    FCharCodes,  FCharCount,
+    return {FFontValues, FComments,    FCharTexts,    FCharCodes,  FCharCount,
             FLowestCode, FHighestCode, FMaxRowLength, FFontLoaded, FReadAsUtf8};
 }
 

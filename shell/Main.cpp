@@ -549,7 +549,7 @@ void TMain::OpenIniFile(const QString& fileName) {
             continue;
         }
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line == QStringLiteral("[Files]")            ? TSection::Files
+            section = line == QStringLiteral("[Files]")        ? TSection::Files
                       : line == TOutputSettings::SectionHeader ? TSection::Output
                       : line == TSession::SectionHeader        ? TSection::Session
                                                                : TSection::Other;
@@ -565,7 +565,8 @@ void TMain::OpenIniFile(const QString& fileName) {
         }
         if (section != TSection::Files) continue;
         if (IsKeyLine(QStringLiteral("Language"), line)) FLanguageCode = GetLineValue(line);
-        if (IsKeyLine(QStringLiteral("WallpaperFile"), line)) FWallpaperFileName = GetLineValue(line);
+        if (IsKeyLine(QStringLiteral("WallpaperFile"), line))
+            FWallpaperFileName = GetLineValue(line);
         if (IsKeyLine(QStringLiteral("Rns"), line)) {
             // Only the program writes this value; anything but a number leaves the count as it is.
             bool ok = false;
@@ -907,8 +908,7 @@ void TMain::ConvertFigFonttoBigFontClick() {
         return;
     const QString fileName = FDialogs.Answer().FileName;
     if (!FContext.ConfirmOverwrite(fileName)) return;
-    FContext.RunGuarded(
-        [this, &fileName] { FDocument.WriteFont(fileName); });
+    FContext.RunGuarded([this, &fileName] { FDocument.WriteFont(fileName); });
 }
 
 // ---- Lettering command ----

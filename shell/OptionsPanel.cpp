@@ -9,8 +9,8 @@
 #include <QSignalBlocker>
 
 #include "FontDocument.h"
-#include "RuleFlags.h"
 #include "PanelParts.h"
+#include "RuleFlags.h"
 #include "Session.h"
 #include "SpinEdit.h"
 
@@ -199,8 +199,8 @@ void TOptionsPanel::SaveSession(TSession& session) const {
 
 void TOptionsPanel::RestoreSession(const TSession& session) {
     using namespace SessionKey;
-    // The boxes are set as the user would set them, their handlers writing the engine; nothing is
-    // lettered meanwhile.
+    // The boxes are set as the user would set them, their handlers changing the document; nothing
+    // is lettered meanwhile.
     const QSignalBlocker quiet(this);
     const auto restore = [&session](const QString& key, QCheckBox* box) {
         if (const auto ticked = session.Flag(key)) box->setChecked(*ticked);
@@ -292,7 +292,8 @@ void TOptionsPanel::InitStartValues() {
 void TOptionsPanel::CBKerningClick() {
     FOptionsSettled = false;
     const bool kerning = CBKerning->isChecked();
-    ChangeSettings([kerning](lettering::TLetteringSettings& settings) { settings.Kerning = kerning; });
+    ChangeSettings(
+        [kerning](lettering::TLetteringSettings& settings) { settings.Kerning = kerning; });
     if (kerning) {
         SEHorizontalSpring->setEnabled(false);
         SetLabelColor(LabelHorizontalSpring, InactiveGrey);
@@ -312,7 +313,8 @@ void TOptionsPanel::CBKerningClick() {
 void TOptionsPanel::CBFittingClick() {
     FOptionsSettled = false;
     const bool fitting = CBFitting->isChecked();
-    ChangeSettings([fitting](lettering::TLetteringSettings& settings) { settings.Fitting = fitting; });
+    ChangeSettings(
+        [fitting](lettering::TLetteringSettings& settings) { settings.Fitting = fitting; });
     if (fitting) {
         SEVerticalSpring->SetValue(0);
         SEVerticalSpring->setEnabled(false);
@@ -344,9 +346,8 @@ void TOptionsPanel::CBSmushCompatibilityClick() {
 void TOptionsPanel::SEHorizontalSpringChange() {
     FOptionsSettled = false;
     const auto spring = static_cast<int8_t>(SEHorizontalSpring->Value());
-    ChangeSettings([spring](lettering::TLetteringSettings& settings) {
-        settings.HorizontalSpring = spring;
-    });
+    ChangeSettings(
+        [spring](lettering::TLetteringSettings& settings) { settings.HorizontalSpring = spring; });
     // Smushing deeper than one column only means something for the kerning fonts seen this run.
     const bool warning = spring < -1 && FKerningFontSeen;
     SetLabelColor(LabelHorizontalSpring, warning ? WarningRed : WindowTextColor());
@@ -358,9 +359,8 @@ void TOptionsPanel::SEHorizontalSpringChange() {
 void TOptionsPanel::SEVerticalSpringChange() {
     FOptionsSettled = false;
     const auto spring = static_cast<int8_t>(SEVerticalSpring->Value());
-    ChangeSettings([spring](lettering::TLetteringSettings& settings) {
-        settings.VerticalSpring = spring;
-    });
+    ChangeSettings(
+        [spring](lettering::TLetteringSettings& settings) { settings.VerticalSpring = spring; });
     // Overlapping lines by more than the part below the baseline eats into the letters.
     const bool warning = spring < FDocument.Engine().FFontValues.BaselineOffset;
     SetLabelColor(LabelVerticalSpring, warning ? WarningRed : WindowTextColor());
@@ -388,9 +388,8 @@ void TOptionsPanel::CBTextReverseClick() {
 
 void TOptionsPanel::CBMarkInsertedLinesClick() {
     const bool mark = CBMarkInsertedLines->isChecked();
-    ChangeSettings([mark](lettering::TLetteringSettings& settings) {
-        settings.MarkInsertedLines = mark;
-    });
+    ChangeSettings(
+        [mark](lettering::TLetteringSettings& settings) { settings.MarkInsertedLines = mark; });
     emit SettingChanged();
 }
 
@@ -431,7 +430,8 @@ void TOptionsPanel::DoAfterOpenFile() {
         settings.UniversalSmushV = true;
     });
     for (const lettering::TRuleFlag& flag : lettering::RuleFlags) {
-        if (flag.Group != lettering::TRuleGroup::None) RuleBox(flag)->setChecked(engine.*flag.Field);
+        if (flag.Group != lettering::TRuleGroup::None)
+            RuleBox(flag)->setChecked(engine.*flag.Field);
     }
     // So does the right-to-left box the direction the font selected.
     CBPrintDirection->setChecked(engine.RightToLeft);

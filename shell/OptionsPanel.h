@@ -73,7 +73,7 @@ private:
     // Changes the document's lettering settings as the panel's controls say.
     void ChangeSettings(const std::function<void(lettering::TLetteringSettings&)>& change);
     static void SetSpinWarning(TSpinEdit* spin, bool warning);
-    // The lettering switch follows the document's engine when another window turned it.
+    // The lettering switch follows the document when another window turned it.
     void FollowDocumentSettings();
 
     TFontDocument& FDocument;

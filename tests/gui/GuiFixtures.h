@@ -27,7 +27,8 @@
 #include "SpinEdit.h"
 
 // What the engine letters of a text, as the output shows it (empty when the run fails).
-inline lettering::Text LetteredBy(const lettering::TBldEngine& engine, const lettering::Text& text) {
+inline lettering::Text LetteredBy(const lettering::TBldEngine& engine,
+                                  const lettering::Text& text) {
     lettering::Text result;
     if (engine.LetterTextTo(text, result) != lettering::TRunStatus::Done) result.clear();
     return result;

@@ -25,8 +25,9 @@ void ChooseFont(TMain& window, const QString& name) {
 
 QString Lettered(TMain& window) {
     return QString::fromStdU32String(
-               LetteredBy(window.Engine(),
-                          Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String()))
+               LetteredBy(
+                   window.Engine(),
+                   Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String()))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 

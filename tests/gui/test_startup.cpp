@@ -92,9 +92,11 @@ private slots:
             << QByteArray("MyWallpaperFile=/x/y.jpg\r\nRns=1\r\n") << "en"
             << "" << 2;
         QTest::newRow("keys of the files section in other sections")
-            << QByteArray("[Files]\r\nWallpaperFile=/w.jpg\r\nRns=1\r\n[Session]\r\n"
-                          "InputText=WallpaperFile=/x.jpg\r\nLanguage=fr\r\n[Other]\r\nRns=9\r\n")
-            << "en" << "/w.jpg" << 2;
+            << QByteArray(
+                   "[Files]\r\nWallpaperFile=/w.jpg\r\nRns=1\r\n[Session]\r\n"
+                   "InputText=WallpaperFile=/x.jpg\r\nLanguage=fr\r\n[Other]\r\nRns=9\r\n")
+            << "en"
+            << "/w.jpg" << 2;
         QTest::newRow("session key before any section")
             << QByteArray("InputText=WallpaperFile=/x.jpg\r\nRns=1\r\n") << "en"
             << "" << 2;

@@ -28,10 +28,11 @@ lettering::Text MakeLettering(size_t characters) {
 void ColourAndShow(benchmark::State& state, lettering::TGradientStyle style) {
     const auto characters = static_cast<size_t>(state.range(0));
     TLetteringJob job;
-    job.Engine = std::make_shared<lettering::TBldEngine>();
-    job.Engine->SetColorizeText(true);
-    job.Engine->SetLetterize(true);
-    job.Engine->SetGradientStyle(style);
+    auto engine = std::make_shared<lettering::TBldEngine>();
+    engine->SetColorizeText(true);
+    engine->SetLetterize(true);
+    engine->SetGradientStyle(style);
+    job.Engine = engine;
     job.Source = TLetteringJob::TSource::Picture;
     job.Colour = true;
     job.Text = MakeLettering(characters);

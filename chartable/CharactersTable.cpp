@@ -70,7 +70,10 @@ TCharactersTable::TCharactersTable(TAppContext& context, TFontDocument& document
     FormCreate();
     FContext.RegisterLanguageWindow(this);
     connect(&FDocument, &TFontDocument::FontReplaced, this, &TCharactersTable::FollowFont);
-    connect(&FDocument, &TFontDocument::CharactersChanged, this, &TCharactersTable::FollowFont);
+    connect(&FDocument, &TFontDocument::HeaderChanged, this, &TCharactersTable::FollowFont);
+    connect(&FDocument, &TFontDocument::CharacterAdded, this, &TCharactersTable::FollowFont);
+    connect(&FDocument, &TFontDocument::CharacterRemoved, this, &TCharactersTable::FollowFont);
+    connect(&FDocument, &TFontDocument::CharacterChanged, this, &TCharactersTable::FollowCharacter);
 }
 
 // ---- Layout ----
@@ -308,7 +311,7 @@ QString TCharactersTable::FontFileCaption() const {
 
 void TCharactersTable::FormShow() {
     InitGridFont();
-    lettering::TBldEngine& engine = FDocument.Engine();
+    const lettering::TBldEngine& engine = FDocument.Engine();
     if (engine.FontLoaded()) {
         const QString fontFile = FontFileCaption();
         setWindowTitle(FContext.Texts.CharactersTableCaption + QStringLiteral(" : ") + fontFile);
@@ -323,7 +326,11 @@ void TCharactersTable::FormShow() {
     QString input = InputText ? InputText() : QString();
     input.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     input.replace(u'\n', QStringLiteral("\r\n"));
-    MemoText->setPlainText(Shown(engine.LetterText(input.toStdU32String(), false)));
+    lettering::Text lettered;
+    if (engine.LetterTextTo(input.toStdU32String(), lettered) != lettering::TRunStatus::Done) {
+        lettered.clear();
+    }
+    MemoText->setPlainText(Shown(lettered));
     InitGridCurrentText();
     GetUnicode(input);
     if (PCMain->currentWidget() != TBFontCurrent) {
@@ -354,6 +361,20 @@ void TCharactersTable::FollowFont() {
     InitGridFont();
     MemoFontProperties->setPlainText(Shown(engine.GetComments()));
     StatusPanels[0]->setText(QStringLiteral("Load : ") + QString::number(engine.CharCount()));
+}
+
+void TCharactersTable::FollowCharacter(int32_t code) {
+    if (!isVisible()) return;
+    // The picture of the picked character and the lettered current text show it as it is now.
+    const QString shown = MemoCharacter->toPlainText();
+    if (code == FPreselectedCode && !shown.isEmpty() && shown != LineBreakMark) {
+        const QString picture = Shown(FDocument.Engine().GetCharacterText(code));
+        MemoCharacter->setPlainText(picture);
+        MemoCharacter->setToolTip(PictureHint(picture));
+    }
+    if (std::find(FTextCodes.begin(), FTextCodes.end(), code) != FTextCodes.end()) {
+        ShowLetteredText();
+    }
 }
 
 // ---- The strip of the font's characters ----
@@ -501,7 +522,11 @@ void TCharactersTable::ActualizeCurrentTextList(uint8_t Kind, int32_t Position, 
 }
 
 void TCharactersTable::ShowLetteredText() {
-    MemoText->setPlainText(Shown(FDocument.Engine().LetterCodes(FTextCodes, false)));
+    lettering::Text lettered;
+    if (FDocument.Engine().LetterCodesTo(FTextCodes, lettered) != lettering::TRunStatus::Done) {
+        lettered.clear();
+    }
+    MemoText->setPlainText(Shown(lettered));
     // Lettering no character empties the main output too: the main window letters the empty
     // current text while this window is visible.
     if (FTextCodes.empty()) FDocument.RequestLettering();
@@ -562,8 +587,7 @@ void TCharactersTable::ButtonResetClick() {
 
 void TCharactersTable::ButtonTransfertOnMainFormClick() {
     if (FTextCodes.empty()) return;
-    FDocument.Engine().SetLetterize(true);
-    FDocument.NotifySettingsChanged();
+    FDocument.SetLetterize(true);
     FDocument.RequestLettering();
 }
 

@@ -126,6 +126,8 @@ private:
     void ShowLetteredText();
     // The strip, the comments and the count follow the font while the window is open.
     void FollowFont();
+    // A character of the font changed (the font editor, an undone step).
+    void FollowCharacter(int32_t code);
     QString FontFileCaption() const;
 
     // Window state, in the order the window holds it.

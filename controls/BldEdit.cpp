@@ -9,21 +9,13 @@
 #include <QTextLayout>
 
 #include "FixedPitchFont.h"
-#include "FontDocument.h"
 
-namespace {
-
-// Long engine operations call this once per character or line. Repaints and timers go on, but
-// user input waits: a click that started a second load inside the first would pull the font store
-// from under the running reader.
 void KeepWindowAlive() {
     static QElapsedTimer sinceLast;
     if (sinceLast.isValid() && sinceLast.elapsed() < 40) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     sinceLast.restart();
 }
-
-}  // namespace
 
 TBldEdit::TBldEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setFont(FixedPitchFont(8));
@@ -32,12 +24,6 @@ TBldEdit::TBldEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setUndoRedoEnabled(true);
-}
-
-void TBldEdit::ShowDocument(TFontDocument& document) {
-    // A font loaded later comes in an engine copied from this one, output and all.
-    document.Engine().SetOutput(this);
-    document.Engine().ProcessMessages = KeepWindowAlive;
 }
 
 void TBldEdit::ReplaceText(const lettering::Text& text) {

@@ -1,4 +1,4 @@
-// The lettering control: a plain-text editor that shows what the font document's engine letters.
+// The lettering control: a plain-text editor that shows the lettered text.
 // Fixed-pitch font, no wrapping, both scroll bars, undo and clipboard.
 #pragma once
 
@@ -11,17 +11,16 @@
 #include "BldEngine.h"
 #include "OutputDocument.h"
 
-class TFontDocument;
+// Long engine operations call this once per character or line. Repaints and timers go on, but
+// user input waits: a click that started a second load inside the first would pull the font store
+// from under the running reader.
+void KeepWindowAlive();
 
 class TBldEdit : public QPlainTextEdit, public lettering::TLetteringOutput {
     Q_OBJECT
 
 public:
     explicit TBldEdit(QWidget* parent = nullptr);
-
-    // Shows from now on what the document's engine letters with show on, and keeps the window
-    // alive while the engine works.
-    void ShowDocument(TFontDocument& document);
 
     // Replaces the whole text, plain; the undo history starts anew.
     void ReplaceText(const lettering::Text& text) override;

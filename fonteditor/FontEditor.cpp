@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QUndoStack>
 
 #include "AppContext.h"
@@ -54,10 +55,6 @@ QString DefaultComment() {
                "Permission is granted to distribute this font on the Internet.\r\n"
                "Permission is hereby given to modify this font, as long as the\r\n"
                "modifier's name is placed on a comment line.");
-}
-
-bool IsFigFontName(const QString& fileName) {
-    return QFileInfo(fileName).suffix().compare(QStringLiteral("flf"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -132,15 +129,26 @@ void TFontEditor::CreateMenus() {
     MenuHelpFontEditor->setShortcut(QKeySequence(Qt::Key_F1));
     MenuHelpFontEditor->setShortcutContext(Qt::WindowShortcut);
 
-    // The grid's own history. Text boxes keep these keys for their own undo while they have the
-    // focus.
-    ActionGridUndo = action(nullptr, "ActionGridUndo", QStringLiteral("Undo"));
-    ActionGridUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    ActionGridRedo = action(nullptr, "ActionGridRedo", QStringLiteral("Redo"));
-    ActionGridRedo->setShortcuts(
+    // The font's steps, named by the step they undo or redo. Text boxes keep these keys for their
+    // own undo while they have the focus.
+    MenuFEEdit = new QMenu(QStringLiteral("Edit"), this);
+    MenuFEEdit->setObjectName(QStringLiteral("MenuFEEdit"));
+    menuBar()->insertMenu(MenuHelpFE->menuAction(), MenuFEEdit);
+    QUndoStack* steps = FDocument.UndoStack();
+    MenuFEUndo = steps->createUndoAction(this, QStringLiteral("Undo"));
+    MenuFEUndo->setObjectName(QStringLiteral("MenuFEUndo"));
+    MenuFEUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MenuFERedo = steps->createRedoAction(this, QStringLiteral("Redo"));
+    MenuFERedo->setObjectName(QStringLiteral("MenuFERedo"));
+    MenuFERedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    addAction(ActionGridUndo);
-    addAction(ActionGridRedo);
+    MenuFEEdit->addAction(MenuFEUndo);
+    MenuFEEdit->addAction(MenuFERedo);
+    ToolBarFE = addToolBar(QStringLiteral("Edit"));
+    ToolBarFE->setObjectName(QStringLiteral("ToolBarFE"));
+    ToolBarFE->setMovable(false);
+    ToolBarFE->addAction(MenuFEUndo);
+    ToolBarFE->addAction(MenuFERedo);
 
     PopupFontEditor = new QMenu(this);
     PopupFontEditor->setObjectName(QStringLiteral("PopupFontEditor"));
@@ -178,8 +186,6 @@ void TFontEditor::ConnectControls() {
     connect(MenuFESaveFontAs, &QAction::triggered, this, &TFontEditor::MenuFESaveFontAsClick);
     connect(MenuFEClose, &QAction::triggered, this, &TFontEditor::MenuFECloseClick);
     connect(MenuHelpFontEditor, &QAction::triggered, this, &TFontEditor::MenuHelpFontEditorClick);
-    connect(ActionGridUndo, &QAction::triggered, this, &TFontEditor::GridUndoClick);
-    connect(ActionGridRedo, &QAction::triggered, this, &TFontEditor::GridRedoClick);
     connect(PopUpFESelect, &QAction::triggered, this, &TFontEditor::PopUpFESelectClick);
     connect(PopUpFECut, &QAction::triggered, this, &TFontEditor::ButtonEditorCutClick);
     connect(PopUpFECopy, &QAction::triggered, this, &TFontEditor::ButtonEditorCopyClick);
@@ -193,8 +199,16 @@ void TFontEditor::ConnectDocument() {
     connect(&FDocument, &TFontDocument::FontReplaced, this, &TFontEditor::DocumentFontReplaced);
     connect(&FDocument, &TFontDocument::CharacterChanged, this,
             &TFontEditor::DocumentCharacterChanged);
-    connect(&FDocument, &TFontDocument::CharactersChanged, this,
+    connect(&FDocument, &TFontDocument::CharacterAdded, this,
             &TFontEditor::DocumentCharactersChanged);
+    connect(&FDocument, &TFontDocument::CharacterRemoved, this,
+            &TFontEditor::DocumentCharactersChanged);
+    connect(&FDocument, &TFontDocument::HeaderChanged, this, &TFontEditor::DocumentHeaderChanged);
+    // The title's mark and the undo button follow the steps.
+    connect(&FDocument, &TFontDocument::ModifiedChanged, this, &QWidget::setWindowModified);
+    QUndoStack* steps = FDocument.UndoStack();
+    ButtonEditorUndo->setEnabled(steps->canUndo());
+    connect(steps, &QUndoStack::canUndoChanged, ButtonEditorUndo, &QWidget::setEnabled);
 }
 
 // ---- Creation, opening, closing ----
@@ -222,7 +236,6 @@ void TFontEditor::FormShow() {
     TBZoom->setValue(5);
     TBZoomChange();
     FTransferText.clear();
-    FJustShown = true;
     MemoFontComments->clear();
     if (engine.FontLoaded()) {
         SetCaptions(QFileInfo(FDocument.FontFileName()).fileName());
@@ -237,10 +250,9 @@ void TFontEditor::FormShow() {
     ShowCharWidth();
     FShownHeight = static_cast<int16_t>(SEFontHeight->value());
     FPainting = false;
-    FCharModified = true;
+    setWindowModified(FDocument.IsModified());
     ButtonEditorSelect->setChecked(true);
     LoadCharInFontEditor(FCharCode);
-    FCells.ClearHistory();
     ButtonEditorSelectClick();
     PCMain->setCurrentWidget(TBFontEditor);
     TBFontEditorShow();
@@ -253,7 +265,6 @@ void TFontEditor::closeEvent(QCloseEvent* event) {
 }
 
 void TFontEditor::FormClose() {
-    if (!FJustShown && FCharModified) SaveCharacter(FCharCode);
     // Only what this window put there: the user may have copied something elsewhere since.
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!FClipboardText.isEmpty() && clipboard->text() == FClipboardText) clipboard->clear();
@@ -269,7 +280,8 @@ void TFontEditor::MenuHelpFontEditorClick() {
 }
 
 void TFontEditor::SetCaptions(const QString& fontName) {
-    setWindowTitle(FContext.Texts.FontEditorCaption + QStringLiteral(" : ") + fontName);
+    setWindowTitle(FContext.Texts.FontEditorCaption + QStringLiteral(" : ") + fontName +
+                   QStringLiteral("[*]"));
     PCMain->setTabText(PCMain->indexOf(TBFontEditor), QStringLiteral("Font : ") + fontName);
 }
 
@@ -280,17 +292,11 @@ void TFontEditor::SetStatusPanel(int index, const QString& text) {
 // ---- New font ----
 
 void TFontEditor::MenuFENewFontClick() {
-    lettering::TBldEngine& engine = FDocument.Engine();
-    if (!engine.FontLoaded()) return;
+    if (!FDocument.Engine().FontLoaded()) return;
     MemoFontComments->clear();
-    OwnFontEdit([&] {
-        engine.NewFont(engine.FFontValues.Height);
-        // Steps recorded on the font before are no longer about this font.
-        FDocument.UndoStack()->clear();
-        FDocument.SetModified(true);
-        FDocument.NotifyFontReplaced();
-    });
+    OwnFontEdit([&] { FDocument.NewFont(); });
     InitGridList();
+    LoadCharInFontEditor(FCharCode);
     SetCaptions(QStringLiteral("New"));
     FDocument.SetEditorFileName(UntitledName);
     EditAuthor->clear();
@@ -308,7 +314,6 @@ void TFontEditor::MenuFESaveClick() {
         SaveBigFont();
         return;
     }
-    SaveCharacter(FCharCode);
     SettleFontHeight();
     if (!SetContentFile()) return;
     WriteFont(FDocument.EditorFileName());
@@ -320,7 +325,6 @@ void TFontEditor::MenuFESaveFontAsClick() {
 
 void TFontEditor::SaveBigFont() {
     if (!FDocument.Engine().FontLoaded()) return;
-    SaveCharacter(FCharCode);
     SettleFontHeight();
     if (!SetContentFile()) return;
 
@@ -347,42 +351,21 @@ void TFontEditor::SaveBigFont() {
 }
 
 bool TFontEditor::WriteFont(const QString& fileName) {
-    lettering::TBldEngine& engine = FDocument.Engine();
     try {
-        // The file's extension chooses the kind, so that "Save" keeps writing the same kind.
-        const std::string name = QFile::encodeName(fileName).toStdString();
-        if (IsFigFontName(fileName)) {
-            engine.SaveFontAsFlf(name);
-        } else {
-            engine.SaveFontAsXml(name);
-        }
+        OwnFontEdit([&] { FDocument.SaveFont(fileName); });
     } catch (const lettering::TEngineError& error) {
         FContext.ShowNotice(mkError, QString::fromUtf8(error.what()));
         return false;
     }
-    // The writer may have added the conversion note to the comments; the characters table shows
-    // them as saved too.
-    MemoFontComments->setPlainText(QString::fromStdU32String(engine.GetComments()));
-    OwnFontEdit([&] { FDocument.NotifyCharactersChanged(); });
-    FDocument.SetModified(false);
+    // The writer may have added the conversion note to the comments.
+    MemoFontComments->setPlainText(QString::fromStdU32String(FDocument.Engine().GetComments()));
     return true;
 }
 
 // ---- Unsaved edits ----
 
-bool TFontEditor::GridDiffersFromFont() const {
-    const lettering::TBldEngine& engine = FDocument.Engine();
-    if (!isVisible() || !engine.FontLoaded() || engine.IndexOfCode(FCharCode) < 0) return false;
-    TGlyphCells stored;
-    stored.SetColCount(FCells.ColCount());
-    stored.SetRowCount(FCells.RowCount());
-    stored.Load(lettering::TBldEngine::SplitCharacterRows(engine.GetCharacterText(FCharCode)));
-    return stored.Rows() != FCells.Rows();
-}
-
 bool TFontEditor::MaybeSave() {
-    if (!FDocument.Engine().FontLoaded()) return true;
-    if (!FDocument.IsModified() && !GridDiffersFromFont()) return true;
+    if (!FDocument.Engine().FontLoaded() || !FDocument.IsModified()) return true;
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(FContext.Texts.FontEditorCaption);
@@ -413,7 +396,6 @@ void TFontEditor::OwnFontEdit(const std::function<void()>& edit) {
 void TFontEditor::DocumentFontReplaced() {
     if (FOwnEdit) return;
     // Another font (or the font as it was before an undone step): the window starts on it anew.
-    FCells.ClearHistory();
     if (isVisible()) {
         FormShow();
     } else {
@@ -424,11 +406,23 @@ void TFontEditor::DocumentFontReplaced() {
 void TFontEditor::DocumentCharacterChanged(int32_t code) {
     if (FOwnEdit || !isVisible()) return;
     GridFont->viewport()->update();
-    // Changed elsewhere (an undone step of the font): the grid shows the character as it is now,
-    // and the grid's own steps can bring back what it showed.
-    if (code == FCharCode) {
-        EditCells([&] { LoadCharInFontEditor(code); });
+    // Changed elsewhere (an undone or redone step): the grid shows that character as it is now,
+    // picking it when another one was shown.
+    if (code != FCharCode && FDocument.Engine().IndexOfCode(code) >= 0) {
+        FCharCode = code;
+        EditUnicode->setText(QString::number(code));
+        SelectListRowOf(code);
     }
+    if (code == FCharCode) LoadCharInFontEditor(code);
+}
+
+void TFontEditor::DocumentHeaderChanged() {
+    if (FOwnEdit || !isVisible()) return;
+    // The properties as an undone or redone step left them; a new end mark shows in the palette.
+    ShowFontValues();
+    MemoFontComments->setPlainText(QString::fromStdU32String(FDocument.Engine().GetComments()));
+    DisabledCharDelimiter();
+    LoadCharInFontEditor(FCharCode);
 }
 
 void TFontEditor::DocumentCharactersChanged() {

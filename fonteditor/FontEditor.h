@@ -33,6 +33,7 @@ class QSpinBox;
 class QSplitter;
 class QTabWidget;
 class QTableView;
+class QToolBar;
 class QWidget;
 class TAppContext;
 class TCharListModel;
@@ -49,14 +50,17 @@ public:
     // ---- What the main window uses ----
     // The picture "Transfer all" last sent to the output.
     const lettering::Text& TransferText() const { return FTransferText; }
-    // When the font has edits that are not saved, asks whether to save them: Save saves (false
-    // when the save does not happen), Discard goes on, Cancel answers false.
+    // When the font has edits that are not saved (its steps are not at the saved one), asks
+    // whether to save them: Save saves (false when the save does not happen), Discard goes on,
+    // Cancel answers false.
     bool MaybeSave();
 
     // ---- Published operations ----
     void LoadCharInFontEditor(int32_t code);
     lettering::Text ReadCharInFontEditor() const;
-    void SaveCharacter(int32_t code);
+    // Writes the grid into the font as character code, as one step named by the action; steps of
+    // one stroke (the same nonzero number) make one step.
+    void SaveCharacter(int32_t code, const QString& action, int stroke = 0);
     void RazGridEditor();
     void InitFontEditor();
     void DisabledCharDelimiter();
@@ -73,8 +77,6 @@ public:
 
     // ---- Read by the tests ----
     int32_t CharCode() const { return FCharCode; }
-    bool CharModified() const { return FCharModified; }
-    bool JustShown() const { return FJustShown; }
     const lettering::Text& DrawString() const { return FDrawString; }
     const TGlyphCells& Cells() const { return FCells; }
     // The cells selected in the glyph grid (in drawing mode the current cell).
@@ -87,10 +89,12 @@ public:
     QAction* MenuFESave;
     QAction* MenuFESaveFontAs;
     QAction* MenuFEClose;
+    QMenu* MenuFEEdit;
+    QAction* MenuFEUndo;
+    QAction* MenuFERedo;
+    QToolBar* ToolBarFE;
     QMenu* MenuHelpFE;
     QAction* MenuHelpFontEditor;
-    QAction* ActionGridUndo;
-    QAction* ActionGridRedo;
     QMenu* PopupFontEditor;
     QAction* PopUpFESelect;
     QAction* PopUpFECut;
@@ -206,9 +210,6 @@ public slots:
     void CBEditorColorClick();
     void ButtonTransfertOnMainFormClick();
     void TBFontEditorShow();
-    // Ctrl+Z and Ctrl+Shift+Z: the grid's own edits, step by step.
-    void GridUndoClick();
-    void GridRedoClick();
 
     // ---- Character list and "List" tab (FontEditorList.cpp) ----
     void PanelGridListResize();
@@ -248,8 +249,8 @@ private:
     void SetSelectionMode(bool selecting);
     // The typed character replaces the current cell's one character; deleting leaves a blank.
     bool GridEditorKeyPress(QKeyEvent* event);
-    // One undoable step of the grid's own history around an edit.
-    void EditCells(const std::function<void()>& edit);
+    // An edit of the grid's cells, written into the font as one step named by the action.
+    void EditCells(const QString& action, const std::function<void()>& edit);
     void PutOnClipboard(const lettering::Text& text);
     // The tint of one cell; false when the cell keeps the grid's ordinary colours.
     bool GridEditorGetCellColor(int row, int col, QColor& background, QColor& text) const;
@@ -276,14 +277,13 @@ private:
     bool WriteFont(const QString& fileName);
     void SetCaptions(const QString& fontName);
     void SetStatusPanel(int index, const QString& text);
-    // True when the grid shows a character that differs from the store.
-    bool GridDiffersFromFont() const;
     // Runs an edit of the font store made by this window: the document's signals it raises are
     // this window's own.
     void OwnFontEdit(const std::function<void()>& edit);
     void DocumentFontReplaced();
     void DocumentCharacterChanged(int32_t code);
     void DocumentCharactersChanged();
+    void DocumentHeaderChanged();
 
     TAppContext& FContext;
     TFontDocument& FDocument;
@@ -291,13 +291,13 @@ private:
     TGlyphCells FCells;
 
     // State, in the order the window holds it.
-    bool FJustShown = true;
-    bool FCharModified = true;
     lettering::Text FDrawString = U" ";
     int32_t FCharCode = 32;
     int32_t FCellCol = 0;
     int32_t FCellRow = 0;
     bool FPainting = false;
+    // Numbers the strokes, so that the cells of one stroke make one step.
+    int FStroke = 0;
     int16_t FShownHeight = 0;
     lettering::Text FTransferText;
 

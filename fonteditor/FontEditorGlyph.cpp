@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
@@ -365,21 +366,10 @@ Text TFontEditor::ReadCharInFontEditor() const {
     return FCells.Read();
 }
 
-void TFontEditor::SaveCharacter(int32_t code) {
-    lettering::TBldEngine& engine = FDocument.Engine();
-    const int slot = engine.IndexOfCode(code);
-    if (slot < 0) return;
-    // A character written back as it is stored changes nothing, and the font stays unmodified.
-    const Text& mark = engine.FFontValues.CharDelimiter;
-    Text stored;
-    const std::vector<Text> rows = FCells.Rows();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i) stored += U"\r\n";
-        stored += rows[i] + mark;
-    }
-    stored += mark;
-    if (stored == engine.CharTextAt(slot)) return;
-    OwnFontEdit([&] { FDocument.SetCharacterText(code, ReadCharInFontEditor()); });
+void TFontEditor::SaveCharacter(int32_t code, const QString& action, int stroke) {
+    // A character written back as it is stored makes no step (the document sees to that).
+    if (FDocument.Engine().IndexOfCode(code) < 0) return;
+    OwnFontEdit([&] { FDocument.SetCharacterText(code, ReadCharInFontEditor(), action, stroke); });
     GridFont->viewport()->update();
 }
 
@@ -413,12 +403,11 @@ void TFontEditor::ShowCharWidth() {
     EditCharWidth->setText(QString::number(FCells.ColCount()));
 }
 
-void TFontEditor::EditCells(const std::function<void()>& edit) {
-    FCells.Record();
+void TFontEditor::EditCells(const QString& action, const std::function<void()>& edit) {
     edit();
-    FCells.DropUnchangedStep();
     ShowCells();
     ShowCharWidth();
+    SaveCharacter(FCharCode, action);
 }
 
 // ---- Tools ----
@@ -465,11 +454,12 @@ void TFontEditor::GridEditorMouseDown(Qt::MouseButton button, const QPoint& posi
     if (SelectionMode() || button != Qt::LeftButton) return;
     const QModelIndex index = GridEditor->indexAt(position);
     if (!index.isValid()) return;
-    FCells.Record();
     FPainting = true;
+    ++FStroke;
     FCellCol = index.column();
     FCellRow = index.row();
     PaintLine(FCellCol, FCellRow, FCellCol, FCellRow);
+    SaveCharacter(FCharCode, QStringLiteral("Paint"), FStroke);
 }
 
 void TFontEditor::GridEditorMouseMove(Qt::MouseButtons buttons, const QPoint& position) {
@@ -480,22 +470,20 @@ void TFontEditor::GridEditorMouseMove(Qt::MouseButtons buttons, const QPoint& po
     const int row = index.row();
     if (col > LastDragCell || row > LastDragCell || (col == FCellCol && row == FCellRow)) return;
     PaintLine(FCellCol, FCellRow, col, row);
+    SaveCharacter(FCharCode, QStringLiteral("Paint"), FStroke);
     FCellCol = col;
     FCellRow = row;
     GridEditor->setCurrentCell(row, col);
 }
 
 void TFontEditor::GridEditorMouseUp() {
-    if (!FPainting) return;
     FPainting = false;
-    FCells.DropUnchangedStep();
 }
 
 void TFontEditor::GridEditorSelectCell(int col, int row) {
     if (col < 0 || row < 0) return;
     FCellCol = col;
     FCellRow = row;
-    FCharModified = true;
 }
 
 bool TFontEditor::GridEditorKeyPress(QKeyEvent* event) {
@@ -510,8 +498,7 @@ bool TFontEditor::GridEditorKeyPress(QKeyEvent* event) {
     const int row = GridEditor->currentRow();
     if (!FCells.Contains(col, row)) return true;
     const char32_t character = erase ? U' ' : typed.toStdU32String().front();
-    EditCells([&] { FCells.SetCell(col, row, character); });
-    FCharModified = true;
+    EditCells(QStringLiteral("Type"), [&] { FCells.SetCell(col, row, character); });
     return true;
 }
 
@@ -548,39 +535,21 @@ void TFontEditor::TBZoomChange() {
 // ---- Width, clear, undo ----
 
 void TFontEditor::ButtonWidthClick(bool wider) {
-    EditCells([&] {
+    EditCells(QStringLiteral("Width"), [&] {
         if (wider) {
             FCells.SetColCount(FCells.ColCount() + 1);
         } else if (FCells.ColCount() > 1) {
             FCells.SetColCount(FCells.ColCount() - 1);
         }
     });
-    FCharModified = true;
 }
 
 void TFontEditor::ButtonClearCharacterClick() {
-    EditCells([&] { FCells.Clear(); });
+    EditCells(QStringLiteral("Clear"), [&] { FCells.Clear(); });
 }
 
 void TFontEditor::ButtonEditorUndoClick() {
-    // Back to the character as the font holds it; the grid's own history keeps the step.
-    EditCells([&] { LoadCharInFontEditor(FCharCode); });
-}
-
-void TFontEditor::GridUndoClick() {
-    if (!FCells.CanUndo()) return;
-    FCells.Undo();
-    ShowCells();
-    ShowCharWidth();
-    FCharModified = true;
-}
-
-void TFontEditor::GridRedoClick() {
-    if (!FCells.CanRedo()) return;
-    FCells.Redo();
-    ShowCells();
-    ShowCharWidth();
-    FCharModified = true;
+    FDocument.UndoStack()->undo();
 }
 
 // ---- Clipboard ----
@@ -613,16 +582,15 @@ void TFontEditor::ButtonEditorCopyClick() {
 
 void TFontEditor::ButtonEditorCutClick() {
     Text text;
-    EditCells([&] { text = FCells.Cut(SelectedCells(), Delimiter()); });
+    EditCells(QStringLiteral("Cut"), [&] { text = FCells.Cut(SelectedCells(), Delimiter()); });
     PutOnClipboard(text);
-    FCharModified = true;
 }
 
 void TFontEditor::ButtonEditorPasteClick() {
     const Text text = QGuiApplication::clipboard()->text().toStdU32String();
     if (text.empty()) return;
-    EditCells([&] { FCells.Paste(text, FCellCol, FCellRow, Delimiter()); });
-    FCharModified = true;
+    EditCells(QStringLiteral("Paste"),
+              [&] { FCells.Paste(text, FCellCol, FCellRow, Delimiter()); });
 }
 
 // ---- Palette against the delimiter, transfer ----
@@ -641,7 +609,6 @@ void TFontEditor::DisabledCharDelimiter() {
 
 void TFontEditor::ButtonTransfertOnMainFormClick() {
     FTransferText = ReadCharInFontEditor();
-    FDocument.Engine().SetLetterize(true);
-    FDocument.NotifySettingsChanged();
+    FDocument.SetLetterize(true);
     FDocument.RequestLettering();
 }

@@ -106,14 +106,9 @@ void TFontEditor::SelectListRowOf(int32_t code) {
 void TFontEditor::GridFontSelectCell(int row) {
     const lettering::TBldEngine& engine = FDocument.Engine();
     if (!engine.FontLoaded() || row < 0 || row >= engine.CharCount()) return;
-    if (!FJustShown && FCharModified) SaveCharacter(FCharCode);
-    FJustShown = false;
     FCharCode = engine.CharCodeAt(row);
     LoadCharInFontEditor(FCharCode);
-    FCells.ClearHistory();
-    FCharModified = false;
     EditUnicode->setText(QString::number(FCharCode));
-    // When this moves the current cell, the character counts as touched again.
     GridEditor->setCurrentCell(0, 0);
 }
 

@@ -12,7 +12,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
-#include <QUndoStack>
 
 #include "AppContext.h"
 #include "Common.h"
@@ -281,27 +280,15 @@ void TFontEditor::ButtonInputBgnColorClick() {
 }
 
 bool TFontEditor::ApplyFontHeight(bool reportSuccess) {
-    lettering::TBldEngine& engine = FDocument.Engine();
+    const lettering::TBldEngine& engine = FDocument.Engine();
     const int newHeight = SEFontHeight->value();
     if (!engine.FontLoaded() || newHeight == engine.FFontValues.Height) return true;
     if (!FContext.AskYesNo(mkConfirmation, FContext.Texts.FModifyHeightChars)) return false;
-    OwnFontEdit([&] {
-        engine.ChangeFontHeight(static_cast<uint16_t>(FShownHeight),
-                                static_cast<uint16_t>(newHeight));
-        if (engine.FFontValues.Height < engine.FFontValues.Baseline) {
-            engine.FFontValues.Baseline = engine.FFontValues.Height;
-        }
-        // Steps recorded on the characters before no longer fit them.
-        FDocument.UndoStack()->clear();
-        FDocument.SetModified(true);
-        FDocument.NotifyFontReplaced();
-    });
+    OwnFontEdit([&] { FDocument.ChangeFontHeight(newHeight); });
     FShownHeight = static_cast<int16_t>(newHeight);
-    // The grid keeps what is drawn in it, at the new height: rows below are dropped or added
-    // blank, as the font's characters were changed.
+    // The grid shows the character at the new height, as the font now holds it.
     FCells.SetRowCount(newHeight);
-    FCells.ClearHistory();
-    ShowCells();
+    LoadCharInFontEditor(FCharCode);
     if (SEBaseline->value() > engine.FFontValues.Height) {
         SEBaseline->setValue(engine.FFontValues.Height);
     }
@@ -332,10 +319,7 @@ bool TFontEditor::SetContentFile() {
         return false;
     }
 
-    lettering::TBldEngine& engine = FDocument.Engine();
-    lettering::TFontValues& v = engine.FFontValues;
-    const lettering::TFontValues before = v;
-    const std::vector<Text> commentsBefore = engine.FComments;
+    lettering::TFontValues v = FDocument.Engine().FFontValues;
     v.Author = EditAuthor->text().toStdU32String();
     v.Year = EditYear->text().toStdU32String();
     v.Style = CBStyle->currentText().toStdU32String();
@@ -356,26 +340,7 @@ bool TFontEditor::SetContentFile() {
     v.ColorBegin = EditBgnColor->text().toStdU32String();
     v.ColorEnd = EditEndColor->text().toStdU32String();
     v.CharDelimiter = Text(1, FirstCharacter(EditCD));
-    if (v.CharDelimiter != before.CharDelimiter) {
-        // Every character takes the new end mark; with the old one the store would no longer
-        // find its rows.
-        for (int slot = 0; slot < engine.CharCount(); ++slot) {
-            const Text& text = engine.CharTextAt(slot);
-            if (text.empty()) continue;
-            engine.SetCharacterText(
-                engine.CharCodeAt(slot),
-                lettering::JoinLines(lettering::TBldEngine::SplitCharacterRows(text)));
-        }
-    }
-    engine.SetComments(MemoFontComments->toPlainText().toStdU32String());
-    const bool changed =
-        v.Author != before.Author || v.Year != before.Year || v.Style != before.Style ||
-        v.Signature != before.Signature || v.Hardblank != before.Hardblank ||
-        v.CharOpacity != before.CharOpacity || v.Height != before.Height ||
-        v.Baseline != before.Baseline || v.OldLayout != before.OldLayout ||
-        v.PrintDirection != before.PrintDirection || v.FullLayout != before.FullLayout ||
-        v.ColorBegin != before.ColorBegin || v.ColorEnd != before.ColorEnd ||
-        v.CharDelimiter != before.CharDelimiter || engine.FComments != commentsBefore;
-    if (changed) FDocument.SetModified(true);
+    OwnFontEdit(
+        [&] { FDocument.SetProperties(v, MemoFontComments->toPlainText().toStdU32String()); });
     return true;
 }

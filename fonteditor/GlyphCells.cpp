@@ -102,37 +102,3 @@ void TGlyphCells::Paste(const Text& text, int col, int row, const Text& delimite
         ++c;
     }
 }
-
-void TGlyphCells::Restore(const TSnapshot& snapshot) {
-    FColCount = snapshot.ColCount;
-    FRows = snapshot.Rows;
-}
-
-void TGlyphCells::Record() {
-    FUndo.push_back(Snapshot());
-    if (FUndo.size() > MaxSteps) FUndo.erase(FUndo.begin());
-    FRedo.clear();
-}
-
-void TGlyphCells::DropUnchangedStep() {
-    if (!FUndo.empty() && FUndo.back() == Snapshot()) FUndo.pop_back();
-}
-
-void TGlyphCells::Undo() {
-    if (FUndo.empty()) return;
-    FRedo.push_back(Snapshot());
-    Restore(FUndo.back());
-    FUndo.pop_back();
-}
-
-void TGlyphCells::Redo() {
-    if (FRedo.empty()) return;
-    FUndo.push_back(Snapshot());
-    Restore(FRedo.back());
-    FRedo.pop_back();
-}
-
-void TGlyphCells::ClearHistory() {
-    FUndo.clear();
-    FRedo.clear();
-}

@@ -1,6 +1,6 @@
 // The cells of the font editor's glyph grid: one character per cell, every row as wide as the
-// others, and the editing steps a user can go back and forth through. No widgets: the window shows
-// these cells in its grid.
+// others. No widgets: the window shows these cells in its grid, and writes every edit of them into
+// the font as a step of the document.
 #pragma once
 
 #include <vector>
@@ -48,31 +48,9 @@ public:
     // blank, and what falls outside the grid is dropped.
     void Paste(const lettering::Text& text, int col, int row, const lettering::Text& delimiter);
 
-    // ---- Steps of the grid's own history ----
-    // Keeps the cells as they are now as the step to go back to; the steps ahead are dropped.
-    void Record();
-    // Drops the step last recorded when the cells have not changed since.
-    void DropUnchangedStep();
-    bool CanUndo() const { return !FUndo.empty(); }
-    bool CanRedo() const { return !FRedo.empty(); }
-    void Undo();
-    void Redo();
-    void ClearHistory();
-
 private:
-    struct TSnapshot {
-        int ColCount = 1;
-        std::vector<lettering::Text> Rows;
-        bool operator==(const TSnapshot&) const = default;
-    };
-    TSnapshot Snapshot() const { return {FColCount, FRows}; }
-    void Restore(const TSnapshot& snapshot);
     bool InRect(const TCellRect& rect, int col, int row) const;
-
-    static constexpr size_t MaxSteps = 500;
 
     int FColCount = 1;
     std::vector<lettering::Text> FRows;
-    std::vector<TSnapshot> FUndo;
-    std::vector<TSnapshot> FRedo;
 };

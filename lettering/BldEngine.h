@@ -60,6 +60,8 @@ struct TFontValues {
     Text ColorBegin = U"#000000";
     Text ColorEnd = U"#000000";
     int8_t BaselineOffset = 0;
+
+    bool operator==(const TFontValues&) const = default;
 };
 
 // Where a lettering run with show on puts its result. The Qt control implements it.
@@ -70,14 +72,10 @@ public:
     virtual void ClearText() = 0;
 };
 
-class TBldEngine {
-public:
-    static constexpr int SlotCount = 65537;
-    static constexpr int LastSlot = SlotCount - 1;
-
-    TBldEngine();
-
-    // ---- Lettering settings (written by the options panel, rule flags selected at each load) ----
+// The lettering settings that are plain values: how big characters and lines meet. The options
+// panel, the session and the command line change them; loading a font selects the rule flags and
+// the direction from its header (see RuleFlags.h for the table of the flags).
+struct TLetteringSettings {
     int8_t HorizontalSpring = 0;
     int8_t VerticalSpring = 0;
     bool MarkInsertedLines = false;
@@ -98,10 +96,44 @@ public:
     bool MiddleLowV = false;
     bool SupersmushV = false;
     bool Fitting = false;
+    // Big lines are set from right to left. A loaded font selects it by its print direction; the
+    // header itself is never changed by it, so a saved font keeps its own direction.
+    bool RightToLeft = false;
     // At most this many threads letter one text (1 or 2): with 2, a long text is lettered on two
     // when the machine has two cores. One is the default: on a machine whose two cores share one
     // core's units, as virtual machines' often do, the second thread costs more than it gains.
     int LetteringThreads = 1;
+
+    bool operator==(const TLetteringSettings&) const = default;
+};
+
+// The loaded font as a value: its header, comments and character table. What an undone edit of
+// the font brings back.
+struct TFontState {
+    TFontValues Values;
+    std::vector<Text> Comments;
+    std::vector<Text> CharTexts;
+    std::vector<int32_t> CharCodes;
+    int CharCount = 0;
+    int32_t LowestCode = 0;
+    int32_t HighestCode = 0;
+    uint16_t MaxRowLength = 0;
+    bool Loaded = false;
+    bool ReadAsUtf8 = false;
+};
+
+class TBldEngine : public TLetteringSettings {
+public:
+    static constexpr int SlotCount = 65537;
+    static constexpr int LastSlot = SlotCount - 1;
+
+    TBldEngine();
+
+    // ---- Lettering settings (the plain values are the base's fields) ----
+    const TLetteringSettings& LetteringSettings() const { return *this; }
+    void SetLetteringSettings(const TLetteringSettings& settings) {
+        static_cast<TLetteringSettings&>(*this) = settings;
+    }
 
     // ---- Published properties; every setter stores only a changed value ----
     const Text& ColorHtmlBegin() const { return FColorHtmlBegin; }
@@ -154,6 +186,11 @@ public:
     void ChangeFontHeight(uint16_t oldHeight, uint16_t newHeight);
     Text GetComments() const;
     void SetComments(const Text& text);
+    // The character as the table stores it (rows with their end marks), as CharTextAt gives it;
+    // nothing for a code the font lacks.
+    void SetStoredCharacterText(int32_t code, const Text& stored);
+    TFontState FontState() const;
+    void RestoreFontState(const TFontState& state);
     static Text ColorToHtml(uint32_t color);
     // Empty text gives black; anything not of the form #RRGGBB gives nothing.
     static std::optional<uint32_t> HtmlToColor(const Text& text);

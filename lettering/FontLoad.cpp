@@ -6,6 +6,7 @@
 #include <new>
 
 #include "BldEngine.h"
+#include "RuleFlags.h"
 #include "TextUtil.h"
 #include "ZipMcpt.h"
 
@@ -406,13 +407,11 @@ void TBldEngine::EndCharacters() {
 }
 
 void TBldEngine::ClearLayoutRules() {
-    for (bool* flag : {&UniversalSmushH, &HardblankH, &EqualH, &LowlineH, &HierarchyH, &PairH,
-                       &BigXH, &FullWidth, &Kerning, &UniversalSmushV, &EqualV, &LowlineV,
-                       &HierarchyV, &MiddleLowV, &SupersmushV, &Fitting})
-        *flag = false;
+    for (const TRuleFlag& flag : RuleFlags) this->*flag.Field = false;
 }
 
 void TBldEngine::ApplyFontLayout() {
+    RightToLeft = FFontValues.PrintDirection == 1;
     // Each value selects one entry by the range it lies in: only its highest bit counts.
     const int32_t old = FFontValues.OldLayout;
     if (old == -1) {

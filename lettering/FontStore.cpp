@@ -105,6 +105,30 @@ void TBldEngine::SetCharacterText(int32_t code, const Text& rows) {
     FCharTexts[slot] = text + mark;
 }
 
+void TBldEngine::SetStoredCharacterText(int32_t code, const Text& stored) {
+    const int slot = IndexOfCode(code);
+    if (slot >= 0) FCharTexts[slot] = stored;
+}
+
+TFontState TBldEngine::FontState() const {
+    return {FFontValues, FComments,    FCharTexts,    FCharCodes,  FCharCount,
+            FLowestCode, FHighestCode, FMaxRowLength, FFontLoaded, FReadAsUtf8};
+}
+
+void TBldEngine::RestoreFontState(const TFontState& state) {
+    FFontValues = state.Values;
+    FComments = state.Comments;
+    FCharTexts = state.CharTexts;
+    FCharCodes = state.CharCodes;
+    FCharCount = state.CharCount;
+    FLowestCode = state.LowestCode;
+    FHighestCode = state.HighestCode;
+    FMaxRowLength = state.MaxRowLength;
+    FFontLoaded = state.Loaded;
+    FReadAsUtf8 = state.ReadAsUtf8;
+    RebuildCodeIndex();
+}
+
 Text TBldEngine::BlankCharacter() const {
     const int height = FFontValues.Height;
     const Text& mark = FFontValues.CharDelimiter;

@@ -83,7 +83,7 @@ struct TRules {
         r.Fitting = e.Fitting;
         r.Hardblank = e.FFontValues.Hardblank;
         r.Opacity = e.FFontValues.CharOpacity;
-        r.RightToLeft = e.FFontValues.PrintDirection == 1;
+        r.RightToLeft = e.RightToLeft;
         r.Threads = e.LetteringThreads;
         return r;
     }

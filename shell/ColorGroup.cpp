@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
+#include "FontDocument.h"
+
 namespace {
 
 template <typename T>
@@ -125,45 +127,45 @@ void TColorGroup::EnableColors() {
 }
 
 void TColorGroup::CBColorizeTextClick() {
-    if (!FEngine) return;
-    FEngine->SetColorizeText(CBColorizeText->isChecked());
+    if (!FDocument) return;
+    FDocument->SetColorizeText(CBColorizeText->isChecked());
     // The page saved from the output is coloured as the output is.
-    FEngine->SetColorizeHtml(CBColorizeText->isChecked());
+    FDocument->SetColorizeHtml(CBColorizeText->isChecked());
     emit Changed();
 }
 
 void TColorGroup::ComboGradientStyleChange() {
     EnableColors();
-    if (!FEngine) return;
-    FEngine->SetGradientStyle(
+    if (!FDocument) return;
+    FDocument->SetGradientStyle(
         static_cast<lettering::TGradientStyle>(ComboGradientStyle->currentIndex()));
     emit Changed();
 }
 
 void TColorGroup::ComboGradientDirectionChange() {
-    if (!FEngine) return;
-    FEngine->SetGradientDirection(
+    if (!FDocument) return;
+    FDocument->SetGradientDirection(
         static_cast<lettering::TGradientDirection>(ComboGradientDirection->currentIndex()));
     emit Changed();
 }
 
 void TColorGroup::ButtonColorBeginChosen(const QColor& color) {
-    if (!FEngine) return;
-    FEngine->SetColorHtmlBegin(ColorText(color));
+    if (!FDocument) return;
+    FDocument->SetColorHtmlBegin(ColorText(color));
     emit Changed();
 }
 
 void TColorGroup::ButtonColorEndChosen(const QColor& color) {
-    if (!FEngine) return;
-    FEngine->SetColorHtmlEnd(ColorText(color));
+    if (!FDocument) return;
+    FDocument->SetColorHtmlEnd(ColorText(color));
     emit Changed();
 }
 
 void TColorGroup::CBColorReverseClick() {
-    if (!FEngine) return;
+    if (!FDocument) return;
     // Reversing exchanges the two colours; the buttons show them where they now are.
-    FEngine->SetColorReverse(CBColorReverse->isChecked());
-    ButtonColorBegin->SetColor(ColorOf(FEngine->ColorHtmlBegin()));
-    ButtonColorEnd->SetColor(ColorOf(FEngine->ColorHtmlEnd()));
+    FDocument->SetColorReverse(CBColorReverse->isChecked());
+    ButtonColorBegin->SetColor(ColorOf(FDocument->Engine().ColorHtmlBegin()));
+    ButtonColorEnd->SetColor(ColorOf(FDocument->Engine().ColorHtmlEnd()));
     emit Changed();
 }

@@ -1,6 +1,6 @@
 // The colour group of the "Text settings" tab: colours on or off, the gradient's style and
-// direction, its begin and end colours and their reversal. The group writes into the engine it is
-// given and says when the output must be lettered again.
+// direction, its begin and end colours and their reversal. The group changes them through the
+// document it is given and says when the output must be lettered again.
 #pragma once
 
 #include <QGroupBox>
@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class TFontDocument;
 
 class TColorGroup : public QGroupBox {
     Q_OBJECT
@@ -20,8 +21,8 @@ public:
 
     // Shows the engine's colour properties; no signal.
     void ShowSettings(const lettering::TBldEngine& engine);
-    // The engine the controls write into.
-    void SetEngine(lettering::TBldEngine* engine) { FEngine = engine; }
+    // The document whose settings the controls change.
+    void SetDocument(TFontDocument* document) { FDocument = document; }
     void SetChooser(const TColorButton::TChooser& chooser);
 
     QCheckBox* CBColorizeText;
@@ -38,7 +39,7 @@ public:
     QLabel* LabelColorReverse;
 
 signals:
-    // A colour setting changed in the engine.
+    // A colour setting changed in the document.
     void Changed();
 
 private:
@@ -51,5 +52,5 @@ private:
     // The colour buttons follow the style: only the gradients and the flat colour use them.
     void EnableColors();
 
-    lettering::TBldEngine* FEngine = nullptr;
+    TFontDocument* FDocument = nullptr;
 };

@@ -64,7 +64,8 @@ TRunOutcome TLetteringJob::Run(TRunControl& control) const {
     if (Margin > 0) result = lettering::TBldEngine::AddMargin(result, Margin);
     std::vector<TLineColours> colours;
     if (Colour) {
-        lettering::TColouredText coloured = Engine->ColouredLines(result);
+        lettering::TColouredText coloured =
+            lettering::ColourText(Gradient, Engine->ColourSettings(), result);
         // The coloured lines are the text to show: unlettered text comes padded to one width.
         result.clear();
         for (size_t i = 0; i < coloured.size(); ++i) {

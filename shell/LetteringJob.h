@@ -1,6 +1,6 @@
-// One lettering run of the window as work that can run on any thread: what it letters, a copy of
-// the engine it letters with, and what it makes of the result (the margin, the colours and the
-// document the output shows).
+// One lettering run of the window as work that can run on any thread: what it letters, the
+// snapshot of the document it letters with, and what it makes of the result (the margin, the
+// colours and the document the output shows).
 #pragma once
 
 #include <QString>
@@ -17,8 +17,12 @@ struct TLetteringJob {
         Picture,  // the font editor's picture, shown as it is
     };
 
-    // The engine as it was when the run was asked for: the window may change its own meanwhile.
-    std::shared_ptr<lettering::TBldEngine> Engine;
+    // The font and the settings as they were when the run was asked for: the window may change
+    // the document's meanwhile.
+    std::shared_ptr<const lettering::TBldEngine> Engine;
+    // The colours go on from this gradient, and the run leaves it where they ended, for the next
+    // run to go on from.
+    mutable lettering::TGradient Gradient;
     TSource Source = TSource::Text;
     lettering::Text Text;
     lettering::TTextUnicode Codes;

@@ -387,6 +387,14 @@ void TMain::ConnectControls() {
         MenuCharactersTable->setEnabled(Engine().FontLoaded());
         MenuFontEditor->setEnabled(Engine().FontLoaded());
     });
+    connect(&FDocument, &TFontDocument::ModifiedChanged, this, &QWidget::setWindowModified);
+    // The output follows every edit of the font at once.
+    const auto follow = [this] { FollowFontEdit(); };
+    connect(&FDocument, &TFontDocument::CharacterChanged, this, follow);
+    connect(&FDocument, &TFontDocument::CharacterAdded, this, follow);
+    connect(&FDocument, &TFontDocument::CharacterRemoved, this, follow);
+    connect(&FDocument, &TFontDocument::HeaderChanged, this, follow);
+    connect(&FDocument, &TFontDocument::FontReplaced, this, follow);
 }
 
 // ---- Creation and start-up ----
@@ -495,9 +503,9 @@ void TMain::FormShow() {
     if (FOptions->LetteringEnabled()) SetStatusPanel(0, c.Texts.FLetteringOn);
     SetLetteringChecks(FOptions->LetteringEnabled());
     // The colours and the page as the settings file kept them: colours off without it.
-    FOutputSettings.Give(Engine());
+    FOutputSettings.Give(FDocument);
     TColorGroup& colors = FTextSettings->ColorGroup();
-    colors.SetEngine(&Engine());
+    colors.SetDocument(&FDocument);
     colors.SetChooser([this](QColorDialog& dialog) { return FContext.ColorDialogRunner(dialog); });
     colors.ShowSettings(Engine());
     SetStatusPanel(1, Engine().ColorizeText() ? c.Texts.FColorOn : QString());
@@ -532,15 +540,33 @@ void TMain::CreateIniFile(const QString& fileName) {
 
 void TMain::OpenIniFile(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) CreateIniFile(fileName);
+    // Each line is read by the section it stands in and its key: a value of one section (an input
+    // text kept in the session, say) never sets a key of another.
+    enum class TSection { Files, Output, Session, Other } section = TSection::Files;
     for (const QString& rawLine : ReadTextFileLines(fileName)) {
         const QString line = TrimLine(rawLine);
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) {
             continue;
         }
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line == QStringLiteral("[Files]")        ? TSection::Files
+                      : line == TOutputSettings::SectionHeader ? TSection::Output
+                      : line == TSession::SectionHeader        ? TSection::Session
+                                                               : TSection::Other;
+            continue;
+        }
+        if (section == TSection::Output) {
+            FOutputSettings.ReadLine(line);
+            continue;
+        }
+        if (section == TSection::Session) {
+            FSession.ReadLine(line);
+            continue;
+        }
+        if (section != TSection::Files) continue;
         if (IsKeyLine(QStringLiteral("Language"), line)) FLanguageCode = GetLineValue(line);
-        if (line.contains(QStringLiteral("WallpaperFile"))) FWallpaperFileName = GetLineValue(line);
-        if (FOutputSettings.ReadLine(line)) continue;
-        if (FSession.ReadLine(line)) continue;
+        if (IsKeyLine(QStringLiteral("WallpaperFile"), line))
+            FWallpaperFileName = GetLineValue(line);
         if (IsKeyLine(QStringLiteral("Rns"), line)) {
             // Only the program writes this value; anything but a number leaves the count as it is.
             bool ok = false;
@@ -715,8 +741,10 @@ void TMain::RetranslateShownTexts() {
 }
 
 void TMain::ShowFontCaption() {
+    // The mark shows while the font has edits that are not saved.
     setWindowTitle(FAppName + QStringLiteral(" - ") + FContext.Texts.FCaptionFont + u' ' +
-                   QString::fromStdU32String(Engine().FFontValues.FontName));
+                   QString::fromStdU32String(Engine().FFontValues.FontName) +
+                   QStringLiteral("[*]"));
 }
 
 // ---- Help, about ----
@@ -880,8 +908,7 @@ void TMain::ConvertFigFonttoBigFontClick() {
         return;
     const QString fileName = FDialogs.Answer().FileName;
     if (!FContext.ConfirmOverwrite(fileName)) return;
-    FContext.RunGuarded(
-        [this, &fileName] { Engine().SaveFontAsXml(QFile::encodeName(fileName).toStdString()); });
+    FContext.RunGuarded([this, &fileName] { FDocument.WriteFont(fileName); });
 }
 
 // ---- Lettering command ----
@@ -895,26 +922,22 @@ void TMain::OptionsChanged() {
 }
 
 void TMain::ConvertToBigText() {
-    lettering::TBldEngine& engine = Engine();
+    const lettering::TBldEngine& engine = Engine();
     if (!engine.FontLoaded() || !FOptions->FontReady()) return;
     // While the characters table is open its current text is lettered, and always lettered;
     // otherwise, while the font editor is open, the output shows the picture it transferred.
     const bool table = FCharactersTable->isVisible();
     const bool transferred = !table && FFontEditor->isVisible();
-    if ((table || transferred) && !engine.Letterize()) {
-        engine.SetLetterize(true);
-        FDocument.NotifySettingsChanged();
-    }
+    if (table || transferred) FDocument.SetLetterize(true);
     if (!FOptions->OptionsSettled()) return;
     // What this letters is newer than what letter-as-you-type is waiting for.
     FLetterAsYouType.Cancel();
 
-    // The run letters with a copy of the engine, so that the options may change meanwhile; its
-    // result replaces the output in one go when it is complete.
+    // The run letters with a snapshot of the font and the settings, so that they may change
+    // meanwhile; its result replaces the output in one go when it is complete.
     auto job = std::make_shared<TLetteringJob>();
-    job->Engine = std::make_shared<lettering::TBldEngine>(engine);
-    job->Engine->SetOutput(nullptr);
-    job->Engine->ProcessMessages = nullptr;
+    job->Engine = FDocument.Snapshot();
+    job->Gradient = engine.Gradient;
     job->Margin = FTextSettings->Margin();
     // A margin gives plain output, as it always has, and the font editor's picture stays plain.
     job->Colour = engine.ColorizeText() && job->Margin <= 0 && !transferred;
@@ -937,9 +960,16 @@ void TMain::ConvertToBigText() {
     FLetteringRun->Start([job](TRunControl& control) { return job->Run(control); }, onThread,
                          [this, job](std::unique_ptr<QTextDocument> document) {
                              // The random colours run on from where this run left them.
-                             Engine().Gradient = job->Engine->Gradient;
+                             FDocument.ContinueGradient(job->Gradient);
                              ShowLettered(std::move(document));
                          });
+}
+
+void TMain::FollowFontEdit() {
+    // Only a lettering shown is made again, and the font editor's picture is no lettering.
+    const bool picture = !FCharactersTable->isVisible() && FFontEditor->isVisible();
+    if (picture || FOutput->Output().document()->isEmpty()) return;
+    ConvertToBigText();
 }
 
 void TMain::ShowLettered(std::unique_ptr<QTextDocument> document) {

@@ -45,7 +45,7 @@ public:
 
     TAppContext& Context() const { return FContext; }
     TFontDocument& Document() { return FDocument; }
-    lettering::TBldEngine& Engine() { return FDocument.Engine(); }
+    const lettering::TBldEngine& Engine() const { return FDocument.Engine(); }
 
     // ---- Read by the other windows and the tests ----
     const QString& AppName() const { return FAppName; }
@@ -128,6 +128,9 @@ private:
     void CreateStatusBar();
     void ConnectControls();
     void SetStatusPanel(int index, const QString& text);
+    // An edit of the font (by the font editor or an undone step): the lettering shown is made
+    // again with it.
+    void FollowFontEdit();
     // The document of a finished lettering replaces the output.
     void ShowLettered(std::unique_ptr<QTextDocument> document);
     // A lettering run that failed: the output empties and the user is told why.

@@ -10,6 +10,7 @@
 
 #include "FontDocument.h"
 #include "PanelParts.h"
+#include "RuleFlags.h"
 #include "Session.h"
 #include "SpinEdit.h"
 
@@ -198,8 +199,8 @@ void TOptionsPanel::SaveSession(TSession& session) const {
 
 void TOptionsPanel::RestoreSession(const TSession& session) {
     using namespace SessionKey;
-    // The boxes are set as the user would set them, their handlers writing the engine; nothing is
-    // lettered meanwhile.
+    // The boxes are set as the user would set them, their handlers changing the document; nothing
+    // is lettered meanwhile.
     const QSignalBlocker quiet(this);
     const auto restore = [&session](const QString& key, QCheckBox* box) {
         if (const auto ticked = session.Flag(key)) box->setChecked(*ticked);
@@ -227,6 +228,17 @@ void TOptionsPanel::SetWallpaper(const QPixmap& picture) {
     ImgTbFontDrive->setPixmap(picture);
 }
 
+void TOptionsPanel::ChangeSettings(
+    const std::function<void(lettering::TLetteringSettings&)>& change) {
+    lettering::TLetteringSettings settings = FDocument.Engine().LetteringSettings();
+    change(settings);
+    FDocument.SetLetteringSettings(settings);
+}
+
+QCheckBox* TOptionsPanel::RuleBox(const lettering::TRuleFlag& flag) const {
+    return findChild<QCheckBox*>(QString::fromLatin1(flag.Box));
+}
+
 void TOptionsPanel::FollowDocumentSettings() {
     CBLettering->setChecked(FDocument.Engine().Letterize());
 }
@@ -236,14 +248,12 @@ QList<QCheckBox*> TOptionsPanel::HorizontalRuleBoxes() const {
 }
 
 std::vector<std::pair<QString, QCheckBox*>> TOptionsPanel::RuleBoxesByKey() const {
-    using namespace SessionKey;
-    // In the order of the rule boxes, horizontal then vertical.
-    const QString keys[] = {UniversalSmushH, LowlineH,   EqualH,          HierarchyH, PairH,
-                            HardblankH,      BigXH,      UniversalSmushV, LowlineV,   EqualV,
-                            HierarchyV,      MiddleLowV, SupersmushV};
-    const QList<QCheckBox*> boxes = HorizontalRuleBoxes() + VerticalRuleBoxes();
     std::vector<std::pair<QString, QCheckBox*>> byKey;
-    for (int i = 0; i < boxes.size(); ++i) byKey.emplace_back(keys[i], boxes[i]);
+    for (const lettering::TRuleFlag& flag : lettering::RuleFlags) {
+        if (flag.Group != lettering::TRuleGroup::None) {
+            byKey.emplace_back(QString::fromLatin1(flag.Name), RuleBox(flag));
+        }
+    }
     return byKey;
 }
 
@@ -268,12 +278,13 @@ void TOptionsPanel::SetSpinWarning(TSpinEdit* spin, bool warning) {
 }
 
 void TOptionsPanel::InitStartValues() {
-    lettering::TBldEngine& engine = FDocument.Engine();
-    engine.FFontValues.PrintDirection = CBPrintDirection->isChecked() ? 1 : 0;
-    engine.SetLetterize(CBLettering->isChecked());
-    engine.SetTextReverse(CBTextReverse->isChecked());
-    engine.HorizontalSpring = static_cast<int8_t>(SEHorizontalSpring->Value());
-    engine.VerticalSpring = static_cast<int8_t>(SEVerticalSpring->Value());
+    ChangeSettings([this](lettering::TLetteringSettings& settings) {
+        settings.RightToLeft = CBPrintDirection->isChecked();
+        settings.HorizontalSpring = static_cast<int8_t>(SEHorizontalSpring->Value());
+        settings.VerticalSpring = static_cast<int8_t>(SEVerticalSpring->Value());
+    });
+    FDocument.SetLetterize(CBLettering->isChecked());
+    FDocument.SetTextReverse(CBTextReverse->isChecked());
     CBUniversalSmushH->setChecked(true);
     CBUniversalSmushV->setChecked(true);
 }
@@ -281,7 +292,8 @@ void TOptionsPanel::InitStartValues() {
 void TOptionsPanel::CBKerningClick() {
     FOptionsSettled = false;
     const bool kerning = CBKerning->isChecked();
-    FDocument.Engine().Kerning = kerning;
+    ChangeSettings(
+        [kerning](lettering::TLetteringSettings& settings) { settings.Kerning = kerning; });
     if (kerning) {
         SEHorizontalSpring->setEnabled(false);
         SetLabelColor(LabelHorizontalSpring, InactiveGrey);
@@ -301,7 +313,8 @@ void TOptionsPanel::CBKerningClick() {
 void TOptionsPanel::CBFittingClick() {
     FOptionsSettled = false;
     const bool fitting = CBFitting->isChecked();
-    FDocument.Engine().Fitting = fitting;
+    ChangeSettings(
+        [fitting](lettering::TLetteringSettings& settings) { settings.Fitting = fitting; });
     if (fitting) {
         SEVerticalSpring->SetValue(0);
         SEVerticalSpring->setEnabled(false);
@@ -320,28 +333,23 @@ void TOptionsPanel::CBFittingClick() {
 
 void TOptionsPanel::CBSmushCompatibilityClick() {
     if (!FFontReady) return;
-    lettering::TBldEngine& engine = FDocument.Engine();
-    engine.UniversalSmushH = CBUniversalSmushH->isChecked();
-    engine.EqualH = CBEqualH->isChecked();
-    engine.LowlineH = CBLowLineH->isChecked();
-    engine.HierarchyH = CBHierarchyH->isChecked();
-    engine.PairH = CBPairH->isChecked();
-    engine.HardblankH = CBHardblankH->isChecked();
-    engine.BigXH = CBBigXH->isChecked();
-    engine.UniversalSmushV = CBUniversalSmushV->isChecked();
-    engine.EqualV = CBEqualV->isChecked();
-    engine.LowlineV = CBLowlineV->isChecked();
-    engine.HierarchyV = CBHierarchyV->isChecked();
-    engine.MiddleLowV = CBMiddleLowV->isChecked();
-    engine.SupersmushV = CBSupersmushV->isChecked();
+    ChangeSettings([this](lettering::TLetteringSettings& settings) {
+        for (const lettering::TRuleFlag& flag : lettering::RuleFlags) {
+            if (flag.Group != lettering::TRuleGroup::None) {
+                settings.*flag.Field = RuleBox(flag)->isChecked();
+            }
+        }
+    });
     emit SettingChanged();
 }
 
 void TOptionsPanel::SEHorizontalSpringChange() {
     FOptionsSettled = false;
-    FDocument.Engine().HorizontalSpring = static_cast<int8_t>(SEHorizontalSpring->Value());
+    const auto spring = static_cast<int8_t>(SEHorizontalSpring->Value());
+    ChangeSettings(
+        [spring](lettering::TLetteringSettings& settings) { settings.HorizontalSpring = spring; });
     // Smushing deeper than one column only means something for the kerning fonts seen this run.
-    const bool warning = FDocument.Engine().HorizontalSpring < -1 && FKerningFontSeen;
+    const bool warning = spring < -1 && FKerningFontSeen;
     SetLabelColor(LabelHorizontalSpring, warning ? WarningRed : WindowTextColor());
     SetSpinWarning(SEHorizontalSpring, warning);
     FOptionsSettled = true;
@@ -350,10 +358,11 @@ void TOptionsPanel::SEHorizontalSpringChange() {
 
 void TOptionsPanel::SEVerticalSpringChange() {
     FOptionsSettled = false;
-    FDocument.Engine().VerticalSpring = static_cast<int8_t>(SEVerticalSpring->Value());
+    const auto spring = static_cast<int8_t>(SEVerticalSpring->Value());
+    ChangeSettings(
+        [spring](lettering::TLetteringSettings& settings) { settings.VerticalSpring = spring; });
     // Overlapping lines by more than the part below the baseline eats into the letters.
-    const bool warning =
-        FDocument.Engine().VerticalSpring < FDocument.Engine().FFontValues.BaselineOffset;
+    const bool warning = spring < FDocument.Engine().FFontValues.BaselineOffset;
     SetLabelColor(LabelVerticalSpring, warning ? WarningRed : WindowTextColor());
     QFont labelFont = LabelVerticalSpring->font();
     labelFont.setBold(warning);
@@ -364,23 +373,29 @@ void TOptionsPanel::SEVerticalSpringChange() {
 }
 
 void TOptionsPanel::CBPrintDirectionClick() {
-    FDocument.Engine().FFontValues.PrintDirection = CBPrintDirection->isChecked() ? 1 : 0;
+    // A lettering setting: the font's own direction, which a saved font keeps, stays as it is.
+    const bool rightToLeft = CBPrintDirection->isChecked();
+    ChangeSettings([rightToLeft](lettering::TLetteringSettings& settings) {
+        settings.RightToLeft = rightToLeft;
+    });
     emit SettingChanged();
 }
 
 void TOptionsPanel::CBTextReverseClick() {
-    FDocument.Engine().SetTextReverse(CBTextReverse->isChecked());
+    FDocument.SetTextReverse(CBTextReverse->isChecked());
     emit SettingChanged();
 }
 
 void TOptionsPanel::CBMarkInsertedLinesClick() {
-    FDocument.Engine().MarkInsertedLines = CBMarkInsertedLines->isChecked();
+    const bool mark = CBMarkInsertedLines->isChecked();
+    ChangeSettings(
+        [mark](lettering::TLetteringSettings& settings) { settings.MarkInsertedLines = mark; });
     emit SettingChanged();
 }
 
 void TOptionsPanel::CBLetteringClick() {
     const bool lettering = CBLettering->isChecked();
-    FDocument.Engine().SetLetterize(lettering);
+    FDocument.SetLetterize(lettering);
     EnableLettering(lettering);
     emit SettingChanged();
 }
@@ -403,28 +418,23 @@ void TOptionsPanel::EnableLettering(bool enabled) {
 }
 
 void TOptionsPanel::DoAfterOpenFile() {
-    lettering::TBldEngine& engine = FDocument.Engine();
+    const lettering::TBldEngine& engine = FDocument.Engine();
     FOptionsSettled = false;
     SEHorizontalSpring->SetValue(0);
     SEVerticalSpring->SetValue(0);
     SEVerticalSpring->SetMinValue(-engine.FFontValues.Baseline);
 
-    CBUniversalSmushH->setChecked(true);
-    engine.UniversalSmushH = CBUniversalSmushH->isChecked();
-    CBHardblankH->setChecked(engine.HardblankH);
-    CBEqualH->setChecked(engine.EqualH);
-    CBLowLineH->setChecked(engine.LowlineH);
-    CBHierarchyH->setChecked(engine.HierarchyH);
-    CBPairH->setChecked(engine.PairH);
-    CBBigXH->setChecked(engine.BigXH);
-
-    CBUniversalSmushV->setChecked(true);
-    engine.UniversalSmushV = true;
-    CBEqualV->setChecked(engine.EqualV);
-    CBLowlineV->setChecked(engine.LowlineV);
-    CBHierarchyV->setChecked(engine.HierarchyV);
-    CBMiddleLowV->setChecked(engine.MiddleLowV);
-    CBSupersmushV->setChecked(engine.SupersmushV);
+    // The boxes show the rules the font selected, universal smushing always on.
+    ChangeSettings([](lettering::TLetteringSettings& settings) {
+        settings.UniversalSmushH = true;
+        settings.UniversalSmushV = true;
+    });
+    for (const lettering::TRuleFlag& flag : lettering::RuleFlags) {
+        if (flag.Group != lettering::TRuleGroup::None)
+            RuleBox(flag)->setChecked(engine.*flag.Field);
+    }
+    // So does the right-to-left box the direction the font selected.
+    CBPrintDirection->setChecked(engine.RightToLeft);
 
     if (engine.Kerning) {
         CBKerning->setChecked(true);

@@ -1,11 +1,12 @@
-// The "Glyfor Drive" tab ("TBGlyforDrive"): the lettering options. Every control writes its
-// setting into the document's engine and then emits SettingChanged, upon which the main window
+// The "Glyfor Drive" tab ("TBGlyforDrive"): the lettering options. Every control changes its
+// setting through the document and then emits SettingChanged, upon which the main window
 // letters again; a loaded font sets the panel (DoAfterOpenFile).
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ class QPixmap;
 class TFontDocument;
 class TSession;
 class TSpinEdit;
+namespace lettering {
+struct TLetteringSettings;
+struct TRuleFlag;
+}  // namespace lettering
 
 class TOptionsPanel : public QWidget {
     Q_OBJECT
@@ -64,8 +69,11 @@ private:
     // The rule boxes with the session keys that keep them.
     std::vector<std::pair<QString, QCheckBox*>> RuleBoxesByKey() const;
     QList<QLabel*> VerticalRuleLabels() const;
+    QCheckBox* RuleBox(const lettering::TRuleFlag& flag) const;
+    // Changes the document's lettering settings as the panel's controls say.
+    void ChangeSettings(const std::function<void(lettering::TLetteringSettings&)>& change);
     static void SetSpinWarning(TSpinEdit* spin, bool warning);
-    // The lettering switch follows the document's engine when another window turned it.
+    // The lettering switch follows the document when another window turned it.
     void FollowDocumentSettings();
 
     TFontDocument& FDocument;

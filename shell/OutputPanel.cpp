@@ -38,7 +38,7 @@ TOutputPanel::TOutputPanel(TAppContext& context, TFontDocument& document, TFileD
     BldEdit1 = new TBldEdit(TBTextOutput);
     BldEdit1->setObjectName(QStringLiteral("BldEdit1"));
     BldEdit1->setContextMenuPolicy(Qt::NoContextMenu);
-    BldEdit1->ShowDocument(document);
+    document.SetProcessMessages(KeepWindowAlive);
     auto* layout = new QVBoxLayout(TBTextOutput);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(BldEdit1);
@@ -68,7 +68,7 @@ void TOutputPanel::WriteOutputFile(const QString& fileName, int kind) {
         SaveOutputAsRtf(fileName, BldEdit1->PlainText(), BldEdit1->FontName(), BldEdit1->FontSize(),
                         BldEdit1->FontBold(), BldEdit1->LineColours());
     } else if (kind == TFileDialogs::HtmlFilterIndex) {
-        lettering::TBldEngine& engine = FDocument.Engine();
+        const lettering::TBldEngine& engine = FDocument.Engine();
         // Coloured as the output is: a margin or colours off give a plain page. Saving colours a
         // copy of the gradient, so the window's table and random generator stay as they were.
         lettering::TGradient gradient = engine.Gradient;
@@ -87,7 +87,7 @@ bool TOutputPanel::MenuHtmlPageClick() {
     THtmlPageDialog dialog(FDocument.Engine().FHtmlPage, FContext.ColorDialogRunner, window());
     FContext.RegisterLanguageWindow(&dialog);
     if (FContext.DialogRunner(dialog) != QDialog::Accepted) return false;
-    FDocument.Engine().FHtmlPage = dialog.Page();
+    FDocument.SetHtmlPage(dialog.Page());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Common.h"
+#include "FontDocument.h"
 
 namespace {
 
@@ -165,14 +166,14 @@ void TOutputSettings::Take(const lettering::TBldEngine& engine) {
     Page = engine.FHtmlPage;
 }
 
-void TOutputSettings::Give(lettering::TBldEngine& engine) const {
-    engine.SetColorizeText(ColorizeText);
-    engine.SetColorizeHtml(ColorizeText);
-    engine.SetGradientStyle(static_cast<lettering::TGradientStyle>(GradientStyle));
-    engine.SetGradientDirection(static_cast<lettering::TGradientDirection>(GradientDirection));
+void TOutputSettings::Give(TFontDocument& document) const {
+    document.SetColorizeText(ColorizeText);
+    document.SetColorizeHtml(ColorizeText);
+    document.SetGradientStyle(static_cast<lettering::TGradientStyle>(GradientStyle));
+    document.SetGradientDirection(static_cast<lettering::TGradientDirection>(GradientDirection));
     // Reversing exchanges the colours: it comes first, the colours as they were kept after it.
-    engine.SetColorReverse(ColorReverse);
-    engine.SetColorHtmlBegin(ColorHtmlBegin.toStdU32String());
-    engine.SetColorHtmlEnd(ColorHtmlEnd.toStdU32String());
-    engine.FHtmlPage = Page;
+    document.SetColorReverse(ColorReverse);
+    document.SetColorHtmlBegin(ColorHtmlBegin.toStdU32String());
+    document.SetColorHtmlEnd(ColorHtmlEnd.toStdU32String());
+    document.SetHtmlPage(Page);
 }

@@ -7,6 +7,8 @@
 
 #include "BldEngine.h"
 
+class TFontDocument;
+
 class TOutputSettings {
 public:
     static const QString SectionHeader;
@@ -19,10 +21,10 @@ public:
     // The section header and one line per value, each ended by CR LF.
     QString Lines() const;
 
-    // Colour properties and page settings from the engine, and back. A colour that is not of the
-    // form #RRGGBB (a file edited by hand) is left as the engine has it.
+    // Colour properties and page settings from the engine, and back through the document. A
+    // colour that is not of the form #RRGGBB (a file edited by hand) is left as the engine has it.
     void Take(const lettering::TBldEngine& engine);
-    void Give(lettering::TBldEngine& engine) const;
+    void Give(TFontDocument& document) const;
 
     bool ColorizeText = false;
     int GradientStyle = static_cast<int>(lettering::TGradientStyle::gsGradientRegular);

@@ -21,12 +21,17 @@
 #include "BldEngine.h"
 #include "FigletLayout.h"
 #include "FontLookup.h"
+#include "RuleFlags.h"
 #include "Text.h"
 
 namespace {
 
+using lettering::RuleFlags;
 using lettering::TBldEngine;
 using lettering::Text;
+using lettering::TLetteringSettings;
+using lettering::TRuleFlag;
+using lettering::TRuleGroup;
 
 constexpr const char* kProgram = "glyfor-letter";
 
@@ -37,41 +42,12 @@ struct UsageError {
 
 // ---- Rule flags ----
 
-enum class RuleGroup { None, Horizontal, Vertical };
-
-struct RuleFlag {
-    const char* name;  // as --info prints it
-    bool TBldEngine::*field;
-    RuleGroup group;   // which of --hrules / --vrules sets it
-    const char* word;  // its word in those lists
-};
-
-// In declared order, which is the order --info lists them in.
-constexpr RuleFlag kRuleFlags[] = {
-    {"UniversalSmushH", &TBldEngine::UniversalSmushH, RuleGroup::Horizontal, "universal"},
-    {"HardblankH", &TBldEngine::HardblankH, RuleGroup::Horizontal, "hardblank"},
-    {"EqualH", &TBldEngine::EqualH, RuleGroup::Horizontal, "equal"},
-    {"LowlineH", &TBldEngine::LowlineH, RuleGroup::Horizontal, "lowline"},
-    {"HierarchyH", &TBldEngine::HierarchyH, RuleGroup::Horizontal, "hierarchy"},
-    {"PairH", &TBldEngine::PairH, RuleGroup::Horizontal, "pair"},
-    {"BigXH", &TBldEngine::BigXH, RuleGroup::Horizontal, "bigx"},
-    {"FullWidth", &TBldEngine::FullWidth, RuleGroup::None, ""},
-    {"Kerning", &TBldEngine::Kerning, RuleGroup::None, ""},
-    {"UniversalSmushV", &TBldEngine::UniversalSmushV, RuleGroup::Vertical, "universal"},
-    {"EqualV", &TBldEngine::EqualV, RuleGroup::Vertical, "equal"},
-    {"LowlineV", &TBldEngine::LowlineV, RuleGroup::Vertical, "lowline"},
-    {"HierarchyV", &TBldEngine::HierarchyV, RuleGroup::Vertical, "hierarchy"},
-    {"MiddleLowV", &TBldEngine::MiddleLowV, RuleGroup::Vertical, "middlelow"},
-    {"SupersmushV", &TBldEngine::SupersmushV, RuleGroup::Vertical, "supersmush"},
-    {"Fitting", &TBldEngine::Fitting, RuleGroup::None, ""},
-};
-
-std::string RuleWords(RuleGroup group) {
+std::string RuleWords(TRuleGroup group) {
     std::string words;
-    for (const RuleFlag& rule : kRuleFlags) {
-        if (rule.group != group) continue;
+    for (const TRuleFlag& rule : RuleFlags) {
+        if (rule.Group != group) continue;
         if (!words.empty()) words += ',';
-        words += rule.word;
+        words += rule.Word;
     }
     return words;
 }
@@ -169,28 +145,28 @@ OptionAction SetSpring(int8_t TBldEngine::*field) {
 OptionAction SetPrintDirection(uint8_t direction) {
     return [direction](std::string_view, std::string_view, LetteringRequest& request) {
         request.changes.push_back(
-            [direction](TBldEngine& engine) { engine.FFontValues.PrintDirection = direction; });
+            [direction](TBldEngine& engine) { engine.RightToLeft = direction == 1; });
     };
 }
 
 // Exactly the listed flags of the group are set; the others of the group are cleared.
-OptionAction SetRules(RuleGroup group) {
+OptionAction SetRules(TRuleGroup group) {
     return [group](std::string_view option, std::string_view value, LetteringRequest& request) {
-        std::vector<bool TBldEngine::*> chosen;
+        std::vector<bool TLetteringSettings::*> chosen;
         for (std::string_view word : SplitList(value)) {
-            const RuleFlag* found = nullptr;
-            for (const RuleFlag& rule : kRuleFlags)
-                if (rule.group == group && word == rule.word) found = &rule;
+            const TRuleFlag* found = nullptr;
+            for (const TRuleFlag& rule : RuleFlags)
+                if (rule.Group == group && word == rule.Word) found = &rule;
             if (found == nullptr) {
                 throw UsageError{std::string(option) + ": unknown rule '" + std::string(word) +
                                  "' (choose from " + RuleWords(group) + ")"};
             }
-            chosen.push_back(found->field);
+            chosen.push_back(found->Field);
         }
         request.changes.push_back([group, chosen](TBldEngine& engine) {
-            for (const RuleFlag& rule : kRuleFlags)
-                if (rule.group == group) engine.*rule.field = false;
-            for (bool TBldEngine::*field : chosen) engine.*field = true;
+            for (const TRuleFlag& rule : RuleFlags)
+                if (rule.Group == group) engine.*rule.Field = false;
+            for (bool TLetteringSettings::*field : chosen) engine.*field = true;
         });
     };
 }
@@ -327,11 +303,11 @@ const std::vector<Option>& Options() {
         {"--hrules", "LIST",
          "exactly these horizontal smushing rules (comma-separated, empty for none):\n"
          "universal,hardblank,equal,lowline,hierarchy,pair,bigx",
-         SetRules(RuleGroup::Horizontal), true},
+         SetRules(TRuleGroup::Horizontal), true},
         {"--vrules", "LIST",
          "exactly these vertical smushing rules (comma-separated, empty for none):\n"
          "universal,equal,lowline,hierarchy,middlelow,supersmush",
-         SetRules(RuleGroup::Vertical), true},
+         SetRules(TRuleGroup::Vertical), true},
         {"--rtl", nullptr, "print right to left", SetPrintDirection(1), true},
         {"--ltr", nullptr, "print left to right", SetPrintDirection(0), true},
         {"--reverse", nullptr, "mirror every big line",
@@ -613,10 +589,10 @@ int ShowInfo(const std::string& fontFile) {
     std::string out;
     for (const auto& [name, value] : lines) out += std::string(name) + ": " + value + "\n";
     std::string rules;
-    for (const RuleFlag& rule : kRuleFlags) {
-        if (!(engine.*rule.field)) continue;
+    for (const TRuleFlag& rule : RuleFlags) {
+        if (!(engine.*rule.Field)) continue;
         if (!rules.empty()) rules += ' ';
-        rules += rule.name;
+        rules += rule.Name;
     }
     out += "rules: " + rules + "\n";
     return WriteOut(out) ? 0 : OutputFailed();

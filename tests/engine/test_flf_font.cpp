@@ -161,7 +161,7 @@ std::string WithoutBlankRowsBelow(std::string text) {
 // The engine's lettering at full width, left to right, as figlet prints it: UTF-8, LF line ends.
 std::string LetteredFullWidth(TBldEngine& engine, const Text& text) {
     engine.FullWidth = true;
-    engine.FFontValues.PrintDirection = 0;
+    engine.RightToLeft = false;
     std::string out;
     for (char c : fixtures::U8(engine.LetterText(text, false)))
         if (c != '\r') out += c;

@@ -301,10 +301,10 @@ TEST_F(GlyforLetterTest, OptionsSetTheEngineFieldsTheyName) {
          "ab",
          [](TBldEngine& e) {
              e.HorizontalSpring = -1;
-             e.FFontValues.PrintDirection = 1;
+             e.RightToLeft = true;
          },
          true},
-        {{"--rtl", "--ltr"}, "ab", [](TBldEngine& e) { e.FFontValues.PrintDirection = 0; }, false},
+        {{"--rtl", "--ltr"}, "ab", [](TBldEngine& e) { e.RightToLeft = false; }, false},
         {{"--reverse"}, "/(a", [](TBldEngine& e) { e.SetTextReverse(true); }, true},
         {{"--no-fitting", "--vspring", "2", "--mark-lines"},
          "ab\ncd",

@@ -238,7 +238,7 @@ TEST(HorizontalLayoutRules, JoinPairH) {
         SCOPED_TRACE(c.name);
         SetRules(e, c.rules);
         e.HorizontalSpring = static_cast<int8_t>(c.spring);
-        e.FFontValues.PrintDirection = static_cast<uint8_t>(c.direction);
+        e.RightToLeft = c.direction == 1;
         e.FFontValues.Hardblank = c.hardblank;
         const auto joined = e.JoinPairH(c.left, c.right, c.previousWidth);
         ASSERT_EQ(joined.has_value(), c.expected.has_value());
@@ -409,7 +409,7 @@ TEST(HorizontalLayoutModel, MatchesStraightforwardLayoutOnRandomFonts) {
             SetRules(e, rng() % 512);
             e.FullWidth = rng() % 10 == 0;
             e.HorizontalSpring = static_cast<int8_t>(static_cast<int>(rng() % 5) - 1);
-            e.FFontValues.PrintDirection = static_cast<uint8_t>(rng() % 2);
+            e.RightToLeft = rng() % 2 == 1;
             std::vector<int> line;
             std::u32string codes;
             for (size_t n = 1 + rng() % 12; n > 0; --n) {

@@ -90,7 +90,7 @@ void SetRandomRules(TBldEngine& e, unsigned rules, int height) {
     e.VerticalSpring = static_cast<int8_t>(static_cast<int>(rules >> 12) % (height + 4) - height);
     e.MarkInsertedLines = rules & (1u << 16);
     e.SetTextReverse(rules & (1u << 17));
-    e.FFontValues.PrintDirection = (rules >> 18) & 1;
+    e.RightToLeft = (rules >> 18) & 1u;
     e.FFontValues.CharOpacity = U'%';
 }
 
@@ -184,7 +184,7 @@ TEST(LetteringRun, StreamedRowsArePaddedToTheWidestRow) {
         SCOPED_TRACE(c.what);
         TBldEngine e;
         fixtures::LoadTestFont(e, c.height, c.glyphs);
-        e.FFontValues.PrintDirection = c.rightToLeft ? 1 : 0;
+        e.RightToLeft = c.rightToLeft;
         // Springs, and full width (2), where only the glyphs' lengths are read.
         for (const int spring : {-1, 0, 1, 2}) {
             e.FullWidth = spring == 2;
@@ -218,7 +218,7 @@ TEST(LetteringRun, KeptLinesKeepEveryCode) {
     e.FullWidth = true;
     std::mt19937 rng(7);
     for (const int direction : {1, 0}) {
-        e.FFontValues.PrintDirection = static_cast<uint8_t>(direction);
+        e.RightToLeft = direction == 1;
         for (const size_t length : {1u, 2u, 40u, 5000u}) {
             SCOPED_TRACE("direction " + std::to_string(direction) + " length " +
                          std::to_string(length));
@@ -452,7 +452,7 @@ TEST(LetteringRun, TwoThreadsLetterAsOne) {
         e.UniversalSmushH = e.HardblankH = run % 4 < 2;
         e.VerticalSpring = static_cast<int8_t>(run < 6 ? -1 : 1);
         e.UniversalSmushV = true;
-        e.FFontValues.PrintDirection = run / 2 == 4 ? 1 : 0;
+        e.RightToLeft = run / 2 == 4;
         const int margin = run / 2 == 5 ? 3 : 0;
         Text one, two;
         CollectRows oneStreamed, twoStreamed;

@@ -136,10 +136,10 @@ TEST_F(LineAssembly, StacksBigLines) {
 }
 
 TEST_F(LineAssembly, RightToLeftAndMirrored) {
-    e.FFontValues.PrintDirection = 1;
+    e.RightToLeft = true;
     EXPECT_EQ(ResultRows(e.LetterText(T("ab\nb("), false)),
               (std::vector<std::string>{"bbaa", "bbaa", "bb  ", "(/bb", "[<bb", "{_bb"}));
-    e.FFontValues.PrintDirection = 0;
+    e.RightToLeft = false;
     e.SetTextReverse(true);
     EXPECT_EQ(ResultRows(e.LetterText(T("b("), false)),
               (std::vector<std::string>{"\\)bb", ">]bb", "_}bb"}));
@@ -325,7 +325,7 @@ std::optional<Text> ReferenceLettering(lettering::TBldEngine& e, TTextUnicode co
         Text row;
     };
     if (codes.back() != 13) codes.push_back(13);
-    if (e.FFontValues.PrintDirection == 1) {
+    if (e.RightToLeft) {
         for (auto start = codes.begin(); start != codes.end();) {
             const auto stop = std::find(start, codes.end(), 13);
             std::reverse(start, stop);
@@ -452,7 +452,7 @@ TEST(LineAssemblyModel, MatchesListEditedInPlace) {
                     static_cast<int8_t>(static_cast<int>(rules >> 11) % (height + 4) - height);
                 x->MarkInsertedLines = rules & (1u << 16);
                 x->SetTextReverse(rules & (1u << 17));
-                x->FFontValues.PrintDirection = (rules >> 18) & 1;
+                x->RightToLeft = (rules >> 18) & 1u;
                 x->FFontValues.CharOpacity = U'%';
             }
             TTextUnicode codes;

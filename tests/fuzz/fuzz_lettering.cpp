@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t more = in.Next();
     e.MarkInsertedLines = more & 1u;
     e.SetTextReverse(more & 2u);
-    e.FFontValues.PrintDirection = (more >> 2) & 1u;
+    e.RightToLeft = (more >> 2) & 1u;
     const int margin = (more >> 3) % 4 * 3;
     const std::string_view bytes = in.Rest();
 

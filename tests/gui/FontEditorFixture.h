@@ -27,6 +27,7 @@
 #include "ColorStringGrid.h"
 #include "FontDocument.h"
 #include "FontEditor.h"
+#include "ShownTitle.h"
 
 // A FIGfont with every required character. Each character is `width` columns of its own letter
 // (digits and signs as they are, "x" for the hardblank and the end mark) unless `drawn` gives its

@@ -23,7 +23,16 @@
 #include "Common.h"
 #include "FileSizeLimit.h"
 #include "Main.h"
+#include "ShownTitle.h"
 #include "SpinEdit.h"
+
+// What the engine letters of a text, as the output shows it (empty when the run fails).
+inline lettering::Text LetteredBy(const lettering::TBldEngine& engine,
+                                  const lettering::Text& text) {
+    lettering::Text result;
+    if (engine.LetterTextTo(text, result) != lettering::TRunStatus::Done) result.clear();
+    return result;
+}
 
 // A temporary home folder: the documents folder, the program's data folder and its settings file
 // lie inside it, so no real settings are touched. It holds the context of the windows the test

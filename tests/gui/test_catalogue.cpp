@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
                  QStringLiteral("a.flf"));
         QVERIFY(window->Engine().FontLoaded());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : a"));
         QVERIFY(boxes.Boxes.isEmpty());
     }
 
@@ -198,7 +198,7 @@ private slots:
                                           QStringLiteral("bad.flf : its height is 0."));
         // The font loaded before stays, and the window, the engine and the output agree on it.
         QVERIFY(window->Engine().FontLoaded());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : a"));
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(boxes.Boxes.size(), 1);
         QCOMPARE(OutputLines(*window), lettered);
@@ -222,11 +222,11 @@ private slots:
         QCOMPARE(dialogs.Asked[0].Filter, QStringLiteral("xml & Fig font files (*.xml, *.flf)"));
         QVERIFY(window->FontReady());
         QVERIFY(window->OptionsSettled());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : a"));
 
         dialogs.Choose(outside, 1);
         Control<QAction>(window.get(), "MenuOpenFont")->trigger();
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : far"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : far"));
         QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
                  QStringLiteral("far.flf"));
         // A font from elsewhere joins no list.
@@ -256,7 +256,7 @@ private slots:
         for (const TAskedDialog& asked : dialogs.Asked) {
             QVERIFY2(asked.FileName.isEmpty(), qPrintable(asked.Name + u' ' + asked.FileName));
         }
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : b"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : b"));
     }
 
     void EveryOpeningStartsTheEditorFileAnew() {
@@ -282,7 +282,7 @@ private slots:
         QApplication::sendEvent(target, &enter);
         QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : a"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : a"));
         QCOMPARE(window->Document().EditorFileName(), QStringLiteral("Untitled"));
         QVERIFY(boxes.Boxes.isEmpty());
     }

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "AppContext.h"
 #include "CharactersTable.h"
 #include "FontDocument.h"
+#include "FontEditor.h"
 #include "GuiFixtures.h"
 
 namespace {
@@ -134,6 +136,7 @@ private slots:
     // With the main window.
     void composeAndTransferToTheMainOutput();
     void mainLettersTheTableWhileVisible();
+    void followsEditsMadeInTheFontEditor();
     void deletingTheOnlyEntryEmptiesTheMainOutput();
     void anotherFontClosesAndResetsTheTable();
 
@@ -459,7 +462,7 @@ void TestCharactersTable::closeResetAndReopen() {
 }
 
 void TestCharactersTable::transferAll() {
-    FDocument->Engine().SetLetterize(false);
+    FDocument->SetLetterize(false);
     Open(QString());
     QSignalSpy settings(FDocument.get(), &TFontDocument::SettingsChanged);
     QSignalSpy lettering(FDocument.get(), &TFontDocument::LetteringRequested);
@@ -609,6 +612,45 @@ void TestCharactersTable::mainLettersTheTableWhileVisible() {
     table->close();
     letteringButton->click();
     QCOMPARE(OutputLines(*window), QStringList({"ni", "ni"}));
+}
+
+// An edit in the font editor shows at once in the table's picture and lettered text and in the
+// main output, and so does its undoing, without the table being opened again.
+void TestCharactersTable::followsEditsMadeInTheFontEditor() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    auto window = MainWithTableFont(home, QStringLiteral("on"));
+    QVERIFY(window);
+    TCharactersTable* table = OpenTable(window.get());
+    QVERIFY(table);
+    ClickIn(table, "ButtonTransfertAll");
+    QCOMPARE(OutputLines(*window), QStringList({"on", "on"}));
+    PickIn(table, window->Engine(), 'o');
+    QCOMPARE(Lines(table->MemoCharacter), QStringList({"o@", "o@@"}));
+
+    Action(window.get(), "MenuFontEditor")->trigger();
+    auto* editor = window->findChild<TFontEditor*>(QStringLiteral("FontEditor"));
+    QVERIFY(editor && editor->isVisible());
+    auto* list = editor->findChild<QTableView*>(QStringLiteral("GridFont"));
+    const QModelIndex row = list->model()->index(window->Engine().IndexOfCode('o'), 0);
+    list->scrollTo(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    QCOMPARE(editor->CharCode(), int32_t{'o'});
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("ButtonChar35")),
+                      Qt::LeftButton);
+    const QRect cell = editor->GridEditor->visualRect(editor->GridEditor->model()->index(1, 0));
+    QTest::mouseClick(editor->GridEditor->viewport(), Qt::LeftButton, {}, cell.center());
+
+    QCOMPARE(Lines(table->MemoCharacter), QStringList({"o@", "#@@"}));
+    QCOMPARE(Lines(table->MemoText), QStringList({"on", "#n"}));
+    QCOMPARE(OutputLines(*window), QStringList({"on", "#n"}));
+    QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : table*"));
+
+    editor->MenuFEUndo->trigger();
+    QCOMPARE(Lines(table->MemoCharacter), QStringList({"o@", "o@@"}));
+    QCOMPARE(Lines(table->MemoText), QStringList({"on", "on"}));
+    QCOMPARE(OutputLines(*window), QStringList({"on", "on"}));
+    QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : table"));
 }
 
 void TestCharactersTable::deletingTheOnlyEntryEmptiesTheMainOutput() {

@@ -42,9 +42,11 @@ private slots:
         QFETCH(QString, reason);
         TFontDocument document;
         QVERIFY(document.LoadFont(Path(QStringLiteral("six.flf"))));
-        document.Engine().HorizontalSpring = 3;
+        lettering::TLetteringSettings settings = document.Engine().LetteringSettings();
+        settings.HorizontalSpring = 3;
+        document.SetLetteringSettings(settings);
         document.SetEditorFileName(QStringLiteral("/somewhere/mine.xml"));
-        document.SetModified(true);
+        QVERIFY(document.AddCharacter(300));
         QSignalSpy replaced(&document, &TFontDocument::FontReplaced);
 
         const QString bad = Path(QStringLiteral("bad.flf"));
@@ -61,8 +63,7 @@ private slots:
         QCOMPARE(replaced.count(), 0);
         TFontDocument reference;
         QVERIFY(reference.LoadFont(Path(QStringLiteral("six.flf"))));
-        QVERIFY(document.Engine().LetterText(U"Ab", false) ==
-                reference.Engine().LetterText(U"Ab", false));
+        QVERIFY(LetteredBy(document.Engine(), U"Ab") == LetteredBy(reference.Engine(), U"Ab"));
     }
 
     void MissingFileSaysItCannotBeRead() {
@@ -75,8 +76,10 @@ private slots:
 
     void LoadStartsTheDocumentAfresh() {
         TFontDocument document;
-        document.Engine().HorizontalSpring = -2;
-        document.Engine().SetLetterize(false);
+        lettering::TLetteringSettings settings = document.Engine().LetteringSettings();
+        settings.HorizontalSpring = -2;
+        document.SetLetteringSettings(settings);
+        document.SetLetterize(false);
         QVERIFY(document.LoadFont(Path(QStringLiteral("six.flf"))));
         document.SetEditorFileName(QStringLiteral("/somewhere/mine.xml"));
         QVERIFY(document.AddCharacter(300));
@@ -98,30 +101,111 @@ private slots:
         QVERIFY(!document.Engine().Letterize());
     }
 
-    void EditsAreAnnounced() {
+    // Each edit of the font is one step, announced by its own signal; undoing and redoing it
+    // brings the font back exactly and announces it again; "modified" follows the saved step.
+    void EditsAreStepsThatUndoExactly() {
         TFontDocument document;
         QVERIFY(document.LoadFont(Path(QStringLiteral("three.flf"))));
+        QUndoStack& steps = *document.UndoStack();
         QSignalSpy changed(&document, &TFontDocument::CharacterChanged);
-        QSignalSpy characters(&document, &TFontDocument::CharactersChanged);
+        QSignalSpy added(&document, &TFontDocument::CharacterAdded);
+        QSignalSpy removed(&document, &TFontDocument::CharacterRemoved);
+        QSignalSpy header(&document, &TFontDocument::HeaderChanged);
+        QSignalSpy replaced(&document, &TFontDocument::FontReplaced);
         QSignalSpy modified(&document, &TFontDocument::ModifiedChanged);
+        const lettering::TFontState loaded = document.Engine().FontState();
+        const auto sameAs = [&document](const lettering::TFontState& state) {
+            const lettering::TFontState now = document.Engine().FontState();
+            return now.Values == state.Values && now.Comments == state.Comments &&
+                   now.CharTexts == state.CharTexts && now.CharCodes == state.CharCodes &&
+                   now.CharCount == state.CharCount;
+        };
 
-        document.SetCharacterText(U'A', U"1\r\n2\r\n3");
+        // A character's rows; the same rows again make no step.
+        document.SetCharacterText(U'A', U"1\r\n2\r\n3", QStringLiteral("Paint"));
+        QVERIFY(document.Engine().GetCharacterText(U'A') == U"1@\r\n2@\r\n3@@");
+        document.SetCharacterText(U'A', U"1\r\n2\r\n3", QStringLiteral("Paint"));
+        QCOMPARE(steps.count(), 1);
+        QCOMPARE(steps.undoText(), QStringLiteral("Paint A"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toInt(), int{U'A'});
-        QVERIFY(document.Engine().GetCharacterText(U'A') == U"1@\r\n2@\r\n3@@");
+        QVERIFY(document.IsModified());
         QCOMPARE(modified.count(), 1);
 
+        // Steps of one stroke make one step; another stroke or character makes its own.
+        document.SetCharacterText(U'B', U"x", QStringLiteral("Paint"), 7);
+        document.SetCharacterText(U'B', U"xy", QStringLiteral("Paint"), 7);
+        document.SetCharacterText(U'B', U"xyz", QStringLiteral("Paint"), 7);
+        document.SetCharacterText(U'C', U"c", QStringLiteral("Paint"), 7);
+        document.SetCharacterText(U'C', U"cc", QStringLiteral("Paint"), 8);
+        QCOMPARE(steps.count(), 4);
+
+        // Refused edits make no step.
         QVERIFY(!document.AddCharacter(U'A'));
         QVERIFY(!document.DeleteCharacter(U'A'));  // required
-        QCOMPARE(characters.count(), 0);
+        QVERIFY(!document.DeleteCharacter(501));   // not in the font
+        QCOMPARE(steps.count(), 4);
         QVERIFY(document.AddCharacter(500));
+        QCOMPARE(added.count(), 1);
         QVERIFY(document.DeleteCharacter(500));
-        QCOMPARE(characters.count(), 2);
-        QCOMPARE(modified.count(), 1);  // already modified
+        QCOMPARE(removed.count(), 1);
+        lettering::TFontValues values = document.Engine().FFontValues;
+        values.Author = U"me";
+        values.CharDelimiter = U"#";
+        document.SetProperties(values, U"one\r\ntwo");
+        QCOMPARE(header.count(), 1);
+        QVERIFY(document.Engine().GetCharacterText(U'A') == U"1#\r\n2#\r\n3##");
+        document.SetProperties(values, U"one\r\ntwo");
+        document.ChangeFontHeight(5);
+        document.ChangeFontHeight(5);
+        QCOMPARE(document.Engine().FFontValues.Height, 5);
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(steps.count(), 8);
+        QCOMPARE(steps.undoText(), QStringLiteral("Height 5"));
+        const lettering::TFontState edited = document.Engine().FontState();
 
-        document.SetModified(false);
-        QCOMPARE(modified.count(), 2);
-        QCOMPARE(modified.at(1).at(0).toBool(), false);
+        // All the way back, announced step by step, and forward again.
+        changed.clear();
+        added.clear();
+        removed.clear();
+        while (steps.canUndo()) steps.undo();
+        QVERIFY(sameAs(loaded));
+        QVERIFY(!document.IsModified());
+        QCOMPARE(changed.count(), 4);
+        QCOMPARE(added.count(), 1);    // the deleted character back
+        QCOMPARE(removed.count(), 1);  // the added one gone
+        while (steps.canRedo()) steps.redo();
+        QVERIFY(sameAs(edited));
+        QVERIFY(document.IsModified());
+
+        // Saving makes the font the saved one; a step after it and back again leaves it so.
+        document.SaveFont(Path(QStringLiteral("saved.xml")));
+        QVERIFY(!document.IsModified());
+        QVERIFY(document.AddCharacter(600));
+        QVERIFY(document.IsModified());
+        steps.undo();
+        QVERIFY(!document.IsModified());
+        steps.undo();
+        QVERIFY(document.IsModified());
+    }
+
+    // A run's snapshot stays as it was whatever changes after it; runs between two changes share
+    // one.
+    void SnapshotIsImmutable() {
+        TFontDocument document;
+        QVERIFY(document.LoadFont(Path(QStringLiteral("three.flf"))));
+        const auto first = document.Snapshot();
+        QCOMPARE(document.Snapshot().get(), first.get());
+        const lettering::Text before = LetteredBy(*first, U"AB");
+        document.SetCharacterText(U'A', U"z\r\nz\r\nz", QStringLiteral("Paint"));
+        lettering::TLetteringSettings settings = document.Engine().LetteringSettings();
+        settings.RightToLeft = !settings.RightToLeft;
+        document.SetLetteringSettings(settings);
+        QVERIFY(LetteredBy(*first, U"AB") == before);
+        const auto second = document.Snapshot();
+        QVERIFY(second.get() != first.get());
+        QVERIFY(LetteredBy(*second, U"AB") == LetteredBy(document.Engine(), U"AB"));
+        QVERIFY(LetteredBy(*second, U"AB") != before);
     }
 };
 

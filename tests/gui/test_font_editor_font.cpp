@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QUndoStack>
 
 #include "FontEditorFixture.h"
 #include "LanguageTexts.h"
@@ -40,7 +41,7 @@ private slots:
         shape.Comments = QStringList({"first comment", "second"});
         QVERIFY(f.Load(shape, QStringLiteral("shown.flf")));
         QVERIFY(f.Open());
-        QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Font Editor : shown.flf"));
+        QCOMPARE(ShownTitle(f.Editor.get()), QStringLiteral("Font Editor : shown.flf"));
         QCOMPARE(f.Editor->PCMain->tabText(0), QStringLiteral("Font : shown.flf"));
         QCOMPARE(f.Editor->StatusPanels[0]->text(), QStringLiteral("Load : 102"));
         QCOMPARE(f.Editor->SEFontHeight->value(), 4);
@@ -62,7 +63,6 @@ private slots:
         QCOMPARE(f.List()->model()->index(rowOfAUmlaut, 1).data().toString(), QString(QChar(0xC4)));
         // The space is in the grid the first time.
         QCOMPARE(f.Editor->CharCode(), 32);
-        QVERIFY(f.Editor->JustShown());
         QVERIFY(f.Editor->SelectionMode());
         // Help at its topic.
         f.Editor->MenuHelpFontEditor->trigger();
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Editor->resize(860, 640);
-        QSignalSpy changed(&f.Document, &TFontDocument::CharactersChanged);
+        QSignalSpy changed(&f.Document, &TFontDocument::CharacterAdded);
         const QModelIndex before = f.List()->currentIndex();
         struct TCase {
             QString Box;
@@ -216,6 +216,70 @@ private slots:
         QVERIFY(f.Messages.isEmpty());
     }
 
+    // Adding and deleting characters, the height and the properties are steps of the font: each
+    // undone and redone exactly, whatever character the grid shows meanwhile, the list, grid and
+    // properties showing the font as each step leaves it.
+    void fontStepsUndoAndRedoExactly() {
+        TEditorFixture f;
+        TFigFontShape shape;
+        shape.Height = 3;
+        shape.Baseline = 2;
+        shape.Extra = {300};
+        QVERIFY(f.Load(shape));
+        QVERIFY(f.Open());
+        const auto sameFont = [&f](const lettering::TFontState& state) {
+            const lettering::TFontState now = f.Document.Engine().FontState();
+            return now.Values == state.Values && now.Comments == state.Comments &&
+                   now.CharTexts == state.CharTexts && now.CharCodes == state.CharCodes;
+        };
+        QUndoStack& steps = *f.Document.UndoStack();
+        std::vector<lettering::TFontState> states{f.Document.Engine().FontState()};
+        f.Editor->EditUnicode->setText(QStringLiteral("9731"));
+        f.Click("ButtonAddChar");
+        states.push_back(f.Document.Engine().FontState());
+        f.Editor->EditUnicode->setText(QStringLiteral("300"));
+        f.Click("ButtonDeleteChar");
+        states.push_back(f.Document.Engine().FontState());
+        f.Pick(65);
+        f.Editor->SEFontHeight->setValue(4);
+        f.Answers = {QMessageBox::Yes};
+        f.Click("ButtonInputBgnColor");
+        QCOMPARE(steps.undoText(), QStringLiteral("Height 4"));
+        states.push_back(f.Document.Engine().FontState());
+        // The properties go into the font when it is saved, even when the dialog is cancelled.
+        f.Editor->EditAuthor->setText(QStringLiteral("Ann"));
+        f.DialogAnswers = {TFileDialogAnswer{}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(steps.undoText(), QStringLiteral("Properties"));
+        states.push_back(f.Document.Engine().FontState());
+        QCOMPARE(steps.count(), 4);
+        f.Pick(66);
+
+        f.Editor->MenuFEUndo->trigger();
+        QVERIFY(sameFont(states[3]));
+        QVERIFY(f.Editor->EditAuthor->text().isEmpty());
+        f.Editor->MenuFEUndo->trigger();
+        QVERIFY(sameFont(states[2]));
+        QCOMPARE(f.Editor->SEFontHeight->value(), 3);
+        QCOMPARE(f.GridRows().size(), 3);
+        f.Editor->MenuFEUndo->trigger();
+        QVERIFY(sameFont(states[1]));
+        QCOMPARE(f.List()->model()->rowCount(), 104);
+        f.Editor->MenuFEUndo->trigger();
+        QVERIFY(sameFont(states[0]));
+        QCOMPARE(f.List()->model()->rowCount(), 103);
+        QVERIFY(!f.Editor->MenuFEUndo->isEnabled());
+        QVERIFY(!f.Document.IsModified());
+        for (size_t step = 1; step < states.size(); ++step) {
+            f.Editor->MenuFERedo->trigger();
+            QVERIFY(sameFont(states[step]));
+        }
+        QCOMPARE(f.List()->model()->rowCount(), 103);
+        QCOMPARE(f.Editor->SEFontHeight->value(), 4);
+        QCOMPARE(f.Editor->EditAuthor->text(), QStringLiteral("Ann"));
+        QVERIFY(f.Document.IsModified());
+    }
+
     void newFont() {
         TEditorFixture f;
         TFigFontShape shape;
@@ -233,7 +297,7 @@ private slots:
             QCOMPARE(QString::fromStdU32String(engine.CharTextAt(slot)),
                      QStringLiteral("     @\r\n     @\r\n     @\r\n     @\r\n     @@"));
         }
-        QVERIFY(f.Editor->windowTitle().endsWith(QStringLiteral(" : New")));
+        QVERIFY(ShownTitle(f.Editor.get()).endsWith(QStringLiteral(" : New*")));
         QCOMPARE(f.Editor->PCMain->tabText(0), QStringLiteral("Font : New"));
         QCOMPARE(f.Document.EditorFileName(), QStringLiteral("Untitled"));
         QVERIFY(f.Editor->EditAuthor->text().isEmpty());
@@ -249,6 +313,17 @@ private slots:
                  QStringLiteral("Permission is hereby given to modify this font, as long as the"));
         QCOMPARE(comment[3], QStringLiteral("modifier's name is placed on a comment line."));
         QVERIFY(f.Document.IsModified());
+        // A step like any edit: undone, the font is the loaded one again, not modified.
+        QCOMPARE(f.Editor->MenuFEUndo->text(), QStringLiteral("Undo New font"));
+        f.Editor->MenuFEUndo->trigger();
+        QCOMPARE(engine.CharCount(), 103);
+        QVERIFY(engine.CharacterExists(9731));
+        QCOMPARE(f.List()->model()->rowCount(), 103);
+        QVERIFY(!f.Document.IsModified());
+        QVERIFY(!ShownTitle(f.Editor.get()).endsWith(u'*'));
+        f.Editor->MenuFERedo->trigger();
+        QCOMPARE(engine.CharCount(), 102);
+        QVERIFY(ShownTitle(f.Editor.get()).endsWith(u'*'));
     }
 
     void saveAfterNewAndAfterSaveAs() {
@@ -265,7 +340,7 @@ private slots:
         QCOMPARE(f.DialogFilters.front().front(), QStringLiteral("xml font files (*.xml)"));
         QVERIFY(QFileInfo::exists(first));
         QCOMPARE(f.Document.EditorFileName(), first);
-        QCOMPARE(f.Editor->windowTitle(), QStringLiteral("Font Editor : made.xml"));
+        QCOMPARE(ShownTitle(f.Editor.get()), QStringLiteral("Font Editor : made.xml"));
         QVERIFY(!f.Document.IsModified());
         auto saved = Reopen(first);
         QVERIFY(saved);
@@ -334,7 +409,7 @@ private slots:
         process.start(figlet, {"-W", "-w", "1000", "-f", fileName, "AB"});
         QVERIFY(process.waitForFinished(10000));
         QString byFiglet = QString::fromUtf8(process.readAllStandardOutput());
-        lettering::TBldEngine& engine = saved->Engine();
+        lettering::TBldEngine engine = saved->Engine();
         engine.FullWidth = true;
         QString byUs = QString::fromStdU32String(engine.LetterText(U"AB", false));
         byUs.remove(u'\r');

@@ -1,8 +1,11 @@
 // The font editor's glyph grid: loading and writing back characters, width, clipboard, painting,
-// selection, tint, zoom, the palette against the end mark, typing, the grid's own undo steps.
+// selection, tint, zoom, the palette against the end mark, typing, the grid's edits as the font's
+// undo steps.
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QToolBar>
+#include <QUndoStack>
 
 #include "FontEditorFixture.h"
 
@@ -30,34 +33,28 @@ private slots:
         QCOMPARE(f.GridRows(), QStringList({"BBBBB", "BBBBB"}));
     }
 
-    void writeBackRules() {
+    // Every edit of the grid is in the font at once, the space shown at opening too, and stays
+    // there when another character is picked or the window closes.
+    void editsAreInTheFontAtOnce() {
         TEditorFixture f;
         QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
-        // The space is shown at opening: edits to it are not stored by the first pick.
         QCOMPARE(f.Editor->CharCode(), 32);
-        const QString space = f.Stored(32);
+        QVERIFY(!f.Document.IsModified());
         f.Choose(U'#');
         f.ClickCell(0, 0);
         QCOMPARE(f.GridRows().front().front(), QChar(u'#'));
-        f.Pick(65);
-        QCOMPARE(f.Stored(32), space);
-        // After a pick, the next pick writes the edited character back.
-        f.Choose(U'#');
-        f.ClickCell(1, 1);
-        f.Pick(66);
-        QCOMPARE(f.Stored(65), QStringLiteral("AAAAA@\r\nA#AAA@@"));
+        QVERIFY(f.Stored(32).startsWith(u'#'));
         QVERIFY(f.Document.IsModified());
-        // Closing writes back too, once a character has been picked.
+        f.Pick(65);
+        f.ClickCell(1, 1);
+        QCOMPARE(f.Stored(65), QStringLiteral("AAAAA@\r\nA#AAA@@"));
+        f.Pick(66);
         f.ClickCell(0, 0);
         f.Editor->close();
         QCOMPARE(f.Stored(66), QStringLiteral("#BBBB@\r\nBBBBB@@"));
-        // Closing before any pick does not.
-        QVERIFY(f.Open());
-        f.Choose(U'#');
-        f.ClickCell(4, 1);
-        f.Editor->close();
-        QCOMPARE(f.Stored(66), QStringLiteral("#BBBB@\r\nBBBBB@@"));
+        QCOMPARE(f.Stored(65), QStringLiteral("AAAAA@\r\nA#AAA@@"));
+        QCOMPARE(f.Document.UndoStack()->count(), 3);
     }
 
     void widthButtons() {
@@ -70,9 +67,8 @@ private slots:
         f.Click("ButtonWidthHigh");
         QCOMPARE(f.GridRows(), QStringList({"ab ", "cd "}));
         QCOMPARE(f.Editor->EditCharWidth->text(), QStringLiteral("3"));
-        QVERIFY(f.Editor->CharModified());
-        f.Pick(66);
         QCOMPARE(f.Stored(65), QStringLiteral("ab @\r\ncd @@"));
+        f.Pick(66);
         f.Pick(65);
         f.Click("ButtonWidthLow");
         f.Click("ButtonWidthLow");
@@ -224,11 +220,16 @@ private slots:
         QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Pick(65);
+        QVERIFY(!f.Button("ButtonEditorUndo")->isEnabled());
         f.Click("ButtonClearCharacter");
         QCOMPARE(f.GridRows(), QStringList({"     ", "     "}));
-        // Back to the character as the font holds it.
+        QCOMPARE(f.Stored(65), QStringLiteral("     @\r\n     @@"));
+        // The undo button takes the last step back.
+        QVERIFY(f.Button("ButtonEditorUndo")->isEnabled());
         f.Click("ButtonEditorUndo");
         QCOMPARE(f.GridRows(), QStringList({"AAAAA", "AAAAA"}));
+        QCOMPARE(f.Stored(65), QStringLiteral("AAAAA@\r\nAAAAA@@"));
+        QVERIFY(!f.Button("ButtonEditorUndo")->isEnabled());
 
         QSignalSpy lettering(&f.Document, &TFontDocument::LetteringRequested);
         f.Choose(U'/');
@@ -240,44 +241,71 @@ private slots:
         QCOMPARE(lettering.count(), 1);
     }
 
-    void gridUndoAndRedoSteps() {
+    // The grid's edits are the font's steps: Ctrl+Z and Ctrl+Shift+Z (and the Edit menu, named
+    // by the step) take them back and forth exactly, in the grid and in the font, across picks
+    // of other characters.
+    void gridEditsUndoAndRedoAsSteps() {
         TEditorFixture f;
         QVERIFY(f.Load(TFigFontShape{}));
         QVERIFY(f.Open());
         f.Pick(65);
         const QStringList start = f.GridRows();
+        const QString stored = f.Stored(65);
         f.Choose(U'#');
         f.Drag(0, 0, 4, 0);               // one stroke
+        QCOMPARE(f.Editor->MenuFEUndo->text(), QStringLiteral("Undo Paint A"));
         f.Click("ButtonWidthHigh");       // width
         f.Click("ButtonClearCharacter");  // clear
         QGuiApplication::clipboard()->setText(QStringLiteral("xy@"));
         f.ClickCell(1, 1);             // a click paints one cell: a stroke of its own
         f.Click("ButtonEditorPaste");  // paste
+        QCOMPARE(f.Editor->MenuFEUndo->text(), QStringLiteral("Undo Paste A"));
         const QStringList end = f.GridRows();
         QCOMPARE(end, QStringList({"      ", " xy   "}));
-        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(f.Document.UndoStack()->count(), 5);
+        const auto undo = [&] {
+            QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        };
+        const auto redo = [&] {
+            QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        };
+        // Another character picked meanwhile: undoing shows the character it changes.
+        f.Pick(66);
+        undo();
+        QCOMPARE(f.Editor->CharCode(), 65);
+        QCOMPARE(f.Editor->EditUnicode->text(), QStringLiteral("65"));
+        QCOMPARE(f.List()->currentIndex().row(), f.Document.Engine().IndexOfCode(65));
         QCOMPARE(f.GridRows(), QStringList({"      ", " #    "}));
-        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(f.Stored(65), QStringLiteral("      @\r\n #    @@"));
+        undo();
         QCOMPARE(f.GridRows(), QStringList({"      ", "      "}));
-        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        undo();
         QCOMPARE(f.GridRows(), QStringList({"##### ", "AAAAA "}));
-        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        undo();
         QCOMPARE(f.GridRows(), QStringList({"#####", "AAAAA"}));
         QCOMPARE(f.Editor->EditCharWidth->text(), QStringLiteral("5"));
-        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        undo();
         QCOMPARE(f.GridRows(), start);
-        // Nothing further back than the loaded character.
-        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(f.Stored(65), stored);
+        QVERIFY(!f.Document.IsModified());
+        // Nothing further back than the loaded font.
+        undo();
         QCOMPARE(f.GridRows(), start);
-        for (int step = 0; step < 5; ++step) {
-            QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-        }
+        for (int step = 0; step < 5; ++step) redo();
         QCOMPARE(f.GridRows(), end);
-        // A new edit drops the steps ahead.
-        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(f.Stored(65), QStringLiteral("      @\r\n xy   @@"));
+        // Ctrl+Y redoes too, and a new edit drops the steps ahead.
+        undo();
         f.Click("ButtonWidthLow");
-        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        redo();
         QCOMPARE(f.GridRows(), QStringList({"     ", " #   "}));
+        undo();
+        QTest::keySequence(f.Editor.get(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QCOMPARE(f.GridRows(), QStringList({"     ", " #   "}));
+        // The Edit menu holds both.
+        QVERIFY(f.Editor->MenuFEEdit->actions().contains(f.Editor->MenuFEUndo));
+        QVERIFY(f.Editor->MenuFEEdit->actions().contains(f.Editor->MenuFERedo));
+        QVERIFY(f.Editor->ToolBarFE->actions().contains(f.Editor->MenuFEUndo));
     }
 
     void tintByBaseline() {

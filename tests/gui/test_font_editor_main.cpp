@@ -57,7 +57,7 @@ private slots:
         Action(window.get(), "MenuFontEditor")->trigger();
         TFontEditor* editor = Editor(*window);
         QVERIFY(editor->isVisible());
-        QCOMPARE(editor->windowTitle(), QStringLiteral("Font Editor : a.flf"));
+        QCOMPARE(ShownTitle(editor), QStringLiteral("Font Editor : a.flf"));
         // Nothing transferred yet: lettering shows an empty output.
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(OutputLines(*window), QStringList());

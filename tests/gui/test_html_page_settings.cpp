@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "FontDocument.h"
 #include "HtmlPageDialog.h"
 #include "OutputSettings.h"
 
@@ -126,7 +127,8 @@ private slots:
     }
 
     void EngineTakesAndGivesTheSettings() {
-        lettering::TBldEngine engine;
+        TFontDocument document;
+        const lettering::TBldEngine& engine = document.Engine();
         TOutputSettings kept;
         kept.ColorizeText = true;
         kept.GradientStyle = static_cast<int>(lettering::TGradientStyle::gsMetal1);
@@ -135,7 +137,7 @@ private slots:
         kept.ColorHtmlBegin = QStringLiteral("#0000FF");
         kept.ColorHtmlEnd = QStringLiteral("#00FFFF");
         kept.Page.Width = U"50";
-        kept.Give(engine);
+        kept.Give(document);
         QVERIFY(engine.ColorizeText());
         QVERIFY(engine.ColorizeHtml());
         QCOMPARE(engine.GradientStyle(), lettering::TGradientStyle::gsMetal1);

@@ -146,7 +146,7 @@ private slots:
         QVERIFY(held.RunOne() != QThread::currentThreadId());
         QTRY_VERIFY(!window->LetteringRun().Running());
         QVERIFY(!progress->isVisible());
-        QCOMPARE(output->Lines(), LinesOf(window->Engine().LetterText(U"Hello\nworld", false)));
+        QCOMPARE(output->Lines(), LinesOf(LetteredBy(window->Engine(), U"Hello\nworld")));
 
         // A second request while one runs supersedes it: only the last one shows.
         Letter(*window);
@@ -156,7 +156,7 @@ private slots:
         held.RunOne();
         held.RunOne();
         QTRY_VERIFY(!window->LetteringRun().Running());
-        QCOMPARE(output->Lines(), LinesOf(window->Engine().LetterText(U"Bye", false)));
+        QCOMPARE(output->Lines(), LinesOf(LetteredBy(window->Engine(), U"Bye")));
     }
 
     void FailedRunSaysWhy() {

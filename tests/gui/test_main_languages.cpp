@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(Action(window.get(), "MenuLetterAsYouType")->text(),
                  texts.value("MenuLetterAsYouType"));
         // The caption names the font the start-up opened.
-        QCOMPARE(window->windowTitle(),
+        QCOMPARE(ShownTitle(window.get()),
                  "Glyfor Classic - " + texts.value("FCaptionFont") + ' ' +
                      QString::fromStdU32String(window->Engine().FFontValues.FontName));
         // The kinds, the shipped index's names included.
@@ -262,7 +262,7 @@ private slots:
         const QString older = files.path() + "/lang_old.lng";
         WriteFile(older, "Language=xx\r\nMenuFile=Fichier\r\nLabelOpenFont=Police :\r\n");
         window->OpenLanguageFile(older);
-        QCOMPARE(window->windowTitle(),
+        QCOMPARE(ShownTitle(window.get()),
                  "Glyfor Classic - Font : " +
                      QString::fromStdU32String(window->Engine().FFontValues.FontName));
         QCOMPARE(window->StatusPanel(2), "Save : out.txt");

@@ -25,9 +25,9 @@ void ChooseFont(TMain& window, const QString& name) {
 
 QString Lettered(TMain& window) {
     return QString::fromStdU32String(
-               window.Engine().LetterText(
-                   Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String(),
-                   false))
+               LetteredBy(
+                   window.Engine(),
+                   Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String()))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
@@ -343,10 +343,14 @@ private slots:
         QVERIFY(window->Engine().TextReverse());
         QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), Lettered(*window));
         Control<QCheckBox>(window.get(), "CBTextReverse")->click();
+        // Right to left is a lettering setting: the font's own direction stays as it is.
         Control<QCheckBox>(window.get(), "CBPrintDirection")->click();
-        QCOMPARE(window->Engine().FFontValues.PrintDirection, 1);
+        QVERIFY(window->Engine().RightToLeft);
+        QCOMPARE(window->Engine().FFontValues.PrintDirection, 0);
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText() != plain);
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), Lettered(*window));
         Control<QCheckBox>(window.get(), "CBPrintDirection")->click();
+        QVERIFY(!window->Engine().RightToLeft);
         QCOMPARE(window->Engine().FFontValues.PrintDirection, 0);
         Control<QCheckBox>(window.get(), "CBMarkInsertedLines")->click();
         QVERIFY(window->Engine().MarkInsertedLines);
@@ -389,7 +393,7 @@ private slots:
         }
         QCOMPARE(window->KerningFontSeen(), ticked.contains(QStringLiteral("CBKerning")));
         QCOMPARE(Control<TSpinEdit>(window.get(), "SEVerticalSpring")->MinValue(), -3);
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : font"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : font"));
         QVERIFY(window->FontReady());
         QVERIFY(window->OptionsSettled());
     }

@@ -53,7 +53,7 @@ private:
         const lettering::Text input =
             Control<QPlainTextEdit>(&window, "MemoInput")->toPlainText().toStdU32String();
         for (const lettering::Text& line :
-             lettering::SplitLines(window.Engine().LetterText(input, false))) {
+             lettering::SplitLines(LetteredBy(window.Engine(), input))) {
             lines << QString::fromStdU32String(line);
         }
         return lines;
@@ -100,8 +100,7 @@ private slots:
         QVERIFY(!window->Engine().Letterize());
         QCOMPARE(window->StatusPanel(0), QString());
         Output(window.get())->ReplaceText(U"old");
-        window->Document().Engine().SetLetterize(true);
-        window->Document().NotifySettingsChanged();
+        window->Document().SetLetterize(true);
         QVERIFY(Control<QCheckBox>(window.get(), "CBLettering")->isChecked());
         QVERIFY(Control<QAction>(window.get(), "MenuEnableLettering")->isChecked());
         QCOMPARE(window->StatusPanel(0), QStringLiteral("Letters on"));

@@ -16,6 +16,7 @@ private slots:
     void FontOfTheFontsFolderComesBackInItsKind();
     void LetteringSwitchedOffStaysOff();
     void SettingsWithoutASessionStartAsBefore();
+    void InputNamingAFilesKeyKeepsTheSettings();
     void LetterAsYouType();
 };
 
@@ -79,7 +80,7 @@ void TestSession::WrittenLinesReadBack() {
 }
 
 // The settings file's own keys stay its own: no session key is one of them or contains
-// WallpaperFile (that key is found anywhere in a line).
+// WallpaperFile.
 void TestSession::OtherLinesAreNotSessionLines() {
     TSession session;
     for (const char* line : {"[Files]", "Language=fr", "WallpaperFile=/w.jpg", "Rns=3",
@@ -124,7 +125,7 @@ void TestSession::RestartBringsBackTheSession() {
         // A font from another folder, through the open dialog.
         dialogs.Choose(elsewhere + "far.flf", 1);
         Action(window.get(), "MenuOpenFont")->trigger();
-        QCOMPARE(window->windowTitle(), "Glyfor Classic - Font : far");
+        QCOMPARE(ShownTitle(window.get()), "Glyfor Classic - Font : far");
         auto* input = Control<QPlainTextEdit>(window.get(), "MemoInput");
         input->selectAll();
         input->insertPlainText("Big\n  text ");
@@ -148,7 +149,7 @@ void TestSession::RestartBringsBackTheSession() {
 
     auto next = StartMain(home);
     QVERIFY(next);
-    QCOMPARE(next->windowTitle(), "Glyfor Classic - Font : far");
+    QCOMPARE(ShownTitle(next.get()), "Glyfor Classic - Font : far");
     QCOMPARE(Control<QPlainTextEdit>(next.get(), "MemoInput")->toPlainText(), "Big\n  text ");
     for (const QString& name : boxNames) {
         QVERIFY2(next->findChild<QCheckBox*>(name)->isChecked(), qPrintable(name));
@@ -236,6 +237,37 @@ void TestSession::SettingsWithoutASessionStartAsBefore() {
     QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFrameWidth")->Value(), 0);
     QCOMPARE(window->size(), QSize(677, 537));
     QVERIFY(Output(window.get())->toPlainText().isEmpty());
+}
+
+// An input text that reads like the settings' own lines is the session's text and nothing else:
+// the wallpaper, language and run count stay as the settings file has them, restart after restart.
+void TestSession::InputNamingAFilesKeyKeepsTheSettings() {
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    const QString wallpaper = BuildProgramFolder() + "wallpaper/light_blue.jpg";
+    const QString input = "WallpaperFile=/nowhere.jpg\nLanguage=de\nRns=99";
+    WriteFile(home.IniFile(), "[Files]\r\nLanguage=en\r\nRns=1\r\n");
+    {
+        auto window = StartMain(home);
+        QVERIFY(window);
+        auto* memo = Control<QPlainTextEdit>(window.get(), "MemoInput");
+        memo->selectAll();
+        memo->insertPlainText(input);
+        window->close();
+    }
+    const QByteArray written = ReadFile(home.IniFile());
+    QVERIFY(written.contains("\r\nWallpaperFile=" + wallpaper.toUtf8() + "\r\n"));
+    QVERIFY(written.contains("InputText=WallpaperFile=/nowhere.jpg\\nLanguage=de\\nRns=99"));
+    for (int run = 3; run <= 4; ++run) {
+        auto window = StartMain(home);
+        QVERIFY(window);
+        QCOMPARE(window->WallpaperFileName(), wallpaper);
+        QCOMPARE(window->LanguageCode(), "en");
+        QCOMPARE(window->RunCount(), run);
+        QCOMPARE(Control<QPlainTextEdit>(window.get(), "MemoInput")->toPlainText(), input);
+        window->close();
+    }
+    QVERIFY(boxes.Boxes.isEmpty());
 }
 
 // Off by default: typing letters nothing. On: typing and picking a font letter after a pause.

@@ -90,7 +90,16 @@ private slots:
                                   << "" << 3;
         QTest::newRow("key ending in WallpaperFile")
             << QByteArray("MyWallpaperFile=/x/y.jpg\r\nRns=1\r\n") << "en"
-            << "/x/y.jpg" << 2;
+            << "" << 2;
+        QTest::newRow("keys of the files section in other sections")
+            << QByteArray(
+                   "[Files]\r\nWallpaperFile=/w.jpg\r\nRns=1\r\n[Session]\r\n"
+                   "InputText=WallpaperFile=/x.jpg\r\nLanguage=fr\r\n[Other]\r\nRns=9\r\n")
+            << "en"
+            << "/w.jpg" << 2;
+        QTest::newRow("session key before any section")
+            << QByteArray("InputText=WallpaperFile=/x.jpg\r\nRns=1\r\n") << "en"
+            << "" << 2;
         QTest::newRow("equals sign in value")
             << QByteArray("WallpaperFile=/a=b.jpg\rRns=1\r") << "en"
             << "/a=b.jpg" << 2;
@@ -191,7 +200,7 @@ private slots:
         QVERIFY(window->Engine().FontLoaded());
         QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
                  QStringLiteral("flx_standard.xml"));
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : flx_standard"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : flx_standard"));
         QCOMPARE(Control<QPlainTextEdit>(window.get(), "MemoInput")->toPlainText(),
                  QStringLiteral("Hello\nworld !"));
         QVERIFY(Control<QPlainTextEdit>(window.get(), "MemoInput")->hasFocus());
@@ -207,7 +216,7 @@ private slots:
 
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         const QString expected = QString::fromStdU32String(
-            window->Engine().LetterText(QStringLiteral("Hello\nworld !").toStdU32String(), false));
+            LetteredBy(window->Engine(), QStringLiteral("Hello\nworld !").toStdU32String()));
         QVERIFY(!expected.trimmed().isEmpty());
         QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(),
                  QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -222,7 +231,7 @@ private slots:
         auto window = StartMain(home);
         QVERIFY(window);
         QVERIFY(!window->Engine().FontLoaded());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic 1.0"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic 1.0"));
         QCOMPARE(Control<QComboBox>(window.get(), "CBFontKind")->count(), 0);
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Load a font first.")});
@@ -321,7 +330,7 @@ private slots:
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
         QVERIFY(window->Engine().FontLoaded());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Glyfor Classic - Font : three"));
+        QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : three"));
         QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
                  QStringLiteral("three.flf"));
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());

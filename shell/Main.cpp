@@ -706,6 +706,7 @@ void TMain::OpenLanguageFile(const QString& fileName) {
 
 void TMain::RetranslateShownTexts() {
     FQtTranslation.Load(FLanguageCode);
+    SetStatusPanel(1, Engine().ColorizeText() ? FContext.Texts.FColorOn : QString());
     if (Engine().FontLoaded()) ShowFontCaption();
     FCatalogue->RetranslateKinds();
     FOutput->RetranslateSaveNote();

@@ -12,5 +12,5 @@ bool IsEditableField(const QObject* control);
 
 // F10: the menu bar takes the keyboard as the Alt key gives it, so that the arrows go through all
 // of its items (a command without a menu too), Enter runs the item and Escape gives the focus
-// back; then the menu first opens.
+// back; then the first menu opens.
 void EnterMenuBar(QMenuBar* bar, QAction* first);

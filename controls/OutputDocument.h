@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTextBlockUserData>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,12 @@ public:
     bool Drawn = false;
 };
 
+// Told how many characters of the text are in the document so far, of how many.
+using TBuildProgress = std::function<void(qsizetype done, qsizetype total)>;
+
 // A document holding the text, with colours[i] on line i (lines past the list stay plain).
 // The document belongs to the calling thread. Returns nothing when *cancel turns true on the way.
 std::unique_ptr<QTextDocument> BuildOutputDocument(const QString& text,
                                                    std::vector<TLineColours> colours,
-                                                   const std::atomic<bool>* cancel = nullptr);
+                                                   const std::atomic<bool>* cancel = nullptr,
+                                                   const TBuildProgress& progress = {});

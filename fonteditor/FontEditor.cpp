@@ -460,8 +460,10 @@ bool TFontEditor::eventFilter(QObject* watched, QEvent* event) {
                            watched->parent() == SEFontHeight || watched->parent() == SEBaseline;
     if (numberBox && event->type() == QEvent::KeyPress) {
         // SpinFontSizeKeyPress: typed characters are dropped; the value changes only by its
-        // arrows.
-        const auto* key = static_cast<QKeyEvent*>(event);
+        // arrows. Selecting and copying the value change nothing.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy))
+            return false;
         return !key->text().isEmpty() && key->key() != Qt::Key_Tab &&
                key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Return &&
                key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape;

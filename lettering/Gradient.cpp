@@ -231,7 +231,8 @@ std::vector<Text> ColouringLines(const Text& text, bool letterize) {
     return lines;
 }
 
-TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text) {
+TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text,
+                         const TColourProgress& progress) {
     TColouredText coloured;
     if (text.empty()) return coloured;
     std::vector<Text> lines = ColouringLines(text, settings.Letterize);
@@ -252,6 +253,7 @@ TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, c
             else
                 out.Runs.push_back({c, 1, color});
         }
+        if (progress && (r + 1) % 1024 == 0) progress(r + 1, lines.size());
     }
     return coloured;
 }

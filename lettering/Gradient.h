@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Text.h"
@@ -130,7 +131,10 @@ using TColouredText = std::vector<TColouredLine>;
 // The colours of every character of a text, as the control colours its output: the table built
 // once, and again for every line for the styles that rebuild it. Refills the gradient table and
 // touches nothing else, so a copy of a control's table can colour a long text on another thread
-// and be copied back for the random generator to run on.
-TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text);
+// and be copied back for the random generator to run on. progress, when given, is told how many
+// lines are coloured, of how many, every so many lines.
+using TColourProgress = std::function<void(size_t done, size_t total)>;
+TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text,
+                         const TColourProgress& progress = {});
 
 }  // namespace lettering

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "TextUtil.h"
+
 namespace lettering {
 
 namespace {
@@ -61,7 +63,71 @@ void AppendTextLines(Text& html, TGradient& gradient, const TColourSettings& set
     }
 }
 
+bool IsBlank(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
+
+Text Trimmed(const Text& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+Text Lowered(const Text& text) {
+    Text lowered = text;
+    for (char32_t& c : lowered) {
+        if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
+    }
+    return lowered;
+}
+
+bool IsGenericFamily(const Text& name) {
+    static const Text generic[] = {U"serif",        U"sans-serif", U"monospace", U"cursive",
+                                   U"fantasy",      U"system-ui",  U"ui-serif",  U"ui-sans-serif",
+                                   U"ui-monospace", U"ui-rounded", U"math",      U"emoji",
+                                   U"fangsong"};
+    const Text lowered = Lowered(name);
+    for (const Text& family : generic) {
+        if (lowered == family) return true;
+    }
+    return false;
+}
+
+// A family name as a CSS string: backslashes and double quotes escaped, control characters
+// dropped (a CSS string cannot hold a line break).
+Text QuotedFamily(const Text& name) {
+    Text quoted = U"\"";
+    for (char32_t c : name) {
+        if (c < U' ') continue;
+        if (c == U'\\' || c == U'"') quoted += U'\\';
+        quoted += c;
+    }
+    return quoted + U'"';
+}
+
 }  // namespace
+
+Text CssFontFamily(const Text& families) {
+    const Text monospace = U"monospace";
+    Text value;
+    bool lastIsMonospace = false;
+    for (const Text& part : SplitText(families, U',')) {
+        Text name = Trimmed(part);
+        const bool quoted = name.size() >= 2 && (name.front() == U'"' || name.front() == U'\'') &&
+                            name.back() == name.front();
+        if (quoted) name = Trimmed(name.substr(1, name.size() - 2));
+        if (name.empty()) continue;
+        if (!value.empty()) value += U", ";
+        // A generic family is a keyword, which quotes would make a family name.
+        const bool generic = !quoted && IsGenericFamily(name);
+        value += generic ? Lowered(name) : QuotedFamily(name);
+        lastIsMonospace = generic && Lowered(name) == monospace;
+    }
+    if (!lastIsMonospace) value += value.empty() ? monospace : U", " + monospace;
+    return value;
+}
 
 Text EscapeHtml(const Text& text, bool attribute) {
     Text out;
@@ -101,8 +167,8 @@ Text MakeHtmlPage(TGradient& gradient, const TColourSettings& settings, bool col
     }
     html += U"<pre style=\"" + textAlign + U"padding-top: " + a(page.PaddingTop) +
             U"px; padding-bottom: " + a(page.PaddingBottom) + U"px; font-family: " +
-            a(page.FontFamily) + U"; font-size: " + a(page.FontSize) + U"pt;" + colourPart +
-            (page.Bold ? U" font-weight: bold;" : U"") + U"\">" + kLineEnd;
+            a(CssFontFamily(page.FontFamily)) + U"; font-size: " + a(page.FontSize) + U"pt;" +
+            colourPart + (page.Bold ? U" font-weight: bold;" : U"") + U"\">" + kLineEnd;
     AppendTextLines(html, gradient, settings, charColouring, lines);
     if (page.Marquee) html += U"</marquee>" + kLineEnd;
     html += U"</div></div>" + kLineEnd;

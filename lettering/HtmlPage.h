@@ -8,13 +8,14 @@
 namespace lettering {
 
 // The page settings. Every value goes into the page as typed (units are added by the page), with
-// only the characters that would end an attribute escaped.
+// only the characters that would end an attribute escaped; the font families go in as
+// CssFontFamily writes them.
 struct THtmlPage {
     Text Width;        // of the inner block, in percent
     Text BorderWidth;  // in pixels
     Text BorderStyle;
-    Text FontFamily;
-    Text FontSize;  // in points
+    Text FontFamily;  // comma-separated, as CSS lists them
+    Text FontSize;    // in points
     Text BorderColor;
     Text BackgroundColor;
     Text PaddingTop;     // in pixels
@@ -33,6 +34,12 @@ struct THtmlPage {
 
 // "&", "<" and ">" as entities, and '"' too when the text goes into an attribute.
 Text EscapeHtml(const Text& text, bool attribute = false);
+
+// A font-family value that every browser reads: each family name of the comma-separated list
+// quoted (a name already quoted is quoted once; the generic families stay bare), empty names
+// dropped, and the generic "monospace" last, so that the text keeps its columns wherever the
+// families named are missing.
+Text CssFontFamily(const Text& families);
 
 // The page fragment of a text, its lines ended with CR LF; empty for an empty text. With
 // colorizeHtml and a gradient style, every visible character is a font element of its gradient

@@ -54,9 +54,8 @@ TColorGroup::TColorGroup(QWidget* parent) : QGroupBox(QStringLiteral("Colours"),
     CBColorReverse = Named(new QCheckBox(this), "CBColorReverse");
     LabelColorReverse = Named(new QLabel(QStringLiteral("Reverse"), this), "LabelColorReverse");
 
-    ComboGradientStyle->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ComboGradientStyle->setMinimumContentsLength(8);
-    // The two directions are short in every language: the closed list shows them whole.
+    // The closed lists show their items whole, in every language.
+    ComboGradientStyle->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ComboGradientDirection->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (QLabel* label : findChildren<QLabel*>()) label->setWordWrap(true);
     auto* grid = new QGridLayout(this);

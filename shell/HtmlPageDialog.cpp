@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "OutputFonts.h"
 #include "PanelParts.h"
 
 namespace {
@@ -88,9 +88,8 @@ THtmlPageDialog::THtmlPageDialog(const lettering::THtmlPage& page,
     ComboHtmlFontFamily->setInsertPolicy(QComboBox::NoInsert);
     // A page may name several families, as CSS takes them.
     ComboHtmlFontFamily->setCompleter(nullptr);
-    for (const QString& family : QFontDatabase::families()) {
-        if (QFontDatabase::isFixedPitch(family)) ComboHtmlFontFamily->addItem(family);
-    }
+    // The names as CSS knows them: Qt's "Family [foundry]" is no family a browser has.
+    ComboHtmlFontFamily->addItems(FixedPitchFamilies());
     LabelHtmlFontSize = NewLabel(GBHtmlText, "LabelHtmlFontSize", QStringLiteral("Size (pt) :"));
     SpinHtmlFontSize = NewSpin(GBHtmlText, "SpinHtmlFontSize", 1, 144);
     CBHtmlBold = Named(new QCheckBox(QStringLiteral("Bold"), GBHtmlText), "CBHtmlBold");

@@ -10,11 +10,9 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +31,7 @@
 #include "FontEditor.h"
 #include "FontSeeding.h"
 #include "HelpViewer.h"
+#include "KeyRouting.h"
 #include "LetteringJob.h"
 #include "LetteringRun.h"
 #include "OptionsPanel.h"
@@ -335,7 +334,7 @@ void TMain::ConnectControls() {
     connect(&FTextSettings->ColorGroup(), &TColorGroup::Changed, this, &TMain::ColorsChanged);
     connect(MenuLetterAsYouType, &QAction::toggled, this, &TMain::MenuLetterAsYouTypeClick);
     connect(MenuBarKey, &QAction::triggered, this,
-            [this] { MainMenu1->setActiveAction(MenuFile->menuAction()); });
+            [this] { EnterMenuBar(MainMenu1, MenuFile->menuAction()); });
     connect(FCatalogue, &TCataloguePanel::InputChanged, &FLetterAsYouType,
             &TLetterAsYouType::Request);
     // The lettering command runs a large text off the window's thread by itself.
@@ -733,6 +732,7 @@ void TMain::OpenLanguageFile(const QString& fileName) {
 
 void TMain::RetranslateShownTexts() {
     FQtTranslation.Load(FLanguageCode);
+    SetStatusPanel(1, Engine().ColorizeText() ? FContext.Texts.FColorOn : QString());
     if (Engine().FontLoaded()) ShowFontCaption();
     FCatalogue->RetranslateKinds();
     FOutput->RetranslateSaveNote();
@@ -1041,14 +1041,7 @@ void TMain::dropEvent(QDropEvent* event) {
 }
 
 bool TMain::KeyBelongsToField(const QObject* watched, const QKeySequence& pressed) const {
-    if (watched == &FOutput->Output()) return false;
-    bool editable = false;
-    if (const auto* text = qobject_cast<const QPlainTextEdit*>(watched)) {
-        editable = !text->isReadOnly();
-    } else if (const auto* line = qobject_cast<const QLineEdit*>(watched)) {
-        editable = !line->isReadOnly();
-    }
-    if (!editable) return false;
+    if (watched == &FOutput->Output() || !IsEditableField(watched)) return false;
     for (const QAction* action :
          {MenuUndo, MenuRedo, MenuCut, MenuCopy, MenuPaste, MenuDelete, MenuSelectAll}) {
         if (!action->shortcut().isEmpty() && action->shortcut() == pressed) return true;

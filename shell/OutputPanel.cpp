@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "BldEdit.h"
@@ -165,6 +167,11 @@ void TOutputPanel::MiseEnPage1Click() {
     QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // Qt's dialog confirms with "Print", but here it only sets the printer up.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok))
+            confirm->setText(FContext.Texts.FButtonOk);
+    }
     const bool accepted = FContext.PrintDialogRunner(dialog) == QDialog::Accepted;
     // The choice is kept for the next "Print" (a cancelled dialog changes nothing); a printer
     // with nowhere to print is no choice.

@@ -28,7 +28,7 @@ std::string Font(const std::string& color, const std::string& text) {
 const std::string kOuter = "<div border=\"0\" align=\"\" width=\"100%\">";
 const std::string kInner = "<div style=\"width: %;\">";
 const std::string kPre =
-    "<pre style=\"padding-top: px; padding-bottom: px; font-family: ; font-size: pt;\">";
+    "<pre style=\"padding-top: px; padding-bottom: px; font-family: monospace; font-size: pt;\">";
 const std::string kClose = "</div></div>";
 
 // The text lines of a page with no frame and no marquee: between the pre line and the closing.
@@ -68,9 +68,10 @@ TEST(HtmlPage, FlatColourWithoutAGradient) {
     e.SetGradientStyle(TGradientStyle::gsNone);
     const std::vector<std::string> rows = ResultRows(e.MakeHtmlPage(T("ab")));
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[2],
-              "<pre style=\"padding-top: px; padding-bottom: px; font-family: ; font-size: pt; "
-              "color: #00FFFF;\">");
+    EXPECT_EQ(
+        rows[2],
+        "<pre style=\"padding-top: px; padding-bottom: px; font-family: monospace; font-size: pt; "
+        "color: #00FFFF;\">");
     EXPECT_EQ(rows[3], "ab</pre>");
 }
 
@@ -154,6 +155,27 @@ TEST(HtmlPage, FrameMarqueeAndBold) {
     p.Marquee = false;
     for (const std::string& row : ResultRows(e.MakeHtmlPage(T("x"))))
         EXPECT_EQ(row.find("marquee"), std::string::npos) << row;
+}
+
+// Every family name quoted once, the generic families bare, and monospace last.
+TEST(HtmlPage, FontFamilyIsQuotedAndEndsWithMonospace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "monospace"},
+        {"  ,  ", "monospace"},
+        {"Courier New", "\"Courier New\", monospace"},
+        {"Courier New, monospace", "\"Courier New\", monospace"},
+        {"'Courier New' ,  \"Nimbus Mono PS\",,", "\"Courier New\", \"Nimbus Mono PS\", monospace"},
+        {"MONOSPACE", "monospace"},
+        {"monospace, Courier", "monospace, \"Courier\", monospace"},
+        {"Sans-Serif", "sans-serif, monospace"},
+        {"\"monospace\"", "\"monospace\", monospace"},
+        {"Mono \\ \"Pro\"", "\"Mono \\\\ \\\"Pro\\\"\", monospace"},
+        {"Courier New; color: red", "\"Courier New; color: red\", monospace"},
+        {"Bad\nName", "\"BadName\", monospace"},
+        {"\"\"", "monospace"},
+    };
+    for (const auto& [families, css] : cases)
+        EXPECT_EQ(U8(lettering::CssFontFamily(T(families))), css) << families;
 }
 
 TEST(HtmlPage, CompleteDocument) {

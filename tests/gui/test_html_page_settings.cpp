@@ -7,8 +7,11 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "FileDialogs.h"
 #include "FontDocument.h"
+#include "GuiFixtures.h"
 #include "HtmlPageDialog.h"
+#include "OutputFonts.h"
 #include "OutputSettings.h"
 
 namespace {
@@ -91,6 +94,48 @@ private slots:
         QCOMPARE(chosen.MarqueeScrollAmount, lettering::Text(U"12"));
         QCOMPARE(chosen.MarqueeScrollDelay, page.MarqueeScrollDelay);
         QVERIFY(chosen.MarqueeHeight.empty());
+    }
+
+    // The page names its font so that every browser reads it: the family offered in the list or
+    // typed, quoted, then the generic monospace where it is missing. The list offers the families
+    // as CSS knows them, without the foundry Qt adds to a name that several foundries share.
+    void PageFontFamilyEndsWithMonospace() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        WriteFile(home.FontsFolder() + QStringLiteral("font.flf"), SmallFigfont(3, 2, 1));
+        auto window = StartMain(home);
+        QVERIFY(window);
+        Control<QPushButton>(window.get(), "ButtonLettering")->click();
+        const std::pair<QString, QString> cases[] = {
+            {QStringLiteral("Nimbus Mono PS"),
+             QStringLiteral("font-family: &quot;Nimbus Mono PS&quot;, monospace;")},
+            {QStringLiteral("Courier New, Liberation Mono"),
+             QStringLiteral(
+                 "font-family: &quot;Courier New&quot;, &quot;Liberation Mono&quot;, monospace;")},
+            {QString(), QStringLiteral("font-family: monospace;")}};
+        for (const auto& [typed, written] : cases) {
+            QStringList offered;
+            home.Context.DialogRunner = [&](QDialog& dialog) {
+                auto* page = qobject_cast<THtmlPageDialog*>(&dialog);
+                if (!page) return static_cast<int>(QDialog::Rejected);
+                for (int i = 0; i < page->ComboHtmlFontFamily->count(); ++i)
+                    offered << page->ComboHtmlFontFamily->itemText(i);
+                QLineEdit* field = page->ComboHtmlFontFamily->lineEdit();
+                field->selectAll();
+                QTest::keyClick(field, Qt::Key_Backspace);
+                QTest::keyClicks(field, typed);
+                return static_cast<int>(QDialog::Accepted);
+            };
+            const QString html = home.Path() + typed + QStringLiteral(".html");
+            dialogs.Choose(html, TFileDialogs::HtmlFilterIndex);
+            Action(window.get(), "MenuSaveAs")->trigger();
+            const QString page = QString::fromUtf8(ReadFile(html));
+            QVERIFY2(page.contains(written), qPrintable(page));
+            QCOMPARE(offered, FixedPitchFamilies());
+            for (const QString& family : offered)
+                QVERIFY2(!family.endsWith(u']'), qPrintable(family));
+        }
     }
 
     void SettingsLinesReadBack() {

@@ -1,6 +1,7 @@
 // The lettering command, the output settings, saving, printing and the Edit menu.
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPrintDialog>
@@ -474,6 +475,36 @@ private slots:
         QCOMPARE(FBoxes->Boxes.size(), 2);
         QVERIFY(ReadFile(pdf).startsWith("%PDF"));
         QCOMPARE(Output(window.get())->toPlainText(), output);
+    }
+
+    // "Printer setup" only sets the printer up: its confirming button does not offer to print,
+    // and confirming it prints nothing.
+    void PrinterSetupConfirmsWithoutPrinting() {
+        auto window = StartWithFont();
+        QVERIFY(window);
+        const QString pdf = FHome->Path() + QStringLiteral("setup.pdf");
+        QStringList buttons;
+        QString confirm;
+        window->Context().PrintDialogRunner = [&](QPrintDialog& dialog) {
+            dialog.show();
+            for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                if (button->isVisible()) buttons << QString(button->text()).remove(u'&');
+            }
+            if (auto* box = dialog.findChild<QDialogButtonBox*>())
+                confirm = box->button(QDialogButtonBox::Ok)->text();
+            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog.printer()->setOutputFileName(pdf);
+            dialog.hide();
+            return int(QDialog::Accepted);
+        };
+        Control<QAction>(window.get(), "MenuPrinterSetup")->trigger();
+        QVERIFY(!buttons.isEmpty());
+        QVERIFY2(!buttons.contains(QStringLiteral("Print")), qPrintable(buttons.join(u'|')));
+        QCOMPARE(confirm, QStringLiteral("OK"));
+        QVERIFY(!QFileInfo::exists(pdf));
+        // "Print" then prints where the set-up said.
+        Control<QAction>(window.get(), "MenuPrint")->trigger();
+        QVERIFY(ReadFile(pdf).startsWith("%PDF"));
     }
 
     void LargeOutputsAreShownWhole() {

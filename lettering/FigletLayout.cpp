@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "BldEngine.h"
+#include "TextUtil.h"
 #include "ZipMcpt.h"
 
 namespace lettering {
@@ -21,9 +22,6 @@ namespace {
 constexpr int kEof = -1;
 // figlet reads a font row into a buffer of this many bytes.
 constexpr int kMaxLen = 255;
-// Codes of the untagged characters after 32..126, in the file order Ä Ö Ü ä ö ü ß; -D maps
-// [ \ ] { | } ~ to them.
-constexpr TFigletCode kGerman[7] = {196, 214, 220, 228, 246, 252, 223};
 
 bool IsAsciiSpace(TFigletCode c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -259,7 +257,7 @@ bool TFigletFont::Read(std::string_view bytes, std::string& failure) {
     // The missing character, drawn for every code the font lacks unless it draws code 0.
     AddGlyph(0, std::vector<std::u32string>(static_cast<size_t>(height_)));
     for (TFigletCode code = ' '; code <= '~'; ++code) readGlyph(code);
-    for (TFigletCode code : kGerman) readGlyph(code);
+    for (TFigletCode code : FigGermanCodes) readGlyph(code);
     while (in.Gets(line, kMaxLen + 1)) {
         char* end = nullptr;
         const long long code = std::strtoll(line, &end, 0);
@@ -1083,9 +1081,9 @@ bool FigletLetter(const TFigletFont& font, const TFigletSettings& settings,
         lastWasLineEnd = IsAsciiSpace(c) && c != '\t' && c != ' ';
         if (settings.German) {
             if (c >= '[' && c <= ']')
-                c = kGerman[c - '['];
+                c = FigGermanCodes[c - '['];
             else if (c >= '{' && c <= '~')
-                c = kGerman[c - '{' + 3];
+                c = FigGermanCodes[c - '{' + 3];
         }
         c = control.Map(c);
         if (IsAsciiSpace(c)) c = (c == '\t' || c == ' ') ? ' ' : '\n';

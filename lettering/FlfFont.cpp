@@ -15,9 +15,6 @@ namespace lettering {
 
 namespace {
 
-// The German characters that follow 32..126, in the order a FIGfont gives them untagged.
-constexpr int32_t kGermanOrder[] = {196, 214, 220, 228, 246, 252, 223};
-
 // End marks tried after the font's own, in this order.
 constexpr std::u32string_view kEndMarks = U"@#%&*!|~^=:;<>?/\\_.,'`\"()[]{}$";
 
@@ -145,7 +142,7 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
         characters.push_back(character(drawn ? slot : 0, code, false));
     };
     for (int32_t code = 32; code <= 126; ++code) required(code);
-    for (int32_t code : kGermanOrder) required(code);
+    for (int32_t code : FigGermanCodes) required(code);
     for (int slot = 0; slot < FCharCount; ++slot) {
         YieldToWindow();
         const int32_t code = CharCodeAt(slot);

@@ -14,15 +14,12 @@ namespace lettering {
 
 namespace {
 
-// Codes of untagged FIGfont characters after 32..126, in the file order Ä Ö Ü ä ö ü ß.
-constexpr int32_t kGermanCodes[] = {196, 214, 220, 228, 246, 252, 223};
-
 // The 95 ASCII characters and the seven German ones, which figlet reads without looking for code
 // tags.
 constexpr int kRequiredCount = 95 + 7;
 
 int32_t UntaggedCode(int position) {
-    if (position >= 95 && position < kRequiredCount) return kGermanCodes[position - 95];
+    if (position >= 95 && position < kRequiredCount) return FigGermanCodes[position - 95];
     return 32 + position;
 }
 

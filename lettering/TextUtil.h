@@ -29,6 +29,8 @@ std::optional<int32_t> ToInt32(std::optional<int64_t> value);
 Text TrimRowRight(const Text& row);
 // The file name without its folder, up to its first ".".
 std::string FileBaseName(const std::string& fileName);
+// The codes of a FIGfont's untagged characters after 32..126, in the file order Ä Ö Ü ä ö ü ß.
+inline constexpr int32_t FigGermanCodes[7] = {196, 214, 220, 228, 246, 252, 223};
 // How the FIGfont reader takes a line where a character may start, the font's end mark being
 // mark: a code tag (IsTag) with its code (nothing when the number cannot be read), or else the
 // character's first row.

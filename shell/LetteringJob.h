@@ -7,8 +7,8 @@
 #include <map>
 #include <memory>
 
+#include "BackgroundLettering.h"
 #include "BldEngine.h"
-#include "LetteringRun.h"
 
 struct TLetteringJob {
     enum class TSource {

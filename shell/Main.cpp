@@ -23,6 +23,7 @@
 #include <climits>
 
 #include "About.h"
+#include "BackgroundLettering.h"
 #include "BldEdit.h"
 #include "CataloguePanel.h"
 #include "CharactersTable.h"
@@ -33,7 +34,6 @@
 #include "HelpViewer.h"
 #include "KeyRouting.h"
 #include "LetteringJob.h"
-#include "LetteringRun.h"
 #include "OptionsPanel.h"
 #include "OutputPanel.h"
 #include "PanelParts.h"

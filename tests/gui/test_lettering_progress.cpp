@@ -2,8 +2,8 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 
+#include "BackgroundLettering.h"
 #include "GuiFixtures.h"
-#include "LetteringRun.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include "BackgroundLettering.h"
 #include "ColorGroup.h"
 #include "GuiFixtures.h"
 #include "HtmlPageDialog.h"
-#include "LetteringRun.h"
 
 namespace {
 

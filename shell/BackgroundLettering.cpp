@@ -1,4 +1,4 @@
-#include "LetteringRun.h"
+#include "BackgroundLettering.h"
 
 #include <QTextDocument>
 #include <QThread>

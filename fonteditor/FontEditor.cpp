@@ -337,7 +337,17 @@ void TFontEditor::SaveBigFont() {
     dialog.selectNameFilter(XmlFilter);
     dialog.setDirectory(FContext.FontsFolder);
     dialog.selectFile(QString());
-    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    // A name typed without extension takes the chosen filter's, which then chooses the kind.
+    auto suffixOf = [](const QString& filter) {
+        // The dialog may name a filter by its caption alone.
+        return filter.startsWith(FigFilter.left(FigFilter.indexOf(QStringLiteral(" ("))))
+                   ? QStringLiteral("flf")
+                   : QStringLiteral("xml");
+    };
+    dialog.setDefaultSuffix(suffixOf(XmlFilter));
+    connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
     const TFileDialogAnswer answer = FContext.FileDialogRunner(dialog);
     if (!answer.Accepted || answer.FileName.isEmpty()) return;
     QString fileName = answer.FileName;
@@ -420,6 +430,7 @@ void TFontEditor::DocumentHeaderChanged() {
     if (FOwnEdit || !isVisible()) return;
     // The properties as an undone or redone step left them; a new end mark shows in the palette.
     ShowFontValues();
+    InitBoxFontLayout();
     MemoFontComments->setPlainText(QString::fromStdU32String(FDocument.Engine().GetComments()));
     DisabledCharDelimiter();
     LoadCharInFontEditor(FCharCode);

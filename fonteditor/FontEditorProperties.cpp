@@ -225,16 +225,23 @@ void TFontEditor::ShowFontValues() {
 
 void TFontEditor::InitBoxFontLayout() {
     const lettering::TFontValues& v = FDocument.Engine().FFontValues;
-    if (const auto index = LayoutChoiceOfValue(HorizontalSpringChoices(), v.OldLayout)) {
-        CBSpringHorizontal->setCurrentIndex(*index);
-        CBSpringHorizontal->setEditText(CBSpringHorizontal->itemText(*index));
-    }
-    if (const auto index = LayoutChoiceOfValue(VerticalSpringChoices(), v.FullLayout)) {
-        CBSpringVertical->setCurrentIndex(*index);
-        CBSpringVertical->setEditText(CBSpringVertical->itemText(*index));
-    }
-    CBSpringHorizontal->setMaxVisibleItems(CBSpringHorizontal->count());
-    CBSpringVertical->setMaxVisibleItems(CBSpringVertical->count());
+    // Each list shows the font's value exactly: its entry, or an entry of its own that the next
+    // font's showing takes away again.
+    auto show = [](QComboBox* box, const std::vector<TLayoutChoice>& choices, int32_t value) {
+        while (box->count() > static_cast<int>(choices.size())) box->removeItem(box->count() - 1);
+        int index = 0;
+        if (const auto choice = LayoutChoiceOfValue(choices, value)) {
+            index = *choice;
+        } else {
+            box->addItem(QString::number(value));
+            index = box->count() - 1;
+        }
+        box->setCurrentIndex(index);
+        box->setEditText(box->itemText(index));
+        box->setMaxVisibleItems(box->count());
+    };
+    show(CBSpringHorizontal, HorizontalSpringChoices(), v.OldLayout);
+    show(CBSpringVertical, VerticalSpringChoices(), v.FullLayout);
 }
 
 void TFontEditor::SetFontColorSwatch(QPushButton* swatch, const QColor& color) {

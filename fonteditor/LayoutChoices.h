@@ -1,5 +1,6 @@
 // The entries of the font editor's two spring combo boxes and the layout values they stand for:
-// each entry is one FIGfont layout bit; a font's value shows as the entry of its highest bit.
+// each entry is one FIGfont layout bit. A font's value that no entry stands for shows as its own
+// entry, the number itself, so that saving writes it back unchanged.
 #pragma once
 
 #include <QString>
@@ -10,9 +11,7 @@
 
 struct TLayoutChoice {
     const char* Caption;
-    int32_t Value;  // the value written
-    int32_t Low;    // the values that show this entry
-    int32_t High;
+    int32_t Value;
 };
 
 // "H - FullWidth" (-1) ... "H - Hardblank" (32): the old layout value.
@@ -21,8 +20,9 @@ const std::vector<TLayoutChoice>& HorizontalSpringChoices();
 const std::vector<TLayoutChoice>& VerticalSpringChoices();
 
 QStringList LayoutCaptions(const std::vector<TLayoutChoice>& choices);
-// Index of the entry that shows a value; nothing for a value no entry lists.
+// Index of the entry that stands for exactly that value; nothing for a value no entry lists.
 std::optional<int> LayoutChoiceOfValue(const std::vector<TLayoutChoice>& choices, int32_t value);
-// Value of the entry whose caption is exactly the text; nothing for any other text.
+// Value of the entry whose caption is exactly the text, or of a text that is a whole number (a
+// value of its own); nothing for any other text.
 std::optional<int32_t> LayoutValueOfCaption(const std::vector<TLayoutChoice>& choices,
                                             const QString& caption);

@@ -160,7 +160,9 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
             candidates += mark;
     if (const auto problem = ChooseMarks(characters, candidates)) Refuse("the font", *problem);
 
-    size_t maxLength = v.MaxLength;
+    // The header declares the longest line as written, end marks included, whatever the font
+    // said before its glyphs were edited.
+    size_t maxLength = 0;
     for (const auto& c : characters) {
         for (size_t r = 0; r < height; ++r) {
             const size_t length = c.Line(r).size();

@@ -75,8 +75,24 @@ std::unique_ptr<TBldEngine> LoadBytes(const TempDir& dir, const std::string& nam
     return Load(dir.File(name));
 }
 
+// The longest line a FIGfont holds for the font's glyphs: every row with its end mark, the last
+// row of a character (a blank one where it has fewer rows than the font) with two.
+int LongestGlyphLine(const TBldEngine& font) {
+    size_t longest = 0;
+    for (int slot = 0; slot < font.CharCount(); ++slot) {
+        if (font.CharTextAt(slot).empty()) continue;
+        const auto rows = TBldEngine::SplitCharacterRows(font.CharTextAt(slot));
+        for (size_t r = 0; r < rows.size(); ++r)
+            longest =
+                std::max(longest, rows[r].size() + (r + 1 == font.FFontValues.Height ? 2 : 1));
+        if (!rows.empty() && rows.size() < font.FFontValues.Height)
+            longest = std::max(longest, rows.front().size() + 2);
+    }
+    return static_cast<int>(longest);
+}
+
 // The same characters (codes, order and rows as drawn), header values and comments. A font read
-// back has its file's name and FileExt; its max length may have grown to its longest row.
+// back has its file's name and FileExt, and the max length of its glyphs as written.
 void ExpectSameFont(const TBldEngine& back, const TBldEngine& font) {
     ASSERT_EQ(back.CharCount(), font.CharCount());
     for (int slot = 0; slot < font.CharCount(); ++slot) {
@@ -91,7 +107,7 @@ void ExpectSameFont(const TBldEngine& back, const TBldEngine& font) {
     EXPECT_EQ(a.Hardblank, b.Hardblank);
     EXPECT_EQ(a.Height, b.Height);
     EXPECT_EQ(a.Baseline, b.Baseline);
-    EXPECT_GE(a.MaxLength, b.MaxLength);
+    EXPECT_EQ(a.MaxLength, LongestGlyphLine(font));
     EXPECT_EQ(a.OldLayout, b.OldLayout);
     EXPECT_EQ(a.CommentLines, b.CommentLines);
     EXPECT_EQ(a.PrintDirection, b.PrintDirection);
@@ -236,8 +252,9 @@ TEST(FlfFont, RoundTripKeepsCodesOrderAndRows) {
     EXPECT_EQ(back->FFontValues.CharDelimiter, U"@");
     EXPECT_EQ(back->GetCharacterText(65), U"A @\r\n A@@");  // the first of the two stays first
     const std::string bytes = ReadBytes(out);
-    // No full layout in the font: the header ends with the print direction.
-    EXPECT_EQ(bytes.substr(0, bytes.find('\n')), "flf2a$ 2 1 6 -1 1 1");
+    // No full layout in the font: the header ends with the print direction. The max length is
+    // that of the glyphs, not the 6 the font declared.
+    EXPECT_EQ(bytes.substr(0, bytes.find('\n')), "flf2a$ 2 1 4 -1 1 1");
     for (const char* line :
          {"\n300  U+012C\nab@\ncd@@\n", "\n0  U+0000\n??@\n", "\n9731  U+2603\n@@#\nx@##\n",
           "\n-7\nt1@\nt2@@\n", "\n70000  U+11170\n", "\n65  U+0041\nA2@\n"})
@@ -254,6 +271,40 @@ TEST(FlfFont, RoundTripKeepsCodesOrderAndRows) {
     for (int slot = 0; slot < font->CharCount(); ++slot) {
         const int32_t code = font->CharCodeAt(slot);
         EXPECT_EQ(back->GetCharacterText(code), font->GetCharacterText(code)) << code;
+    }
+}
+
+TEST(FlfFont, MaxLengthIsTheLongestLineOfTheGlyphs) {
+    // The fixture declares 40; its glyphs are two wide, so their last rows are four long with
+    // their two end marks. An edit that widens a row, or the last row, widens it.
+    struct Case {
+        std::string label;
+        int32_t code;
+        Text rows;  // without end marks; empty leaves the font as read
+        std::string maxLength;
+    };
+    const std::vector<Case> cases = {
+        {"as read", 'A', U"", "4"},
+        {"a wide first row", 'A', U"abcdefg\nab", "8"},
+        {"a wide last row", 'B', U"ab\nabcdefg", "9"},
+        {"a wide tagged character", 300, U"abcde\nabcde", "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        auto glyphs = RequiredGlyphs();
+        glyphs.push_back({"300  U+012C"});
+        glyphs.push_back(Glyph({"xy", "zw"}, '@'));
+        auto font = LoadBytes(dir, "in.flf",
+                              Figfont("flf2a$ 2 1 40 0 1 0 0 1", {"no conversion note"}, glyphs));
+        if (!c.rows.empty()) font->SetCharacterText(c.code, c.rows);
+        const std::string out = dir.File("out.flf");
+        font->SaveFontAsFlf(out);
+        const std::string bytes = ReadBytes(out);
+        EXPECT_EQ(bytes.substr(0, bytes.find('\n')), "flf2a$ 2 1 " + c.maxLength + " 0 1 0 0 1");
+        // The comments go out as they are: a FIGfont gets no note of a conversion.
+        EXPECT_EQ(Load(out)->FComments, std::vector<Text>{U"no conversion note"});
+        EXPECT_EQ(bytes.find("conversion from"), std::string::npos);
     }
 }
 

@@ -2,8 +2,11 @@
 // font, saving and the question about unsaved edits.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
@@ -426,11 +429,13 @@ private slots:
             const char* Vertical;
             int WrittenOld, WrittenFull;
         };
+        // A value an entry stands for shows as that entry, any other as an entry of its own;
+        // both are written back unchanged.
         for (const TCase& c :
-             {TCase{3, 24, "H - Lowline", "H - BigX", 2, 16},
+             {TCase{3, 24, "3", "24", 3, 24},
               TCase{-1, 16384, "H - FullWidth", "V - Universal by default", -1, 16384},
-              TCase{64, 0, "H - FullWidth", "H - Equal", -1, 1},
-              TCase{0, 8193, "H - Kerning", "V - Fitting", 0, 8192}}) {
+              TCase{4, 8192, "H - Hierarchy", "V - Fitting", 4, 8192},
+              TCase{64, 0, "64", "0", 64, 0}, TCase{0, 8193, "H - Kerning", "8193", 0, 8193}}) {
             TEditorFixture f;
             TFigFontShape shape;
             shape.OldLayout = c.OldLayout;
@@ -448,6 +453,112 @@ private slots:
             QCOMPARE(saved->Engine().FFontValues.OldLayout, c.WrittenOld);
             QCOMPARE(saved->Engine().FFontValues.FullLayout, c.WrittenFull);
             QCOMPARE(saved->Engine().FFontValues.Style, lettering::Text(U"Undefined"));
+        }
+    }
+
+    void layoutValuesOfTheNextFontAreKeptWhenSavedAsFigfont() {
+        TEditorFixture f;
+        TFigFontShape first;
+        first.OldLayout = 3;
+        first.FullLayout = 64;
+        QVERIFY(f.Load(first, QStringLiteral("first.flf")));
+        QVERIFY(f.Open());
+        QCOMPARE(f.Editor->CBSpringHorizontal->currentText(), QStringLiteral("3"));
+        QCOMPARE(f.Editor->CBSpringVertical->currentText(),
+                 QStringLiteral("H & V - Kerning & fitting"));
+        // The next font's values, which no entry stands for, replace the first font's.
+        const QString standard = QStringLiteral("/usr/share/figlet/standard.flf");
+        QString source = standard;
+        if (!QFileInfo::exists(standard)) {
+            TFigFontShape next;
+            next.OldLayout = 15;
+            next.FullLayout = 24463;
+            QVERIFY(f.Load(next, QStringLiteral("next.flf")));
+            source = f.Path(QStringLiteral("next.flf"));
+        } else {
+            QVERIFY(f.Document.LoadFont(standard));
+        }
+        QCOMPARE(f.Editor->CBSpringHorizontal->currentText(), QStringLiteral("15"));
+        QCOMPARE(f.Editor->CBSpringVertical->currentText(), QStringLiteral("24463"));
+        // The first font's own entry has gone with it.
+        QCOMPARE(f.Editor->CBSpringHorizontal->findText(QStringLiteral("3")), -1);
+
+        const QString fileName = f.Path(QStringLiteral("kept.flf"));
+        f.DialogAnswers = {TFileDialogAnswer{true, fileName, 2}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QVERIFY(f.Messages.isEmpty());
+        auto header = [](const QString& path) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return QStringList();
+            return QString::fromLatin1(file.readLine()).trimmed().split(u' ');
+        };
+        const QStringList written = header(fileName);
+        const QStringList original = header(source);
+        QCOMPARE(written.size(), 9);
+        QCOMPARE(written.size(), original.size());
+        for (int field : {0, 1, 2, 4, 5, 6, 7, 8}) QCOMPARE(written[field], original[field]);
+
+        // Untouched, the font letters in figlet as the original does.
+        const QString figlet = QStandardPaths::findExecutable(QStringLiteral("figlet"));
+        if (figlet.isEmpty()) QSKIP("figlet is not installed");
+        auto letter = [&figlet](const QString& font) {
+            QProcess process;
+            process.start(figlet, {"-f", font, "Hello, figlet!"});
+            process.waitForFinished(10000);
+            return process.readAllStandardOutput();
+        };
+        const QByteArray expected = letter(source);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(letter(fileName), expected);
+    }
+
+    void chosenFilterDecidesKindAndExtension() {
+        struct TCase {
+            int Filter;  // from 0, in the dialog's list
+            const char* Typed;
+            const char* Written;
+            const char* Absent;
+            const char* Begins;
+            bool ConversionNote;
+        };
+        for (const TCase& c : {TCase{1, "plain", "plain.flf", "plain.xml", "flf2a$ ", false},
+                               TCase{0, "plain", "plain.xml", "plain.flf", "<?xml", true}}) {
+            TEditorFixture f;
+            QVERIFY(f.Load(TFigFontShape{}));
+            QVERIFY(f.Open());
+            // The user picks the filter in the dialog, types a name without extension and
+            // presses Enter.
+            f.Context.FileDialogRunner = [&c](QFileDialog& dialog) {
+                dialog.setOption(QFileDialog::DontUseNativeDialog);
+                dialog.show();
+                auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                TFileDialogAnswer answer;
+                if (!types || !name) return answer;
+                while (types->currentIndex() < c.Filter) QTest::keyClick(types, Qt::Key_Down);
+                QTest::keyClicks(name, QString::fromLatin1(c.Typed));
+                QTest::keyClick(name, Qt::Key_Return);
+                if (dialog.result() != QDialog::Accepted) return answer;
+                answer.Accepted = true;
+                answer.FileName = dialog.selectedFiles().value(0);
+                answer.FilterIndex =
+                    static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+                return answer;
+            };
+            f.Editor->MenuFESaveFontAs->trigger();
+            QVERIFY(f.Messages.isEmpty());
+            const QString written = f.Path(QString::fromLatin1(c.Written));
+            QCOMPARE(f.Document.EditorFileName(), written);
+            QVERIFY(!QFileInfo::exists(f.Path(QString::fromLatin1(c.Absent))));
+            QFile file(written);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(bytes.startsWith(c.Begins), bytes.left(40).constData());
+            // The note of a conversion belongs to XML fonts made from FIGfonts only.
+            QCOMPARE(bytes.contains("This is a conversion from test.flf to xml"), c.ConversionNote);
+            QCOMPARE(f.Editor->MemoFontComments->toPlainText().contains(
+                         QStringLiteral("This is a conversion")),
+                     c.ConversionNote);
         }
     }
 

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -300,6 +301,16 @@ void TCharactersTable::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void TCharactersTable::hideEvent(QHideEvent* event) {
+    // Minimised to the task bar, the window stays open.
+    if (!event->spontaneous()) emit Hidden();
+    QWidget::hideEvent(event);
+}
+
+void TCharactersTable::PublishCurrentText() {
+    if (isVisible()) emit CurrentTextChanged(FTextCodes);
+}
+
 void TCharactersTable::closeEvent(QCloseEvent* event) {
     FormClose();
     QWidget::closeEvent(event);
@@ -349,6 +360,7 @@ void TCharactersTable::Reset() {
     MemoText->clear();
     FPreselectedCode = NoCode;
     FTextCodes.clear();
+    PublishCurrentText();
 }
 
 void TCharactersTable::TBFontCurrentShow() {
@@ -467,6 +479,7 @@ void TCharactersTable::GetUnicode(const QString& Text) {
             FTextCodes.push_back(code == LineBreakCode ? LineBreakCode : code < 32 ? 0 : code);
         }
     }
+    PublishCurrentText();
     RefreshGridCurrentText();
 }
 
@@ -518,6 +531,7 @@ void TCharactersTable::ActualizeCurrentTextList(uint8_t Kind, int32_t Position, 
         default:
             break;
     }
+    PublishCurrentText();
     GridCurrentText->viewport()->update();
 }
 
@@ -579,6 +593,7 @@ void TCharactersTable::ButtonResetClick() {
     MemoCharacter->clear();
     MemoText->clear();
     FTextCodes.clear();
+    PublishCurrentText();
     GridCurrentText->viewport()->update();
     // The main window letters the now empty current text into its output.
     FDocument.RequestLettering();

@@ -1,7 +1,7 @@
 // The characters table: every character of the loaded font in a strip (code and character), a
 // preview of the picked one, and a current text composed from them one character at a time, line
-// breaks included. The current text is lettered in the window, and the main window letters it into
-// its output while this window is visible.
+// breaks included. The current text is lettered in the window, and, while the window is on screen,
+// it is what the main output letters (the window announces it with CurrentTextChanged).
 #pragma once
 
 #include <QWidget>
@@ -82,6 +82,8 @@ public slots:
     // The current text := the text's characters as code points: 13 for a carriage return, line
     // feeds dropped, 0 for any other control character.
     void GetUnicode(const QString& Text);
+    // Tells the main output of the current text, while this window is on screen.
+    void PublishCurrentText();
     void AddChar();
     void ReplaceChar();
     void SupressChar();
@@ -102,8 +104,15 @@ public slots:
     void ButtonTransfertOnMainFormClick();
     void ButtonHelpCharTableClick();
 
+signals:
+    // While this window is on screen its current text is what the main output letters.
+    void CurrentTextChanged(const lettering::TTextUnicode& codes);
+    // Off screen: the main output letters the input text again.
+    void Hidden();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +237,7 @@ void TFontEditor::FormShow() {
     TBZoom->setValue(5);
     TBZoomChange();
     FTransferText.clear();
+    emit PictureTransferred(FTransferText);
     MemoFontComments->clear();
     if (engine.FontLoaded()) {
         SetCaptions(QFileInfo(FDocument.FontFileName()).fileName());
@@ -257,6 +259,12 @@ void TFontEditor::FormShow() {
     PCMain->setCurrentWidget(TBFontEditor);
     TBFontEditorShow();
     SelectListRowOf(FCharCode);
+}
+
+void TFontEditor::hideEvent(QHideEvent* event) {
+    // Minimised to the task bar, the window stays open.
+    if (!event->spontaneous()) emit Hidden();
+    QMainWindow::hideEvent(event);
 }
 
 void TFontEditor::closeEvent(QCloseEvent* event) {

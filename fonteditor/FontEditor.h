@@ -222,8 +222,16 @@ public slots:
     void ButtonHtmlBeginColorClick();
     void ButtonHtmlEndColorClick();
 
+signals:
+    // While this window is on screen the main output shows the picture it transferred (empty
+    // until the first transfer).
+    void PictureTransferred(const lettering::Text& picture);
+    // Off screen: the main output letters its own source again.
+    void Hidden();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -609,6 +609,7 @@ void TFontEditor::DisabledCharDelimiter() {
 
 void TFontEditor::ButtonTransfertOnMainFormClick() {
     FTransferText = ReadCharInFontEditor();
+    emit PictureTransferred(FTransferText);
     FDocument.SetLetterize(true);
     FDocument.RequestLettering();
 }

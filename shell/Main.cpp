@@ -33,6 +33,7 @@
 #include "FontSeeding.h"
 #include "HelpViewer.h"
 #include "KeyRouting.h"
+#include "LetteringController.h"
 #include "LetteringJob.h"
 #include "OptionsPanel.h"
 #include "OutputPanel.h"
@@ -279,8 +280,8 @@ void TMain::CreateStatusBar() {
     StatusBar1->addPermanentWidget(ProgressLettering);
     StatusBar1->addPermanentWidget(ButtonCancelLettering);
     MenuCancelLettering = NewAction("MenuCancelLettering", QString(), QKeySequence(Qt::Key_Escape));
-    FLetteringRun = new TLetteringRun(
-        [this](std::function<void()> job) { FContext.JobStarter(std::move(job)); }, this);
+    FLettering = new TLetteringController(FContext, FDocument, this);
+    FLetteringRun = &FLettering->Run();
     ShowRunProgress(false);
 }
 
@@ -335,10 +336,15 @@ void TMain::ConnectControls() {
     connect(MenuLetterAsYouType, &QAction::toggled, this, &TMain::MenuLetterAsYouTypeClick);
     connect(MenuBarKey, &QAction::triggered, this,
             [this] { EnterMenuBar(MainMenu1, MenuFile->menuAction()); });
-    connect(FCatalogue, &TCataloguePanel::InputChanged, &FLetterAsYouType,
-            &TLetterAsYouType::Request);
+    connect(FCatalogue, &TCataloguePanel::InputChanged, this,
+            [this] { FLettering->SetInputText(FCatalogue->InputText()); });
     // The lettering command runs a large text off the window's thread by itself.
-    FLetterAsYouType.Letter = [this] { ConvertToBigText(); };
+    connect(FLettering, &TLetteringController::LetteringWanted, this, &TMain::ConvertToBigText);
+    FLettering->SetInputText(FCatalogue->InputText());
+    FLettering->SetMargin(FTextSettings->Margin());
+    FLettering->Show = [this](std::unique_ptr<QTextDocument> document) {
+        ShowLettered(std::move(document));
+    };
 
     connect(PopUpOutput, &QMenu::aboutToShow, this, &TMain::PopUpOutputPopup);
     connect(PopSave, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveClick);
@@ -365,7 +371,10 @@ void TMain::ConnectControls() {
     connect(FCatalogue, &TCataloguePanel::FontChosen, this, &TMain::OpenCatalogueFont);
     connect(FCatalogue, &TCataloguePanel::LetteringClicked, this, &TMain::ButtonConvertClick);
     connect(FOptions, &TOptionsPanel::SettingChanged, this, &TMain::OptionsChanged);
-    connect(FTextSettings, &TTextSettingsPanel::SettingChanged, this, &TMain::ConvertToBigText);
+    connect(FTextSettings, &TTextSettingsPanel::SettingChanged, this, [this] {
+        FLettering->SetMargin(FTextSettings->Margin());
+        ConvertToBigText();
+    });
     connect(FOutput, &TOutputPanel::SaveNote, this,
             [this](const QString& text) { SetStatusPanel(2, text); });
     connect(&FDocument, &TFontDocument::LetteringRequested, this, &TMain::ConvertToBigText);
@@ -377,9 +386,17 @@ void TMain::ConnectControls() {
     // The characters table, a window of its own, starts from the input text at each opening and
     // opens from "Tools" only while a font is loaded.
     FCharactersTable = new TCharactersTable(FContext, FDocument, this);
-    FCharactersTable->InputText = [this] { return FCatalogue->InputText(); };
+    FCharactersTable->InputText = [this] { return FLettering->InputText(); };
     // The font editor likewise lives for the run, hidden until "Tools" shows it.
     FFontEditor = new TFontEditor(FContext, FDocument, this);
+    // Each tells the lettering what it shows while it is open.
+    connect(FCharactersTable, &TCharactersTable::CurrentTextChanged, FLettering,
+            &TLetteringController::SetTableCodes);
+    connect(FCharactersTable, &TCharactersTable::Hidden, FLettering,
+            &TLetteringController::TableClosed);
+    connect(FFontEditor, &TFontEditor::PictureTransferred, FLettering,
+            &TLetteringController::SetEditorPicture);
+    connect(FFontEditor, &TFontEditor::Hidden, FLettering, &TLetteringController::EditorClosed);
     MenuCharactersTable->setEnabled(false);
     MenuFontEditor->setEnabled(false);
     connect(&FDocument, &TFontDocument::FontReplaced, this, [this] {
@@ -643,6 +660,7 @@ void TMain::RestoreSession() {
     SetStatusPanel(0, lettering ? FContext.Texts.FLetteringOn : QString());
     FTextSettings->FollowLettering(Engine().Letterize());
     FTextSettings->RestoreSession(FSession);
+    FLettering->SetMargin(FTextSettings->Margin());
     FDialogs.RestoreSession(FSession);
     MenuLetterAsYouType->setChecked(FSession.Flag(SessionKey::LetterAsYouType).value_or(false));
 }
@@ -883,14 +901,14 @@ bool TMain::DoBeforeOpenFile() {
     if (!FFontEditor->MaybeSave()) return false;
     FFontEditor->close();
     FOptions->SetFontReady(false);
-    if (FCharactersTable->isVisible()) FCharactersTable->close();
+    FCharactersTable->close();
     FCharactersTable->Reset();
     return true;
 }
 
 void TMain::DoAfterOpenFile() {
     FOptions->DoAfterOpenFile();
-    FLetterAsYouType.Request();
+    FLettering->RequestLettering();
     ShowFontCaption();
 }
 
@@ -922,53 +940,18 @@ void TMain::OptionsChanged() {
 }
 
 void TMain::ConvertToBigText() {
-    const lettering::TBldEngine& engine = Engine();
-    if (!engine.FontLoaded() || !FOptions->FontReady()) return;
-    // While the characters table is open its current text is lettered, and always lettered;
-    // otherwise, while the font editor is open, the output shows the picture it transferred.
-    const bool table = FCharactersTable->isVisible();
-    const bool transferred = !table && FFontEditor->isVisible();
-    if (table || transferred) FDocument.SetLetterize(true);
+    if (!Engine().FontLoaded() || !FOptions->FontReady()) return;
+    // The characters table's text and the font editor's picture are always lettered.
+    if (FLettering->Source() != TLetteringController::TSource::Text) FDocument.SetLetterize(true);
     if (!FOptions->OptionsSettled()) return;
-    // What this letters is newer than what letter-as-you-type is waiting for.
-    FLetterAsYouType.Cancel();
-
-    // The run letters with a snapshot of the font and the settings, so that they may change
-    // meanwhile; its result replaces the output in one go when it is complete.
-    auto job = std::make_shared<TLetteringJob>();
-    job->Engine = FDocument.Snapshot();
-    job->Gradient = engine.Gradient;
-    job->Margin = FTextSettings->Margin();
-    // A margin gives plain output, as it always has, and the font editor's picture stays plain.
-    job->Colour = engine.ColorizeText() && job->Margin <= 0 && !transferred;
-    const TMessageTexts& texts = FContext.Texts;
-    job->FailureTexts = {
-        {lettering::TRunStatus::NoFallbackCharacter, texts.FRunNoFallbackCharacter},
-        {lettering::TRunStatus::OverlapAboveFirstRow, texts.FRunOverlapAboveFirstRow},
-        {lettering::TRunStatus::OutOfMemory, texts.FRunOutOfMemory}};
-    if (table) {
-        job->Source = TLetteringJob::TSource::Codes;
-        job->Codes = FCharactersTable->TextCodes();
-    } else if (transferred) {
-        job->Source = TLetteringJob::TSource::Picture;
-        job->Text = FFontEditor->TransferText();
-    } else {
-        job->Source = TLetteringJob::TSource::Text;
-        job->Text = FCatalogue->InputText().toStdU32String();
-    }
-    const bool onThread = job->EstimatedCells() >= BackgroundLetteringCells;
-    FLetteringRun->Start([job](TRunControl& control) { return job->Run(control); }, onThread,
-                         [this, job](std::unique_ptr<QTextDocument> document) {
-                             // The random colours run on from where this run left them.
-                             FDocument.ContinueGradient(job->Gradient);
-                             ShowLettered(std::move(document));
-                         });
+    FLettering->Start(BackgroundLetteringCells);
 }
 
 void TMain::FollowFontEdit() {
     // Only a lettering shown is made again, and the font editor's picture is no lettering.
-    const bool picture = !FCharactersTable->isVisible() && FFontEditor->isVisible();
-    if (picture || FOutput->Output().document()->isEmpty()) return;
+    if (FLettering->Source() == TLetteringController::TSource::Picture ||
+        FOutput->Output().document()->isEmpty())
+        return;
     ConvertToBigText();
 }
 
@@ -995,8 +978,7 @@ void TMain::ColorsChanged() {
 }
 
 void TMain::MenuLetterAsYouTypeClick() {
-    FLetterAsYouType.SetEnabled(MenuLetterAsYouType->isChecked());
-    FLetterAsYouType.Request();
+    FLettering->SetLetterAsYouType(MenuLetterAsYouType->isChecked());
 }
 
 void TMain::ButtonConvertClick() {

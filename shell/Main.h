@@ -11,7 +11,6 @@
 #include "AppContext.h"
 #include "FileDialogs.h"
 #include "FontDocument.h"
-#include "LetterAsYouType.h"
 #include "OutputSettings.h"
 #include "QtTranslation.h"
 #include "Session.h"
@@ -30,6 +29,7 @@ class TAbout;
 class TCataloguePanel;
 class TCharactersTable;
 class TFontEditor;
+class TLetteringController;
 class TLetteringRun;
 class THelpViewer;
 class TOptionsPanel;
@@ -64,6 +64,8 @@ public:
     // A lettering that makes about this many cells or more runs on a worker thread.
     size_t BackgroundLetteringCells = 1'000'000;
     TLetteringRun& LetteringRun() const { return *FLetteringRun; }
+    // What the output letters: the input text or a tool window's, the margin, letter-as-you-type.
+    TLetteringController& Lettering() const { return *FLettering; }
     // The command of a help request for one topic (HelpChm).
     static constexpr int HelpContextCommand = 1;
     // Help topic of a part of the window; 0 when it has none.
@@ -175,7 +177,6 @@ private:
     TFileDialogs FDialogs;
     TQtTranslation FQtTranslation;
     TSession FSession;
-    TLetterAsYouType FLetterAsYouType;
 
     // ---- Menus ----
     QMenuBar* MainMenu1;
@@ -234,6 +235,7 @@ private:
     QProgressBar* ProgressLettering;
     QPushButton* ButtonCancelLettering;
     QAction* MenuCancelLettering;
+    TLetteringController* FLettering;
     TLetteringRun* FLetteringRun;
     TOutputSettings FOutputSettings;
     TAbout* AboutWindow;

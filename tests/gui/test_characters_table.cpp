@@ -17,6 +17,7 @@
 #include "FontDocument.h"
 #include "FontEditor.h"
 #include "GuiFixtures.h"
+#include "LetteringController.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ private slots:
     void followsEditsMadeInTheFontEditor();
     void deletingTheOnlyEntryEmptiesTheMainOutput();
     void anotherFontClosesAndResetsTheTable();
+    void outputFollowsTheOpenToolWindows();
 
 private:
     void Open(const QString& input);
@@ -689,6 +691,64 @@ void TestCharactersTable::anotherFontClosesAndResetsTheTable() {
     QCOMPARE(table->windowTitle(), QStringLiteral("Characters table : other.flf"));
     QCOMPARE(table->TextCodes(), Codes({'a', 'b'}));
     QCOMPARE(table->PreselectedCode(), window->Engine().CharCodeAt(0));
+}
+
+// The output letters what the open tool windows tell it: the table's current text while the table
+// is open (before the font editor's picture), the editor's transferred picture while only the
+// editor is open, and the input text again once both are closed.
+void TestCharactersTable::outputFollowsTheOpenToolWindows() {
+    using TSource = TLetteringController::TSource;
+    TTestHome home;
+    TBoxRecorder boxes(home);
+    auto window = MainWithTableFont(home, QStringLiteral("ab"));
+    QVERIFY(window);
+    const TLetteringController& source = window->Lettering();
+    auto* letteringButton = Control<QPushButton>(window.get(), "ButtonLettering");
+    letteringButton->click();
+    QCOMPARE(source.Source(), TSource::Text);
+    QCOMPARE(OutputLines(*window), QStringList({"ab", "ab"}));
+
+    TCharactersTable* table = OpenTable(window.get());
+    QVERIFY(table);
+    QCOMPARE(source.Source(), TSource::Codes);
+    ClickIn(table, "ButtonReset");
+    PickIn(table, window->Engine(), 'H');
+    ClickIn(table, "ButtonAddChar");
+    letteringButton->click();
+    QCOMPARE(OutputLines(*window), QStringList({"H", "H"}));
+
+    // The editor opened beside the table: the table's text stays the source.
+    Action(window.get(), "MenuFontEditor")->trigger();
+    auto* editor = window->findChild<TFontEditor*>(QStringLiteral("FontEditor"));
+    QVERIFY(editor && QTest::qWaitForWindowExposed(editor));
+    auto* list = editor->findChild<QTableView*>(QStringLiteral("GridFont"));
+    const QModelIndex row = list->model()->index(window->Engine().IndexOfCode('o'), 0);
+    list->scrollTo(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    QCOMPARE(editor->CharCode(), int32_t{'o'});
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("ButtonTransfertAll")),
+                      Qt::LeftButton);
+    QCOMPARE(source.Source(), TSource::Codes);
+    QCOMPARE(OutputLines(*window), QStringList({"H", "H"}));
+
+    // The table closed, the editor's picture takes over, as it was transferred.
+    table->close();
+    QCOMPARE(source.Source(), TSource::Picture);
+    letteringButton->click();
+    QCOMPARE(OutputLines(*window), QStringList({"o", "o"}));
+
+    // Both closed, the input text is lettered again; so it is after reopening and closing the
+    // table, which starts from the input.
+    editor->close();
+    QCOMPARE(source.Source(), TSource::Text);
+    letteringButton->click();
+    QCOMPARE(OutputLines(*window), QStringList({"ab", "ab"}));
+    table = OpenTable(window.get());
+    QVERIFY(table);
+    QCOMPARE(source.Source(), TSource::Codes);
+    table->close();
+    QCOMPARE(source.Source(), TSource::Text);
+    QVERIFY(boxes.Boxes.isEmpty());
 }
 
 QTEST_MAIN(TestCharactersTable)

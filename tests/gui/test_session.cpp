@@ -1,6 +1,7 @@
 // The session remembered in the settings file: its lines read back as written, a restart bringing
 // back what the user set, letter as you type, and a settings file without a session.
 #include "GuiFixtures.h"
+#include "LetterAsYouType.h"
 #include "Session.h"
 
 class TestSession : public QObject {

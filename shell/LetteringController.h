@@ -1,0 +1,68 @@
+// What the main output letters and the run that letters it. The source is the input text, unless a
+// tool window has taken over: the characters table's current text while the table is open, or else
+// the picture the font editor transferred while the editor is open. The windows tell the controller
+// as they open, change and close; nobody asks which window is on screen.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "LetterAsYouType.h"
+#include "LetteringJob.h"
+
+class QTextDocument;
+class TAppContext;
+class TFontDocument;
+class TLetteringRun;
+
+class TLetteringController : public QObject {
+    Q_OBJECT
+
+public:
+    using TSource = TLetteringJob::TSource;
+
+    TLetteringController(TAppContext& context, TFontDocument& document, QObject* parent = nullptr);
+
+    TSource Source() const;
+    const QString& InputText() const { return FInputText; }
+    int Margin() const { return FMargin; }
+    bool LetterAsYouType() const { return FLetterAsYouType.Enabled(); }
+    TLetteringRun& Run() const { return *FRun; }
+
+    // The input text changed: kept, and lettered after the typing pause when letter-as-you-type
+    // is on.
+    void SetInputText(const QString& text);
+    // The characters table is open with this current text (codes, 13 for a line break).
+    void SetTableCodes(const lettering::TTextUnicode& codes);
+    void TableClosed();
+    // The font editor is open and shows this transferred picture (empty until a transfer).
+    void SetEditorPicture(const lettering::Text& picture);
+    void EditorClosed();
+    void SetMargin(int margin) { FMargin = margin; }
+    void SetLetterAsYouType(bool enabled);
+    // Letters after the typing pause, when letter-as-you-type is on.
+    void RequestLettering() { FLetterAsYouType.Request(); }
+
+    // Letters the source with a snapshot of the document, on a worker thread when the result has
+    // about backgroundCells cells or more; Show receives the result.
+    void Start(size_t backgroundCells);
+    std::function<void(std::unique_ptr<QTextDocument> document)> Show;
+
+signals:
+    // The typing pause has ended: the window letters, if its options allow.
+    void LetteringWanted();
+
+private:
+    TAppContext& FContext;
+    TFontDocument& FDocument;
+    TLetteringRun* FRun;
+    TLetterAsYouType FLetterAsYouType;
+    QString FInputText;
+    bool FTableOpen = false;
+    lettering::TTextUnicode FTableCodes;
+    bool FEditorOpen = false;
+    lettering::Text FEditorPicture;
+    int FMargin = 0;
+};

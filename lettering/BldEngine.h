@@ -287,7 +287,7 @@ public:
     THtmlPage FHtmlPage;
     TColourSettings ColourSettings() const;
     // The colours the output takes when ColorizeText is on, as lines with their runs of colour.
-    TColouredText ColouredLines(const Text& text, const TColourProgress& progress = {});
+    TColouredText ColouredLines(const Text& text);
     // The page fragment of a text by FHtmlPage, coloured when ColorizeHtml is on.
     Text MakeHtmlPage(const Text& text);
     void SetOutput(TLetteringOutput* output) { FOutput = output; }

@@ -8,8 +8,8 @@ TColourSettings TBldEngine::ColourSettings() const {
             FGradientDirection, FColorReverse, FLetterize};
 }
 
-TColouredText TBldEngine::ColouredLines(const Text& text, const TColourProgress& progress) {
-    return ColourText(Gradient, ColourSettings(), text, progress);
+TColouredText TBldEngine::ColouredLines(const Text& text) {
+    return ColourText(Gradient, ColourSettings(), text);
 }
 
 Text TBldEngine::MakeHtmlPage(const Text& text) {

@@ -50,18 +50,6 @@ QString DocumentText(const lettering::Text& text,
     return converted;
 }
 
-}  // namespace
-
-size_t TLetteringJob::EstimatedCells() const {
-    const size_t input = Source == TSource::Codes ? Codes.size() : Text.size();
-    if (Source == TSource::Picture || !Engine->Letterize()) return input;
-    const size_t height = std::max<size_t>(Engine->FFontValues.Height, 1);
-    const size_t width = std::max<size_t>(Engine->MaxRowLength(), 1);
-    return input * height * width;
-}
-
-namespace {
-
 // The progress bar follows the stages of a run by what each costs, as measured on runs of 1 MB:
 // putting the text into the document takes about twice as long as lettering it, colouring it
 // (the engine's colours, then the lines as the output keeps them) three and a half times.
@@ -96,6 +84,14 @@ private:
 };
 
 }  // namespace
+
+size_t TLetteringJob::EstimatedCells() const {
+    const size_t input = Source == TSource::Codes ? Codes.size() : Text.size();
+    if (Source == TSource::Picture || !Engine->Letterize()) return input;
+    const size_t height = std::max<size_t>(Engine->FFontValues.Height, 1);
+    const size_t width = std::max<size_t>(Engine->MaxRowLength(), 1);
+    return input * height * width;
+}
 
 TRunOutcome TLetteringJob::Run(TRunControl& control) const {
     const bool lettered = Source != TSource::Picture;

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 
 class QComboBox;
 class QLabel;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 #include "FileDialogs.h"
 #include "FontDocument.h"
 #include "OutputSettings.h"

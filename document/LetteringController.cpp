@@ -6,7 +6,7 @@
 #include "BackgroundLettering.h"
 #include "FontDocument.h"
 
-TLetteringController::TLetteringController(TAppContext& context, TFontDocument& document,
+TLetteringController::TLetteringController(TBaseContext& context, TFontDocument& document,
                                            QObject* parent)
     : QObject(parent),
       FContext(context),

@@ -13,7 +13,7 @@
 #include "LetteringJob.h"
 
 class QTextDocument;
-class TAppContext;
+class TBaseContext;
 class TFontDocument;
 class TLetteringRun;
 
@@ -23,7 +23,7 @@ class TLetteringController : public QObject {
 public:
     using TSource = TLetteringJob::TSource;
 
-    TLetteringController(TAppContext& context, TFontDocument& document, QObject* parent = nullptr);
+    TLetteringController(TBaseContext& context, TFontDocument& document, QObject* parent = nullptr);
 
     TSource Source() const;
     const QString& InputText() const { return FInputText; }
@@ -55,7 +55,7 @@ signals:
     void LetteringWanted();
 
 private:
-    TAppContext& FContext;
+    TBaseContext& FContext;
     TFontDocument& FDocument;
     TLetteringRun* FRun;
     TLetterAsYouType FLetterAsYouType;

@@ -57,8 +57,8 @@ constexpr int HelpContentsTopic = 10;
 
 }  // namespace
 
-TMain::TMain(TAppContext& context, QWidget* parent)
-    : QMainWindow(parent), FContext(context), FDialogs(context, this) {
+TMain::TMain(TAppContext& context, TFontDocument& document, QWidget* parent)
+    : QMainWindow(parent), FContext(context), FDocument(document), FDialogs(context, this) {
     setObjectName(QStringLiteral("Main"));
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);

@@ -14,8 +14,15 @@
 
 class QTextDocument;
 class TBaseContext;
-class TFontDocument;
 class TLetteringRun;
+
+// Where a run's font and settings come from (the document, above this library): a snapshot of
+// them, the gradient the random colours go on from, and where that gradient goes on after a run.
+struct TLetteringSource {
+    std::function<std::shared_ptr<const lettering::TBldEngine>()> Snapshot;
+    std::function<lettering::TGradient()> Gradient;
+    std::function<void(const lettering::TGradient& gradient)> ContinueGradient;
+};
 
 class TLetteringController : public QObject {
     Q_OBJECT
@@ -23,7 +30,7 @@ class TLetteringController : public QObject {
 public:
     using TSource = TLetteringJob::TSource;
 
-    TLetteringController(TBaseContext& context, TFontDocument& document, QObject* parent = nullptr);
+    TLetteringController(TBaseContext& context, TLetteringSource source, QObject* parent = nullptr);
 
     TSource Source() const;
     const QString& InputText() const { return FInputText; }
@@ -56,7 +63,7 @@ signals:
 
 private:
     TBaseContext& FContext;
-    TFontDocument& FDocument;
+    TLetteringSource FSource;
     TLetteringRun* FRun;
     TLetterAsYouType FLetterAsYouType;
     QString FInputText;

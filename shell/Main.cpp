@@ -280,7 +280,11 @@ void TMain::CreateStatusBar() {
     StatusBar1->addPermanentWidget(ProgressLettering);
     StatusBar1->addPermanentWidget(ButtonCancelLettering);
     MenuCancelLettering = NewAction("MenuCancelLettering", QString(), QKeySequence(Qt::Key_Escape));
-    FLettering = new TLetteringController(FContext, FDocument, this);
+    FLettering = new TLetteringController(
+        FContext,
+        {[this] { return FDocument.Snapshot(); }, [this] { return FDocument.Engine().Gradient; },
+         [this](const lettering::TGradient& gradient) { FDocument.ContinueGradient(gradient); }},
+        this);
     FLetteringRun = &FLettering->Run();
     ShowRunProgress(false);
 }

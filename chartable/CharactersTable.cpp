@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 #include "FixedPitchFont.h"
 #include "FontDocument.h"
 

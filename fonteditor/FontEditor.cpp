@@ -31,7 +31,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 #include "CharListModel.h"
 #include "ColorStringGrid.h"
 #include "Common.h"

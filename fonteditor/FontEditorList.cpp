@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 #include "CharListModel.h"
 #include "ColorStringGrid.h"
 #include "Common.h"

@@ -13,7 +13,7 @@
 #include <QStyle>
 #include <QTabWidget>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 #include "Common.h"
 #include "FontDocument.h"
 #include "FontEditor.h"

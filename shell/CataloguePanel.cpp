@@ -1,7 +1,6 @@
 #include "CataloguePanel.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,46 +10,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Common.h"
 #include "PanelParts.h"
-#include "TextUtil.h"
 
 namespace {
-
-const QString IndexFileBaseName = QStringLiteral("_Glyfor_Index_Font_Files.txt");
 
 // What the kinds list's entries "All (n)" and "New (n)" carry; an index file's kind carries its
 // name, which holds neither "<" nor ">".
 const QString AllKinds = QStringLiteral("<all>");
 const QString NewKind = QStringLiteral("<new>");
-
-// Copy (text, start, count) with positions from 1: a start below 1 counts as 1, a count below 1
-// gives nothing.
-QString CopyText(const QString& text, qsizetype start, qsizetype count) {
-    if (start < 1) start = 1;
-    if (count < 1 || start > text.size()) return QString();
-    return text.mid(start - 1, count);
-}
-
-// Position from 1 of the first occurrence, 0 when there is none.
-qsizetype Pos(const QString& part, const QString& text) {
-    return text.indexOf(part) + 1;
-}
-
-// A font file's name holds "xml" or "flf" among the four characters from its first "." (its first
-// four characters when it has none).
-bool IsFontFileName(const QString& name) {
-    const QString part = CopyText(name, Pos(QStringLiteral("."), name), 4);
-    return part.contains(QStringLiteral("xml")) || part.contains(QStringLiteral("flf"));
-}
-
-QStringList SplitTextLines(const QString& text) {
-    QStringList lines;
-    for (const lettering::Text& line : lettering::SplitLines(text.toStdU32String())) {
-        lines << QString::fromStdU32String(line);
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -142,88 +109,21 @@ void TCataloguePanel::SetWallpaper(const QPixmap& picture) {
 }
 
 void TCataloguePanel::ClearLists() {
-    FAllFonts.clear();
-    FIndexedFonts.clear();
-    FNewFonts.clear();
-    FFontKinds.clear();
-    FKinds.clear();
-}
-
-QString TCataloguePanel::IndexFileName() const {
-    return FContext.FontsFolder + IndexFileBaseName;
-}
-
-QString TCataloguePanel::IndexFileText() const {
-    try {
-        return ReadTextFileLines(IndexFileName()).join(QStringLiteral("\r\n"));
-    } catch (const EShellError&) {
-        return QString();
-    }
-}
-
-QStringList TCataloguePanel::ExistingFontsOfSection(const QString& indexText,
-                                                    const QString& kind) const {
-    const lettering::Text section =
-        lettering::TagValue(indexText.toStdU32String(), (u'<' + kind + u'>').toStdU32String(),
-                            (QStringLiteral("</") + kind + u'>').toStdU32String());
-    QStringList lines = SplitTextLines(QString::fromStdU32String(section));
-    // The first line is what follows the opening tag on its own line.
-    if (!lines.isEmpty()) lines.removeFirst();
-    QStringList fonts;
-    for (const QString& line : lines) {
-        if (!line.isEmpty() && QFileInfo(FContext.FontsFolder + line).isFile()) fonts << line;
-    }
-    return fonts;
+    FCatalogue.Clear();
 }
 
 void TCataloguePanel::GetAllListAllFonts() {
-    FAllFonts.clear();
-    // Sorted by name, as the desktop systems the catalogue was made for list a folder.
-    const QFileInfoList entries = QDir(FContext.FontsFolder)
-                                      .entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
-                                                     QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& entry : entries) {
-        if (IsFontFileName(entry.fileName())) FAllFonts << entry.fileName();
-    }
-
-    FIndexedFonts.clear();
-    FFontKinds.clear();
-    FKinds.clear();
-    if (QFileInfo(IndexFileName()).isFile()) {
-        const QString indexText = IndexFileText();
-        for (const QString& line : SplitTextLines(indexText)) {
-            if (!line.contains(u'<') || !line.contains(u'>') || !line.contains(u'/') ||
-                line.contains(QStringLiteral("comments"))) {
-                continue;
-            }
-            // The kind's name stands between the closing tag's "</" and the first ">".
-            const qsizetype slash = Pos(QStringLiteral("</"), line);
-            const QString kind =
-                CopyText(line, slash + 2, Pos(QStringLiteral(">"), line) - slash - 2);
-            if (kind.isEmpty()) continue;
-            const QStringList fonts = ExistingFontsOfSection(indexText, kind);
-            FIndexedFonts << fonts;
-            if (!fonts.isEmpty()) {
-                FFontKinds << QStringLiteral("%1 (%2)").arg(kind).arg(fonts.size());
-                FKinds << TKind{kind, int(fonts.size())};
-            }
-        }
-    }
-
-    FNewFonts.clear();
-    if (!FAllFonts.isEmpty() && !FIndexedFonts.isEmpty()) {
-        for (const QString& font : FAllFonts) {
-            if (!FIndexedFonts.contains(font)) FNewFonts << font;
-        }
-    }
+    FCatalogue.Read(FContext.FontsFolder);
 }
 
 void TCataloguePanel::InitCBFontKind() {
     CBFontKind->clear();
     // Each entry carries its kind, so that the shown name may be translated.
-    if (!FAllFonts.isEmpty()) CBFontKind->addItem(QString(), AllKinds);
-    if (!FNewFonts.isEmpty()) CBFontKind->addItem(QString(), NewKind);
-    for (const TKind& kind : FKinds) CBFontKind->addItem(QString(), kind.Name);
+    if (!FCatalogue.AllFonts().isEmpty()) CBFontKind->addItem(QString(), AllKinds);
+    if (!FCatalogue.NewFonts().isEmpty()) CBFontKind->addItem(QString(), NewKind);
+    for (const TFontCatalogue::TKind& kind : FCatalogue.Kinds()) {
+        CBFontKind->addItem(QString(), kind.Name);
+    }
     RetranslateKinds();
     CBFontKind->setCurrentIndex(CBFontKind->count() > 0 ? 0 : -1);
 }
@@ -234,11 +134,11 @@ void TCataloguePanel::RetranslateKinds() {
         const QString kind = CBFontKind->itemData(i).toString();
         QString label;
         if (kind == AllKinds) {
-            label = QStringLiteral("%1 (%2)").arg(texts.FKindAll).arg(FAllFonts.size());
+            label = QStringLiteral("%1 (%2)").arg(texts.FKindAll).arg(FCatalogue.AllFonts().size());
         } else if (kind == NewKind) {
-            label = QStringLiteral("%1 (%2)").arg(texts.FKindNew).arg(FNewFonts.size());
+            label = QStringLiteral("%1 (%2)").arg(texts.FKindNew).arg(FCatalogue.NewFonts().size());
         } else {
-            for (const TKind& indexed : FKinds) {
+            for (const TFontCatalogue::TKind& indexed : FCatalogue.Kinds()) {
                 if (indexed.Name == kind) {
                     label = QStringLiteral("%1 (%2)").arg(texts.KindName(kind)).arg(indexed.Count);
                 }
@@ -270,11 +170,11 @@ void TCataloguePanel::InitCBBigFontFiles() {
     CBBigFontFile->clear();
     const QString kind = CBFontKind->currentData().toString();
     if (kind == AllKinds) {
-        CBBigFontFile->addItems(FAllFonts);
+        CBBigFontFile->addItems(FCatalogue.AllFonts());
     } else if (kind == NewKind) {
-        CBBigFontFile->addItems(FNewFonts);
-    } else if (!kind.isEmpty() && QFileInfo(IndexFileName()).isFile()) {
-        CBBigFontFile->addItems(ExistingFontsOfSection(IndexFileText(), kind));
+        CBBigFontFile->addItems(FCatalogue.NewFonts());
+    } else if (!kind.isEmpty()) {
+        CBBigFontFile->addItems(TFontCatalogue::FontsOfKind(FContext.FontsFolder, kind));
     }
     if (CBBigFontFile->count() > 0 && !CBBigFontFile->itemText(0).isEmpty()) {
         SetComboText(CBBigFontFile, CBBigFontFile->itemText(0));
@@ -285,7 +185,8 @@ void TCataloguePanel::WatchFontsFolder() {
     if (!FWatcher.directories().isEmpty()) FWatcher.removePaths(FWatcher.directories());
     if (!FWatcher.files().isEmpty()) FWatcher.removePaths(FWatcher.files());
     FWatcher.addPath(FContext.FontsFolder);
-    if (QFileInfo(IndexFileName()).isFile()) FWatcher.addPath(IndexFileName());
+    const QString indexFile = TFontCatalogue::IndexFileName(FContext.FontsFolder);
+    if (QFileInfo(indexFile).isFile()) FWatcher.addPath(indexFile);
 }
 
 void TCataloguePanel::RefreshLists() {

@@ -7,7 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "AppContext.h"
+#include "FontCatalogue.h"
+#include "WindowContext.h"
 
 class QComboBox;
 class QLabel;
@@ -58,10 +59,6 @@ signals:
     void InputChanged();
 
 private:
-    QString IndexFileName() const;
-    QString IndexFileText() const;
-    QStringList ExistingFontsOfSection(const QString& indexText, const QString& kind) const;
-
     TAppContext& FContext;
     QLabel* ImgTBStart;
     QLabel* LabelOpenFont;
@@ -72,16 +69,7 @@ private:
     QLabel* LabelTextInput;
     QPlainTextEdit* MemoInput;
 
-    QStringList FAllFonts;
-    QStringList FIndexedFonts;
-    QStringList FNewFonts;
-    QStringList FFontKinds;
-    // The kinds of FFontKinds: the index file's name and the number of its existing fonts.
-    struct TKind {
-        QString Name;
-        int Count = 0;
-    };
-    QList<TKind> FKinds;
+    TFontCatalogue FCatalogue;
     QFileSystemWatcher FWatcher;
     QTimer FRefresh;
 };

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 
 class QFileDialog;
 class TSession;

@@ -17,8 +17,10 @@ int main(int argc, char* argv[]) {
     splash.repaint();
     QApplication::processEvents();
     QApplication::setApplicationName(QStringLiteral("GlyforClassic"));
+    // The context and the document outlive every window.
     TAppContext context;
-    TMain mainWindow(context);
+    TFontDocument document;
+    TMain mainWindow(context, document);
     // The start-up runs when the window is first shown.
     mainWindow.show();
     if (mainWindow.StartupFailed()) return 1;

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -33,14 +32,15 @@
 #include "FontSeeding.h"
 #include "HelpViewer.h"
 #include "KeyRouting.h"
+#include "LanguageFile.h"
 #include "LetteringController.h"
 #include "LetteringJob.h"
 #include "OptionsPanel.h"
 #include "OutputPanel.h"
 #include "PanelParts.h"
 #include "Pictures.h"
-#include "SafeSave.h"
 #include "Session.h"
+#include "SettingsFile.h"
 #include "TextSettingsPanel.h"
 #include "Wallpaper.h"
 
@@ -57,8 +57,8 @@ constexpr int HelpContentsTopic = 10;
 
 }  // namespace
 
-TMain::TMain(TAppContext& context, QWidget* parent)
-    : QMainWindow(parent), FContext(context), FDialogs(context, this) {
+TMain::TMain(TAppContext& context, TFontDocument& document, QWidget* parent)
+    : QMainWindow(parent), FContext(context), FDocument(document), FDialogs(context, this) {
     setObjectName(QStringLiteral("Main"));
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
@@ -280,7 +280,11 @@ void TMain::CreateStatusBar() {
     StatusBar1->addPermanentWidget(ProgressLettering);
     StatusBar1->addPermanentWidget(ButtonCancelLettering);
     MenuCancelLettering = NewAction("MenuCancelLettering", QString(), QKeySequence(Qt::Key_Escape));
-    FLettering = new TLetteringController(FContext, FDocument, this);
+    FLettering = new TLetteringController(
+        FContext,
+        {[this] { return FDocument.Snapshot(); }, [this] { return FDocument.Engine().Gradient; },
+         [this](const lettering::TGradient& gradient) { FDocument.ContinueGradient(gradient); }},
+        this);
     FLetteringRun = &FLettering->Run();
     ShowRunProgress(false);
 }
@@ -536,17 +540,8 @@ void TMain::InitStartValues() {
 void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
                           const QString& wallpaperFileName, int runCount,
                           const TOutputSettings& output, const QString& session) {
-    const QString text =
-        QStringLiteral("[Files]\r\nLanguage=%1\r\nWallpaperFile=%2\r\nRns=%3\r\n\r\n")
-            .arg(languageCode, wallpaperFileName, QString::number(runCount)) +
-        output.Lines() + session;
-    const QByteArray bytes = text.toUtf8();
-    try {
-        lettering::SaveFileSafely(QFile::encodeName(fileName).toStdString(),
-                                  std::string_view(bytes.constData(), bytes.size()));
-    } catch (const lettering::TSaveError& error) {
-        throw EShellError(fileName + QStringLiteral(" : ") + QString::fromLocal8Bit(error.what()));
-    }
+    const TFileSettings files{languageCode, wallpaperFileName, runCount};
+    WriteSettingsFile(fileName, files.Lines() + output.Lines() + session);
 }
 
 void TMain::CreateIniFile(const QString& fileName) {
@@ -556,40 +551,16 @@ void TMain::CreateIniFile(const QString& fileName) {
 
 void TMain::OpenIniFile(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) CreateIniFile(fileName);
-    // Each line is read by the section it stands in and its key: a value of one section (an input
-    // text kept in the session, say) never sets a key of another.
-    enum class TSection { Files, Output, Session, Other } section = TSection::Files;
-    for (const QString& rawLine : ReadTextFileLines(fileName)) {
-        const QString line = TrimLine(rawLine);
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) {
-            continue;
-        }
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line == QStringLiteral("[Files]")        ? TSection::Files
-                      : line == TOutputSettings::SectionHeader ? TSection::Output
-                      : line == TSession::SectionHeader        ? TSection::Session
-                                                               : TSection::Other;
-            continue;
-        }
-        if (section == TSection::Output) {
-            FOutputSettings.ReadLine(line);
-            continue;
-        }
-        if (section == TSection::Session) {
-            FSession.ReadLine(line);
-            continue;
-        }
-        if (section != TSection::Files) continue;
-        if (IsKeyLine(QStringLiteral("Language"), line)) FLanguageCode = GetLineValue(line);
-        if (IsKeyLine(QStringLiteral("WallpaperFile"), line))
-            FWallpaperFileName = GetLineValue(line);
-        if (IsKeyLine(QStringLiteral("Rns"), line)) {
-            // Only the program writes this value; anything but a number leaves the count as it is.
-            bool ok = false;
-            const int runCount = GetLineValue(line).toInt(&ok);
-            if (ok) FRunCount = runCount;
-        }
-    }
+    TFileSettings files{FLanguageCode, FWallpaperFileName, FRunCount};
+    ReadSettingsFile(
+        fileName,
+        {{TFileSettings::SectionHeader, [&files](const QString& line) { files.ReadLine(line); }},
+         {TOutputSettings::SectionHeader,
+          [this](const QString& line) { FOutputSettings.ReadLine(line); }},
+         {TSession::SectionHeader, [this](const QString& line) { FSession.ReadLine(line); }}});
+    FLanguageCode = files.LanguageCode;
+    FWallpaperFileName = files.WallpaperFileName;
+    FRunCount = files.RunCount;
     if (FRunCount == 0) FLanguageCode = GetSystemLanguageCode();
     FLanguageFileName = FContext.ProgramFolder + QStringLiteral("language/lang_") + FLanguageCode +
                         QStringLiteral(".lng");
@@ -708,41 +679,8 @@ void TMain::MenuLanguageClick() {
 }
 
 void TMain::OpenLanguageFile(const QString& fileName) {
-    FContext.Texts.Reset();
     // A missing file only brings the messages back to their defaults.
-    if (!QFileInfo(fileName).isFile()) return;
-    for (const QString& fileLine : ReadTextFileLines(fileName)) {
-        const QString line = TrimLine(fileLine);
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(QStringLiteral("//"))) {
-            continue;
-        }
-        // The names the font list shows for the index file's kinds.
-        const QString kindPrefix = QStringLiteral("FontKind-");
-        const qsizetype equals = line.indexOf(u'=');
-        if (line.startsWith(kindPrefix) && equals > kindPrefix.size()) {
-            FContext.Texts.FontKindNames.insert(
-                line.mid(kindPrefix.size(), equals - kindPrefix.size()), GetLineValue(line));
-            continue;
-        }
-        // Every key is tested: MenuFile applies to two windows, and a key given twice is applied
-        // twice, the last one winning.
-        for (const TLanguageKey& key : LanguageKeys()) {
-            if (!IsKeyLine(key.Key, line)) continue;
-            const QString value = GetLineValue(line);
-            switch (key.Effect) {
-                case TLanguageEffect::LanguageCode:
-                    FLanguageCode = value;
-                    break;
-                case TLanguageEffect::MessageText:
-                    FContext.Texts.*key.Message = value;
-                    break;
-                case TLanguageEffect::Caption:
-                case TLanguageEffect::Hint:
-                    FContext.LanguageTexts.Apply(key, value);
-                    break;
-            }
-        }
-    }
+    if (!ReadLanguageFile(fileName, FContext, FLanguageCode)) return;
     SetStatusPanel(0, FOptions->LetteringEnabled() ? FContext.Texts.FLetteringOn : QString());
     FHelpFile = HelpFileForLanguage(FContext.ProgramFolder, FLanguageCode);
     RetranslateShownTexts();

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 #include "FileDialogs.h"
 #include "FontDocument.h"
 #include "OutputSettings.h"
@@ -40,7 +40,8 @@ class TMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TMain(TAppContext& context, QWidget* parent = nullptr);
+    // The context and the document belong to the program's entry, which outlives the window.
+    TMain(TAppContext& context, TFontDocument& document, QWidget* parent = nullptr);
     ~TMain() override;
 
     TAppContext& Context() const { return FContext; }
@@ -173,7 +174,7 @@ private:
     bool KeyBelongsToField(const QObject* watched, const QKeySequence& pressed) const;
 
     TAppContext& FContext;
-    TFontDocument FDocument;
+    TFontDocument& FDocument;
     TFileDialogs FDialogs;
     TQtTranslation FQtTranslation;
     TSession FSession;

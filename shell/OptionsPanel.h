@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 
 class QCheckBox;
 class QFrame;

@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <memory>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 
 class QAction;
 class QPrinter;

@@ -23,7 +23,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 #include "ColorStringGrid.h"
 #include "FontDocument.h"
 #include "FontEditor.h"

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <list>
 #include <memory>
 
 #include "BldEdit.h"
@@ -46,6 +47,9 @@ public:
         Context.ProgramFolder = BuildProgramFolder();
     }
     TAppContext Context;
+    // A document for each main window started, fresh as the program's, which lives as long as the
+    // context does.
+    TFontDocument& NewDocument() { return FDocuments.emplace_back(); }
     QString Path() const { return FHome.path() + u'/'; }
     QString DataFolder() const { return Path() + QStringLiteral("Documents/Glyfor Classic/"); }
     QString FontsFolder() const { return DataFolder() + QStringLiteral("fonts/"); }
@@ -55,6 +59,7 @@ public:
 
 private:
     QTemporaryDir FHome;
+    std::list<TFontDocument> FDocuments;
 };
 
 inline void WriteFile(const QString& fileName, const QByteArray& bytes) {
@@ -186,7 +191,7 @@ private:
 
 // Starts the main window as the program does; its start-up runs at the first showing.
 inline std::unique_ptr<TMain> StartMain(TTestHome& home) {
-    auto window = std::make_unique<TMain>(home.Context);
+    auto window = std::make_unique<TMain>(home.Context, home.NewDocument());
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
     return window;

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <array>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 
 struct TRecordedBox {
     QString Title;

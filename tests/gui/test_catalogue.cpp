@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include "FontCatalogue.h"
 #include "GuiFixtures.h"
 
 namespace {
@@ -145,6 +146,35 @@ private slots:
             QCOMPARE(Items(Control<QComboBox>(window.get(), "CBBigFontFile")), files);
         }
         QVERIFY(boxes.Boxes.isEmpty());
+    }
+
+    // The lists without a window: what the Home tab shows comes from the folder alone.
+    void CatalogueReadsTheFolderWithoutAWindow() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString fonts = folder.path() + u'/';
+        for (const char* name : {"b.flf", "a.xml", "c.flf", "notes.txt"}) {
+            WriteFile(fonts + QString::fromLatin1(name), "not read");
+        }
+        TFontCatalogue catalogue;
+        // Without an index file there are no kinds and no new fonts.
+        catalogue.Read(fonts);
+        QCOMPARE(catalogue.AllFonts(), (QStringList{"a.xml", "b.flf", "c.flf"}));
+        QVERIFY(catalogue.NewFonts().isEmpty());
+        QVERIFY(catalogue.Kinds().isEmpty());
+        QVERIFY(TFontCatalogue::FontsOfKind(fonts, QStringLiteral("Banner")).isEmpty());
+
+        WriteFile(TFontCatalogue::IndexFileName(fonts),
+                  "<Banner>\nc.flf\ngone.flf\na.xml\n</Banner>\n<Empty>\ngone.flf\n</Empty>\n");
+        catalogue.Read(fonts);
+        QCOMPARE(catalogue.NewFonts(), QStringList{QStringLiteral("b.flf")});
+        QCOMPARE(catalogue.Kinds().size(), 1);
+        QCOMPARE(catalogue.Kinds()[0].Name, QStringLiteral("Banner"));
+        QCOMPARE(catalogue.Kinds()[0].Count, 2);
+        QCOMPARE(TFontCatalogue::FontsOfKind(fonts, QStringLiteral("Banner")),
+                 (QStringList{"c.flf", "a.xml"}));
+        catalogue.Clear();
+        QVERIFY(catalogue.AllFonts().isEmpty() && catalogue.Kinds().isEmpty());
     }
 
     void TypedFontNameOpensOnceItNamesAFile() {

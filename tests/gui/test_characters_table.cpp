@@ -12,7 +12,7 @@
 #include <QTextDocumentFragment>
 #include <QtTest>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 #include "CharactersTable.h"
 #include "FontDocument.h"
 #include "FontEditor.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "AppContext.h"
+#include "WindowContext.h"
 #include "CallbackChecks.h"
 #include "Common.h"
 #include "MessageBoxRecorder.h"

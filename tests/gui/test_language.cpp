@@ -400,7 +400,7 @@ private slots:
     void EnglishFileHoldsTheBuiltInTexts() {
         TTestHome home;
         TBoxRecorder boxes(home);
-        TMain window(home.Context);
+        TMain window(home.Context, home.NewDocument());
         const auto shownTexts = [&window] {
             QStringList texts;
             for (const TKeyRow& row : ExpectedKeys()) {

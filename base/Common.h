@@ -1,6 +1,6 @@
 // Routines every window uses: the program and documents folders, the user's language, Key=Value
 // lines of the settings and language files and the unscrambling of stored texts. What the windows
-// share (folders found, message texts, message boxes) is in TAppContext.
+// share (folders found, message texts, message boxes) is in TBaseContext and TAppContext.
 #pragma once
 
 #include <QByteArray>

@@ -1,27 +1,15 @@
-// What every window of one run shares: the folders, the message texts that language files
-// translate, the runners of message boxes and file dialogs, the help and the language texts.
-// The main window owns one and hands it to every window it makes; window tests make their own.
+// What every window of one run shares that needs no widgets: the folders, the message texts that
+// language files translate, the starter of background jobs, the help and the language texts.
+// The dialogs' part (message boxes, file dialogs) is TAppContext, in the controls.
 #pragma once
 
 #include <QMap>
 #include <QString>
-#include <cstdint>
 #include <functional>
 
 #include "LanguageTexts.h"
 
-class QColorDialog;
-class QDialog;
-class QFileDialog;
-class QMessageBox;
-class QPrintDialog;
-class QWidget;
-
-// Message kinds of ShowNotice and AskYesNo; any other value shows nothing.
-constexpr uint8_t mkInformation = 0;
-constexpr uint8_t mkConfirmation = 1;
-constexpr uint8_t mkError = 2;
-constexpr uint8_t mkWarning = 3;
+class QObject;
 
 // Shared message texts, named after the language keys that replace them.
 struct TMessageTexts {
@@ -100,28 +88,12 @@ struct TMessageTexts {
     QString KindName(const QString& kind) const { return FontKindNames.value(kind, kind); }
 };
 
-// Answer of a file dialog: the chosen file and the filter it was chosen with (from 1).
-struct TFileDialogAnswer {
-    bool Accepted = false;
-    QString FileName;
-    int FilterIndex = 1;
-};
-
-// Run a prepared message box (returning the standard button chosen) or file dialog. The defaults
-// run them modally; window tests replace them to answer and record instead.
-using TMessageBoxRunner = std::function<int(QMessageBox& box)>;
-using TFileDialogRunner = std::function<TFileDialogAnswer(QFileDialog& dialog)>;
-using TPrintDialogRunner = std::function<int(QPrintDialog& dialog)>;
-// A colour dialog: true when the user chose its current colour.
-using TColorDialogRunner = std::function<bool(QColorDialog& dialog)>;
-// Any other prepared dialog (the HTML page settings): its result code.
-using TDialogRunner = std::function<int(QDialog& dialog)>;
 // Starts a job on a worker thread; the default hands it to the thread pool.
 using TJobStarter = std::function<void(std::function<void()> job)>;
 
-class TAppContext {
+class TBaseContext {
 public:
-    TAppContext();
+    TBaseContext();
 
     // Folder of the running program, ending with "/".
     QString ProgramFolder;
@@ -137,26 +109,8 @@ public:
 
     TMessageTexts Texts;
 
-    TMessageBoxRunner MessageBoxRunner;
-    TFileDialogRunner FileDialogRunner;
-    // Runs the printer set-up dialog; returns QDialog::Accepted or Rejected.
-    TPrintDialogRunner PrintDialogRunner;
-    TColorDialogRunner ColorDialogRunner;
-    TDialogRunner DialogRunner;
     // Where lettering runs too large for a moment go; tests hold the jobs to watch a run.
     TJobStarter JobStarter;
-
-    // Modal message box with one button (FButtonOk, built-in "OK"), titled by its kind.
-    void ShowNotice(uint8_t kind, const QString& text) const;
-    // Modal message box with the buttons FButtonYes and FButtonNo (built-in "&Oui" and "&Non");
-    // true only for yes. Closing the box answers no.
-    bool AskYesNo(uint8_t kind, const QString& text) const;
-    // True at once when no file of that name exists; otherwise asks whether to replace it
-    // ("&Oui" / "Annuler"). Never touches the file.
-    bool ConfirmOverwrite(const QString& fileName) const;
-    // Runs an operation and shows the error that stops it, then goes on, as the application's
-    // error display does.
-    void RunGuarded(const std::function<void()>& operation) const;
 
     // Opens the help at a numeric topic (100 characters table, 110 font editor).
     std::function<void(int topic)> ShowHelp;
@@ -164,6 +118,6 @@ public:
     // A window whose controls the language keys name registers under its object name
     // (CharactersTable, FontEditor); what the language file sets for it applies at once and at
     // every later language change.
-    void RegisterLanguageWindow(QWidget* window) { LanguageTexts.RegisterWindow(window); }
+    void RegisterLanguageWindow(QObject* window) { LanguageTexts.RegisterWindow(window); }
     TLanguageTexts LanguageTexts;
 };

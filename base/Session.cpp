@@ -1,47 +1,24 @@
 #include "Session.h"
 
 #include "Common.h"
+#include "RuleFlags.h"
 
 const QString TSession::SectionHeader = QStringLiteral("[Session]");
 
 const QStringList& TSession::Keys() {
     using namespace SessionKey;
-    static const QStringList keys = {LastFont,
-                                     FontKind,
-                                     InputText,
-                                     LetterAsYouType,
-                                     Kerning,
-                                     HorizontalSpring,
-                                     Fitting,
-                                     VerticalSpring,
-                                     UniversalSmushH,
-                                     LowlineH,
-                                     EqualH,
-                                     HierarchyH,
-                                     PairH,
-                                     HardblankH,
-                                     BigXH,
-                                     UniversalSmushV,
-                                     LowlineV,
-                                     EqualV,
-                                     HierarchyV,
-                                     MiddleLowV,
-                                     SupersmushV,
-                                     RightToLeft,
-                                     Inverse,
-                                     ShowLineSpring,
-                                     EnableLettering,
-                                     OutputFont,
-                                     OutputFontSize,
-                                     OutputBold,
-                                     OutputMargin,
-                                     WindowPlace,
-                                     WindowMaximized,
-                                     FolderOpenFont,
-                                     FolderSaveOutput,
-                                     FolderConvertFont,
-                                     FolderLanguage,
-                                     FolderWallpaper};
+    static const QStringList keys = [] {
+        QStringList list = {LastFont, FontKind,         InputText, LetterAsYouType,
+                            Kerning,  HorizontalSpring, Fitting,   VerticalSpring};
+        for (const lettering::TRuleFlag& flag : lettering::RuleFlags) {
+            if (flag.Group != lettering::TRuleGroup::None) list << QString::fromLatin1(flag.Name);
+        }
+        list << QStringList{RightToLeft,       Inverse,         ShowLineSpring, EnableLettering,
+                            OutputFont,        OutputFontSize,  OutputBold,     OutputMargin,
+                            WindowPlace,       WindowMaximized, FolderOpenFont, FolderSaveOutput,
+                            FolderConvertFont, FolderLanguage,  FolderWallpaper};
+        return list;
+    }();
     return keys;
 }
 

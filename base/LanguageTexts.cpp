@@ -1,13 +1,6 @@
 #include "LanguageTexts.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
 #include <QFile>
-#include <QGroupBox>
-#include <QLabel>
-#include <QMenu>
-#include <QTabWidget>
 #include <string_view>
 
 #include "AppContext.h"
@@ -190,79 +183,6 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
     return keys;
 }
 
-// Windows a window owns (its dialogs, the help viewer) have controls of their own; menus, although
-// they are windows too, belong to the window.
-bool IsOtherWindow(const QObject* object) {
-    const auto* widget = qobject_cast<const QWidget*>(object);
-    return widget && widget->isWindow() && widget->windowType() != Qt::Popup;
-}
-
-QObject* FindControl(QWidget* window, const QString& name) {
-    if (name.isEmpty()) return window;
-    QObjectList pending = window->children();
-    while (!pending.isEmpty()) {
-        QObject* object = pending.takeFirst();
-        if (IsOtherWindow(object)) continue;
-        if (object->objectName() == name) return object;
-        pending += object->children();
-    }
-    return nullptr;
-}
-
-// The tab set of a tab page; null for any other widget.
-QTabWidget* TabsOfPage(QWidget* page) {
-    QWidget* stack = page->parentWidget();
-    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-    return tabs && tabs->indexOf(page) >= 0 ? tabs : nullptr;
-}
-
-void SetCaption(QObject* control, const QString& text) {
-    if (auto* action = qobject_cast<QAction*>(control)) {
-        action->setText(text);
-    } else if (auto* menu = qobject_cast<QMenu*>(control)) {
-        menu->setTitle(text);
-    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
-        group->setTitle(text);
-    } else if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(text);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->setText(text);
-    } else if (auto* widget = qobject_cast<QWidget*>(control)) {
-        if (QTabWidget* tabs = TabsOfPage(widget)) {
-            tabs->setTabText(tabs->indexOf(widget), text);
-        } else if (widget->isWindow()) {
-            widget->setWindowTitle(text);
-        }
-    }
-}
-
-void SetHint(QObject* control, const QString& text) {
-    if (auto* action = qobject_cast<QAction*>(control)) {
-        action->setToolTip(text);
-    } else if (auto* menu = qobject_cast<QMenu*>(control)) {
-        menu->menuAction()->setToolTip(text);
-    } else if (auto* widget = qobject_cast<QWidget*>(control)) {
-        if (QTabWidget* tabs = TabsOfPage(widget)) {
-            tabs->setTabToolTip(tabs->indexOf(widget), text);
-        } else {
-            widget->setToolTip(text);
-        }
-    }
-}
-
-void SetText(QWidget* window, const TLanguageKey& key, const QString& value) {
-    QObject* control = FindControl(window, key.Control);
-    if (!control) return;
-    if (key.Item >= 0) {
-        auto* list = qobject_cast<QComboBox*>(control);
-        if (list && key.Item < list->count()) list->setItemText(key.Item, value);
-    } else if (key.Effect == TLanguageEffect::Hint) {
-        SetHint(control, value);
-    } else {
-        SetCaption(control, value);
-    }
-}
-
 }  // namespace
 
 const std::vector<TLanguageKey>& LanguageKeys() {
@@ -270,7 +190,7 @@ const std::vector<TLanguageKey>& LanguageKeys() {
     return keys;
 }
 
-void TLanguageTexts::RegisterWindow(QWidget* window) {
+void TLanguageTexts::RegisterWindow(QObject* window) {
     FWindows.removeAll(nullptr);
     if (!FWindows.contains(window)) FWindows << window;
     const QMap<QString, QString> kept = FKept.value(window->objectName());
@@ -278,15 +198,17 @@ void TLanguageTexts::RegisterWindow(QWidget* window) {
     for (const TLanguageKey& key : LanguageKeys()) {
         if (key.Window != window->objectName()) continue;
         const auto text = kept.constFind(key.Key);
-        if (text != kept.constEnd()) SetText(window, key, *text);
+        if (text != kept.constEnd() && TextSetter) TextSetter(window, key, *text);
     }
 }
 
 void TLanguageTexts::Apply(const TLanguageKey& key, const QString& value) {
     FKept[key.Window][key.Key] = value;
     // Every window registered under that name: a window test's stand-in as well as the real one.
-    for (const QPointer<QWidget>& window : FWindows) {
-        if (window && window->objectName() == key.Window) SetText(window, key, value);
+    for (const QPointer<QObject>& window : FWindows) {
+        if (window && window->objectName() == key.Window && TextSetter) {
+            TextSetter(window, key, value);
+        }
     }
 }
 

@@ -4,13 +4,12 @@
 
 #include "AppContext.h"
 #include "BackgroundLettering.h"
-#include "FontDocument.h"
 
-TLetteringController::TLetteringController(TAppContext& context, TFontDocument& document,
+TLetteringController::TLetteringController(TBaseContext& context, TLetteringSource source,
                                            QObject* parent)
     : QObject(parent),
       FContext(context),
-      FDocument(document),
+      FSource(std::move(source)),
       // The context's starter is looked up at each run: whoever made the context may change it.
       FRun(new TLetteringRun(
           [this](std::function<void()> job) { FContext.JobStarter(std::move(job)); }, this)) {
@@ -60,8 +59,8 @@ void TLetteringController::Start(size_t backgroundCells) {
     // The run letters with a snapshot of the font and the settings, so that they may change
     // meanwhile; its result replaces the output in one go when it is complete.
     auto job = std::make_shared<TLetteringJob>();
-    job->Engine = FDocument.Snapshot();
-    job->Gradient = FDocument.Engine().Gradient;
+    job->Engine = FSource.Snapshot();
+    job->Gradient = FSource.Gradient();
     job->Margin = FMargin;
     job->Source = Source();
     // A margin gives plain output, as it always has, and the font editor's picture stays plain.
@@ -86,7 +85,7 @@ void TLetteringController::Start(size_t backgroundCells) {
     FRun->Start([job](TRunControl& control) { return job->Run(control); }, onThread,
                 [this, job](std::unique_ptr<QTextDocument> document) {
                     // The random colours run on from where this run left them.
-                    FDocument.ContinueGradient(job->Gradient);
+                    FSource.ContinueGradient(job->Gradient);
                     if (Show) Show(std::move(document));
                 });
 }

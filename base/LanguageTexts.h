@@ -12,10 +12,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
-class QWidget;
+class QObject;
 struct TMessageTexts;
 
 // Object names under which the windows register.
@@ -48,14 +49,19 @@ const std::vector<TLanguageKey>& LanguageKeys();
 // The windows whose controls the keys name, and every text the language files set for them.
 class TLanguageTexts {
 public:
+    // Sets one text in a registered window; the windows' layer supplies it (SetLanguageText).
+    using TTextSetter =
+        std::function<void(QObject* window, const TLanguageKey& key, const QString& value)>;
+    TTextSetter TextSetter;
+
     // Registers a window under its object name and applies what was read for it so far.
-    void RegisterWindow(QWidget* window);
+    void RegisterWindow(QObject* window);
     // Keeps the value of a caption or hint key and sets it when its window is registered.
     void Apply(const TLanguageKey& key, const QString& value);
     // The text the last line of that key set for that window; nothing when no line has set it.
     std::optional<QString> Kept(const QString& window, const QString& key) const;
 
 private:
-    QList<QPointer<QWidget>> FWindows;
+    QList<QPointer<QObject>> FWindows;
     QMap<QString, QMap<QString, QString>> FKept;  // window name -> key -> text
 };

@@ -13,9 +13,16 @@
 #include "LetteringJob.h"
 
 class QTextDocument;
-class TAppContext;
-class TFontDocument;
+class TBaseContext;
 class TLetteringRun;
+
+// Where a run's font and settings come from (the document, above this library): a snapshot of
+// them, the gradient the random colours go on from, and where that gradient goes on after a run.
+struct TLetteringSource {
+    std::function<std::shared_ptr<const lettering::TBldEngine>()> Snapshot;
+    std::function<lettering::TGradient()> Gradient;
+    std::function<void(const lettering::TGradient& gradient)> ContinueGradient;
+};
 
 class TLetteringController : public QObject {
     Q_OBJECT
@@ -23,7 +30,7 @@ class TLetteringController : public QObject {
 public:
     using TSource = TLetteringJob::TSource;
 
-    TLetteringController(TAppContext& context, TFontDocument& document, QObject* parent = nullptr);
+    TLetteringController(TBaseContext& context, TLetteringSource source, QObject* parent = nullptr);
 
     TSource Source() const;
     const QString& InputText() const { return FInputText; }
@@ -55,8 +62,8 @@ signals:
     void LetteringWanted();
 
 private:
-    TAppContext& FContext;
-    TFontDocument& FDocument;
+    TBaseContext& FContext;
+    TLetteringSource FSource;
     TLetteringRun* FRun;
     TLetterAsYouType FLetterAsYouType;
     QString FInputText;

@@ -20,20 +20,8 @@ inline const QString Kerning = QStringLiteral("Kerning");
 inline const QString HorizontalSpring = QStringLiteral("HorizontalSpring");
 inline const QString Fitting = QStringLiteral("Fitting");
 inline const QString VerticalSpring = QStringLiteral("VerticalSpring");
-// The thirteen rule boxes, horizontal then vertical, as "0"/"1" in one value each.
-inline const QString UniversalSmushH = QStringLiteral("UniversalSmushH");
-inline const QString LowlineH = QStringLiteral("LowlineH");
-inline const QString EqualH = QStringLiteral("EqualH");
-inline const QString HierarchyH = QStringLiteral("HierarchyH");
-inline const QString PairH = QStringLiteral("PairH");
-inline const QString HardblankH = QStringLiteral("HardblankH");
-inline const QString BigXH = QStringLiteral("BigXH");
-inline const QString UniversalSmushV = QStringLiteral("UniversalSmushV");
-inline const QString LowlineV = QStringLiteral("LowlineV");
-inline const QString EqualV = QStringLiteral("EqualV");
-inline const QString HierarchyV = QStringLiteral("HierarchyV");
-inline const QString MiddleLowV = QStringLiteral("MiddleLowV");
-inline const QString SupersmushV = QStringLiteral("SupersmushV");
+// The thirteen rule boxes, horizontal then vertical, as "0"/"1" in one value each: their keys are
+// the flags' names in the rule flags table (RuleFlags.h).
 inline const QString RightToLeft = QStringLiteral("RightToLeft");
 inline const QString Inverse = QStringLiteral("Inverse");
 inline const QString ShowLineSpring = QStringLiteral("ShowLineSpring");

@@ -36,6 +36,7 @@
 #include "ColorStringGrid.h"
 #include "Common.h"
 #include "FontDocument.h"
+#include "WriterError.h"
 
 using lettering::Text;
 
@@ -54,6 +55,35 @@ QString DefaultComment() {
                "Permission is granted to distribute this font on the Internet.\r\n"
                "Permission is hereby given to modify this font, as long as the\r\n"
                "modifier's name is placed on a comment line.");
+}
+
+// A writer's failure in the chosen language; what the writer names stays as it says it.
+QString WriterFailureText(const TMessageTexts& texts, const lettering::TWriterError& error) {
+    const QString subject = QString::fromUtf8(error.Subject());
+    const QString detail = QString::fromUtf8(error.Detail());
+    QStringList parts{subject + u' ' + detail};
+    QString text = texts.FXmlFontRefused;
+    switch (error.Failure()) {
+        case lettering::TWriterFailure::FigFontRefused:
+            text = texts.FFigFontRefused;
+            break;
+        case lettering::TWriterFailure::XmlFontRefused:
+            break;
+        case lettering::TWriterFailure::CannotWrite:
+            text = texts.FCannotWriteFont;
+            parts = {subject, detail};
+            break;
+    }
+    // Each %s in turn; a text without one still shows what failed.
+    for (const QString& part : parts) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"));
+        if (at < 0) {
+            text += u' ' + part;
+        } else {
+            text.replace(at, 2, part);
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -409,6 +439,9 @@ void TFontEditor::SaveBigFont() {
 bool TFontEditor::WriteFont(const QString& fileName) {
     try {
         OwnFontEdit([&] { FDocument.SaveFont(fileName); });
+    } catch (const lettering::TWriterError& error) {
+        FContext.ShowNotice(mkError, WriterFailureText(FContext.Texts, error));
+        return false;
     } catch (const lettering::TEngineError& error) {
         FContext.ShowNotice(mkError, QString::fromUtf8(error.what()));
         return false;

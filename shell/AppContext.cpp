@@ -61,6 +61,9 @@ void TMessageTexts::Reset() {
     FBoxEmpty = QStringLiteral("The box \"%s\" is empty: the font is not saved.");
     FBadColor = QStringLiteral("\"%s\" is not a colour: write it as #RRGGBB (for example #00FFFF).");
     FLayoutValue = QStringLiteral("Value %s");
+    FFigFontRefused = QStringLiteral("The font cannot be saved as FIGfont: %s.");
+    FXmlFontRefused = QStringLiteral("The font cannot be saved as XML: %s.");
+    FCannotWriteFont = QStringLiteral("Cannot write the font file \"%s\": %s.");
     FontKindNames.clear();
     FLetteringFailed = QStringLiteral("The lettering failed: %s");
     FRunNoFallbackCharacter = QStringLiteral(

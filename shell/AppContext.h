@@ -104,6 +104,11 @@ struct TMessageTexts {
     // What the font editor's layout lists show for a value none of their entries stands for (%s is
     // the value).
     QString FLayoutValue;
+    // A font the writers refuse (%s: what and why, in English), and a font file that cannot be
+    // written (the file's %s, then the system's reason's %s).
+    QString FFigFontRefused;
+    QString FXmlFontRefused;
+    QString FCannotWriteFont;
     // Names the font list shows for the kinds of the index file: FontKind-<kind>=<name shown>.
     QMap<QString, QString> FontKindNames;
     // The name the font list shows for a kind of the index file.

@@ -194,6 +194,9 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
         {"FBoxEmpty", &TMessageTexts::FBoxEmpty},
         {"FBadColor", &TMessageTexts::FBadColor},
         {"FLayoutValue", &TMessageTexts::FLayoutValue},
+        {"FFigFontRefused", &TMessageTexts::FFigFontRefused},
+        {"FXmlFontRefused", &TMessageTexts::FXmlFontRefused},
+        {"FCannotWriteFont", &TMessageTexts::FCannotWriteFont},
     };
     for (const auto& [key, text] : toolMessages) keys.push_back(MessageKey(key, text));
     AddControlKeys(keys, FontEditorWindowName,

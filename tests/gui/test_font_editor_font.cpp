@@ -1062,6 +1062,38 @@ private slots:
         QVERIFY(QFileInfo::exists(fileName));
         QVERIFY(!f.Document.IsModified());
     }
+
+    // The writers' refusals, a row too long for a FIGfont among them, and a file that cannot be
+    // written are said in the chosen language.
+    void writerFailuresInTheChosenLanguage() {
+        TEditorFixture f;
+        TFigFontShape shape;
+        shape.Drawn[65] = {QString(300, u'A'), QString(300, u'A')};
+        QVERIFY(f.Load(shape));
+        QVERIFY(f.Open());
+        f.Context.Texts.FFigFontRefused = QString::fromUtf8("Refusé : %s !");
+        f.Context.Texts.FCannotWriteFont = QString::fromUtf8("Fichier %s non écrit (%s)");
+        const QString fig = f.Path(QStringLiteral("long.flf"));
+        f.DialogAnswers = {TFileDialogAnswer{true, fig, 2}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QVERIFY(!QFileInfo::exists(fig));
+        QCOMPARE(f.Messages.size(), 1);
+        const QString refused = f.Messages.front().Text;
+        QVERIFY2(refused.startsWith(QString::fromUtf8("Refusé : row 1 of ")), qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("301")), qPrintable(refused));
+        QVERIFY2(refused.endsWith(QStringLiteral(" !")), qPrintable(refused));
+
+        f.Messages.clear();
+        const QString nowhere = f.Path(QStringLiteral("missing/font.xml"));
+        f.DialogAnswers = {TFileDialogAnswer{true, nowhere, 1}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(f.Messages.size(), 1);
+        const QString unwritten = f.Messages.front().Text;
+        QVERIFY2(unwritten.startsWith(QStringLiteral("Fichier ") + nowhere +
+                                      QString::fromUtf8(" non écrit (")),
+                 qPrintable(unwritten));
+        QVERIFY2(unwritten.endsWith(u')') && unwritten.size() > 30, qPrintable(unwritten));
+    }
 };
 
 QTEST_MAIN(TestFontEditorFont)

@@ -163,7 +163,8 @@ QList<TKeyRow> ExpectedKeys() {
          "FLoadTooManyCharacters", "FLoadNoCharacter", "FLoadDamaged", "FLoadDamagedZip",
          "FLoadOutOfMemory", "FLoadUnknown"});
     add("", TKind::Message,
-        {"FStatusLoad", "FUnsavedEdits", "FBoxEmpty", "FBadColor", "FLayoutValue"});
+        {"FStatusLoad", "FUnsavedEdits", "FBoxEmpty", "FBadColor", "FLayoutValue",
+         "FFigFontRefused", "FXmlFontRefused", "FCannotWriteFont"});
     add(f, TKind::Menu, {"MenuFEEdit", "MenuHelpFE"});
     add(f, TKind::Label,
         {"Label1", "LabelSignature", "LabelHardblank", "LabelCharDelimiter", "LabelCharOpacity",
@@ -250,6 +251,9 @@ QString TMessageTexts::*MessageText(const QString& key) {
         {"FBoxEmpty", &TMessageTexts::FBoxEmpty},
         {"FBadColor", &TMessageTexts::FBadColor},
         {"FLayoutValue", &TMessageTexts::FLayoutValue},
+        {"FFigFontRefused", &TMessageTexts::FFigFontRefused},
+        {"FXmlFontRefused", &TMessageTexts::FXmlFontRefused},
+        {"FCannotWriteFont", &TMessageTexts::FCannotWriteFont},
     };
     return texts.value(key);
 }
@@ -395,7 +399,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(294));
+        QCOMPARE(keys.size(), size_t(297));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];

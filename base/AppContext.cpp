@@ -48,6 +48,14 @@ void TMessageTexts::Reset() {
         "there.");
     FHelpBack = QStringLiteral("Back");
     FHelpHome = QStringLiteral("Home");
+    FStatusLoad = QStringLiteral("Load :");
+    FUnsavedEdits = QStringLiteral("The font has changes that are not saved. Save them?");
+    FBoxEmpty = QStringLiteral("The box \"%s\" is empty: the font is not saved.");
+    FBadColor = QStringLiteral("\"%s\" is not a colour: write it as #RRGGBB (for example #00FFFF).");
+    FLayoutValue = QStringLiteral("Value %s");
+    FFigFontRefused = QStringLiteral("The font cannot be saved as FIGfont: %s.");
+    FXmlFontRefused = QStringLiteral("The font cannot be saved as XML: %s.");
+    FCannotWriteFont = QStringLiteral("Cannot write the font file \"%s\": %s.");
     FontKindNames.clear();
     FLetteringFailed = QStringLiteral("The lettering failed: %s");
     FRunNoFallbackCharacter = QStringLiteral(

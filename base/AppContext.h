@@ -82,6 +82,21 @@ struct TMessageTexts {
     QString FPrintToPdf;
     QString FHelpBack;  // the help window's buttons
     QString FHelpHome;
+    // The font editor and the characters table: the count of the font's characters in the status
+    // bar (this, " ", the count), the question about unsaved edits, an empty box that stops a save
+    // (%s is the box's caption), a colour box that holds no #RRGGBB colour (%s is the box's text).
+    QString FStatusLoad;
+    QString FUnsavedEdits;
+    QString FBoxEmpty;
+    QString FBadColor;
+    // What the font editor's layout lists show for a value none of their entries stands for (%s is
+    // the value).
+    QString FLayoutValue;
+    // A font the writers refuse (%s: what and why, in English), and a font file that cannot be
+    // written (the file's %s, then the system's reason's %s).
+    QString FFigFontRefused;
+    QString FXmlFontRefused;
+    QString FCannotWriteFont;
     // Names the font list shows for the kinds of the index file: FontKind-<kind>=<name shown>.
     QMap<QString, QString> FontKindNames;
     // The name the font list shows for a kind of the index file.

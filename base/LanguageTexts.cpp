@@ -180,6 +180,35 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
         {"FLoadUnknown", &TMessageTexts::FLoadUnknown},
     };
     for (const auto& [key, text] : loadFailures) keys.push_back(MessageKey(key, text));
+    // The font editor's and the characters table's other texts.
+    const std::pair<const char*, QString TMessageTexts::*> toolMessages[] = {
+        {"FStatusLoad", &TMessageTexts::FStatusLoad},
+        {"FUnsavedEdits", &TMessageTexts::FUnsavedEdits},
+        {"FBoxEmpty", &TMessageTexts::FBoxEmpty},
+        {"FBadColor", &TMessageTexts::FBadColor},
+        {"FLayoutValue", &TMessageTexts::FLayoutValue},
+        {"FFigFontRefused", &TMessageTexts::FFigFontRefused},
+        {"FXmlFontRefused", &TMessageTexts::FXmlFontRefused},
+        {"FCannotWriteFont", &TMessageTexts::FCannotWriteFont},
+    };
+    for (const auto& [key, text] : toolMessages) keys.push_back(MessageKey(key, text));
+    AddControlKeys(keys, FontEditorWindowName,
+                   "MenuFEEdit MenuHelpFE Label1 LabelSignature LabelHardblank "
+                   "LabelCharDelimiter LabelCharOpacity LabelFontHeight LabelBaseline "
+                   "LabelHSpringOptions LabelHVSpringOptions ButtonInputBgnColor-Hint "
+                   "FontColorBegin-Hint FontColorEnd-Hint LabelListUnicode ButtonWidthLow-Hint "
+                   "ButtonWidthHigh-Hint ButtonChar46-Hint ButtonChar36-Hint ButtonChar168-Hint "
+                   "ButtonChar64-Hint");
+    const std::pair<const char*, int> editorLists[] = {
+        {"CBStyle", 15}, {"CBPrintDirection", 2}, {"CBSpringHorizontal", 8},
+        {"CBSpringVertical", 15}};
+    for (const auto& [list, count] : editorLists) {
+        for (int item = 0; item < count; ++item) {
+            keys.push_back(ControlKey(FontEditorWindowName,
+                                      QStringLiteral("%1-Item%2").arg(QLatin1String(list)).arg(item)));
+        }
+    }
+    AddControlKeys(keys, CharactersTableWindowName, "ButtonHelpCharTable-Hint");
     return keys;
 }
 

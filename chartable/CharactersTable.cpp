@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -75,6 +77,8 @@ TCharactersTable::TCharactersTable(TAppContext& context, TFontDocument& document
     connect(&FDocument, &TFontDocument::CharacterAdded, this, &TCharactersTable::FollowFont);
     connect(&FDocument, &TFontDocument::CharacterRemoved, this, &TCharactersTable::FollowFont);
     connect(&FDocument, &TFontDocument::CharacterChanged, this, &TCharactersTable::FollowCharacter);
+    connect(&FDocument, &TFontDocument::SaveFileNameChanged, this,
+            &TCharactersTable::ShowFileName);
 }
 
 // ---- Layout ----
@@ -172,6 +176,7 @@ void TCharactersTable::CreatePanelMemoCharacter() {
                                   QPainter& canvas, const QRect& rect, TGridDrawState state) {
         GridFontDrawCell(sender, col, row, canvas, rect, state);
     };
+    GridFont->installEventFilter(this);
     connect(GridFont, &QTableWidget::currentCellChanged, this,
             [this](int row, int col) { GridFontSelectCell(col, row); });
     // A click on the character already selected picks it again, after the line-break button.
@@ -196,7 +201,10 @@ void TCharactersTable::CreatePanelMemoCharacter() {
         NewButton("ButtonSupress", QStringLiteral("\u00D7"), QStringLiteral("Delete character"));
     ButtonReset = NewButton("ButtonReset", QStringLiteral("\u21BA"),
                             QStringLiteral("Reset pre-selected character"));
-    ButtonHelpCharTable = NewButton("ButtonHelpCharTable", QStringLiteral("?"), QString());
+    ButtonHelpCharTable =
+        NewButton("ButtonHelpCharTable", QStringLiteral("?"), QStringLiteral("Help (F1)"));
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &TCharactersTable::ButtonHelpCharTableClick);
     for (QPushButton* button : {ButtonAddChar, ButtonLineBreak, ButtonReplace, ButtonSupress,
                                 ButtonReset, ButtonHelpCharTable}) {
         button->setFixedSize(28, 24);
@@ -317,18 +325,66 @@ void TCharactersTable::closeEvent(QCloseEvent* event) {
 }
 
 QString TCharactersTable::FontFileCaption() const {
-    return QFileInfo(FDocument.FontFileName()).fileName();
+    const QString file = FDocument.SaveFileName();
+    if (!file.isEmpty()) return QFileInfo(file).fileName();
+    return FContext.Texts.SUntitled.isEmpty() ? QStringLiteral("Untitled")
+                                              : FContext.Texts.SUntitled;
+}
+
+void TCharactersTable::ShowFileName() {
+    if (!FDocument.Engine().FontLoaded()) return;
+    const QString fontFile = FontFileCaption();
+    setWindowTitle(FContext.Texts.CharactersTableCaption + QStringLiteral(" : ") + fontFile);
+    // The tab's caption in the chosen language, before the file's name.
+    const QString caption = FContext.LanguageTexts.Kept(CharactersTableWindowName,
+                                                        QStringLiteral("TBFontCurrent"))
+                                .value_or(QStringLiteral("Font :"));
+    PCMain->setTabText(PCMain->indexOf(TBFontCurrent), caption + u' ' + fontFile);
+}
+
+void TCharactersTable::ShowCharCount() {
+    if (!FDocument.Engine().FontLoaded()) return;
+    StatusPanels[0]->setText(FContext.Texts.FStatusLoad + u' ' +
+                             QString::number(FDocument.Engine().CharCount()));
+}
+
+void TCharactersTable::RetranslateShownTexts() {
+    if (!isVisible()) return;
+    ShowFileName();
+    ShowCharCount();
+}
+
+bool TCharactersTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == GridFont && event->type() == QEvent::KeyPress) {
+        // The arrows walk along the strip and the focus stays in it, to walk on.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int last = GridFont->columnCount() - 1;
+        int col = GridFont->currentColumn();
+        switch (key) {
+            case Qt::Key_Left: col = std::max(0, col - 1); break;
+            case Qt::Key_Right: col = std::min(last, col + 1); break;
+            case Qt::Key_Home: col = 0; break;
+            case Qt::Key_End: col = last; break;
+            case Qt::Key_Up:
+            case Qt::Key_Down: return true;
+            default: return QWidget::eventFilter(watched, event);
+        }
+        if (last < 0) return true;
+        FPickingByKey = true;
+        GridFont->setCurrentCell(std::max(0, GridFont->currentRow()), col);
+        FPickingByKey = false;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TCharactersTable::FormShow() {
     InitGridFont();
     const lettering::TBldEngine& engine = FDocument.Engine();
     if (engine.FontLoaded()) {
-        const QString fontFile = FontFileCaption();
-        setWindowTitle(FContext.Texts.CharactersTableCaption + QStringLiteral(" : ") + fontFile);
-        PCMain->setTabText(PCMain->indexOf(TBFontCurrent), QStringLiteral("Font : ") + fontFile);
+        ShowFileName();
         MemoFontProperties->setPlainText(Shown(engine.GetComments()));
-        StatusPanels[0]->setText(QStringLiteral("Load : ") + QString::number(engine.CharCount()));
+        ShowCharCount();
         FPreselectedCode = engine.CharCodeAt(0);
     }
     FTextCodes.clear();
@@ -372,7 +428,8 @@ void TCharactersTable::FollowFont() {
     const lettering::TBldEngine& engine = FDocument.Engine();
     InitGridFont();
     MemoFontProperties->setPlainText(Shown(engine.GetComments()));
-    StatusPanels[0]->setText(QStringLiteral("Load : ") + QString::number(engine.CharCount()));
+    ShowCharCount();
+    ShowFileName();
 }
 
 void TCharactersTable::FollowCharacter(int32_t code) {
@@ -424,7 +481,7 @@ void TCharactersTable::GridFontSelectCell(int ACol, int ARow) {
     FPreselectedCode = engine.CharCodeAt(ACol);
     const QString picture = Shown(engine.GetCharacterText(FPreselectedCode));
     MemoCharacter->setPlainText(picture);
-    MemoCharacter->setFocus();
+    if (!FPickingByKey) MemoCharacter->setFocus();
     const QString hint = PictureHint(picture);
     MemoCharacter->setToolTip(hint);
     GridFont->setToolTip(hint);

@@ -88,6 +88,8 @@ public slots:
     void ReplaceChar();
     void SupressChar();
     void ActualizeCurrentTextList(uint8_t Kind, int32_t Position, int32_t Code);
+    // The texts made of language texts and values, after the language changed.
+    void RetranslateShownTexts();
 
     // ---- Handlers ----
     void FormCreate();
@@ -114,6 +116,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void GridFontDrawCell(TColorStringGrid* Sender, int32_t ACol, int32_t ARow, QPainter& ACanvas,
@@ -137,12 +140,17 @@ private:
     void FollowFont();
     // A character of the font changed (the font editor, an undone step).
     void FollowCharacter(int32_t code);
+    // The name of the file "Save" writes, "Untitled" for a new font.
     QString FontFileCaption() const;
+    void ShowFileName();
+    void ShowCharCount();
 
     // Window state, in the order the window holds it.
     int32_t FPreselectedCode = -1;
     int32_t FTextIndex = 0;
     lettering::TTextUnicode FTextCodes;
+    // A pick made with the arrow keys leaves the focus in the strip.
+    bool FPickingByKey = false;
 
     TAppContext& FContext;
     TFontDocument& FDocument;

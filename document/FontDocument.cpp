@@ -113,6 +113,17 @@ void TFontDocument::Changed() {
     FSnapshot.reset();
 }
 
+void TFontDocument::SetEditorFileName(const QString& name) {
+    if (name == FEditorFileName) return;
+    FEditorFileName = name;
+    emit SaveFileNameChanged();
+}
+
+QString TFontDocument::SaveFileName() const {
+    if (FEditorFileName != DefaultEditorFileName) return FEditorFileName;
+    return FUntitled ? QString() : FFontFileName;
+}
+
 bool TFontDocument::IsModified() const {
     return !FUndoStack->isClean();
 }
@@ -131,6 +142,7 @@ bool TFontDocument::LoadFont(const QString& fileName, QString* reason,
     Changed();
     FFontFileName = fileName;
     FEditorFileName = DefaultEditorFileName;
+    FUntitled = false;
     FUndoStack->clear();
     emit FontReplaced();
     return true;
@@ -238,11 +250,16 @@ void TFontDocument::SetProperties(const lettering::TFontValues& values, const Te
 }
 
 void TFontDocument::NewFont() {
-    EditFont(QStringLiteral("New font"), TFontChange::Whole, -1, [](TBldEngine& engine) {
-        if (!engine.FontLoaded()) return false;
-        engine.NewFont(engine.FFontValues.Height);
-        return true;
-    });
+    const bool made =
+        EditFont(QStringLiteral("New font"), TFontChange::Whole, -1, [](TBldEngine& engine) {
+            if (!engine.FontLoaded()) return false;
+            engine.NewFont(engine.FFontValues.Height);
+            return true;
+        });
+    if (!made) return;
+    FUntitled = true;
+    FEditorFileName = DefaultEditorFileName;
+    emit SaveFileNameChanged();
 }
 
 void TFontDocument::WriteFont(const QString& fileName) {

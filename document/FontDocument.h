@@ -37,7 +37,10 @@ public:
                   lettering::TLoadFailure* failure = nullptr);
     const QString& FontFileName() const { return FFontFileName; }
     const QString& EditorFileName() const { return FEditorFileName; }
-    void SetEditorFileName(const QString& name) { FEditorFileName = name; }
+    void SetEditorFileName(const QString& name);
+    // The file "Save" writes, as the windows name the font: the file saved to last, else the file
+    // the font came from; empty for a new font, which has no file until it is saved.
+    QString SaveFileName() const;
     bool IsModified() const;
     QUndoStack* UndoStack() const { return FUndoStack; }
 
@@ -97,6 +100,8 @@ signals:
     void HeaderChanged();
     void SettingsChanged();
     void ModifiedChanged(bool modified);
+    // SaveFileName changed (a save under a new name, a new font).
+    void SaveFileNameChanged();
     void LetteringRequested();
 
 private:
@@ -120,5 +125,7 @@ private:
     mutable std::shared_ptr<const lettering::TBldEngine> FSnapshot;
     QString FFontFileName;
     QString FEditorFileName = DefaultEditorFileName;
+    // A new font has no file of its own until it is saved.
+    bool FUntitled = false;
     QUndoStack* FUndoStack;
 };

@@ -36,14 +36,13 @@
 #include "ColorStringGrid.h"
 #include "Common.h"
 #include "FontDocument.h"
+#include "WriterError.h"
 
 using lettering::Text;
 
 namespace {
 
 const QString UntitledName = QStringLiteral("Untitled");
-const QString XmlFilter = QStringLiteral("xml font files (*.xml)");
-const QString FigFilter = QStringLiteral("Fig font files (*.flf)");
 
 // The product's web address, named in the comment of every new font.
 const QString ProductWebAddress = QStringLiteral("https://glyfor.org");
@@ -56,6 +55,35 @@ QString DefaultComment() {
                "Permission is granted to distribute this font on the Internet.\r\n"
                "Permission is hereby given to modify this font, as long as the\r\n"
                "modifier's name is placed on a comment line.");
+}
+
+// A writer's failure in the chosen language; what the writer names stays as it says it.
+QString WriterFailureText(const TMessageTexts& texts, const lettering::TWriterError& error) {
+    const QString subject = QString::fromUtf8(error.Subject());
+    const QString detail = QString::fromUtf8(error.Detail());
+    QStringList parts{subject + u' ' + detail};
+    QString text = texts.FXmlFontRefused;
+    switch (error.Failure()) {
+        case lettering::TWriterFailure::FigFontRefused:
+            text = texts.FFigFontRefused;
+            break;
+        case lettering::TWriterFailure::XmlFontRefused:
+            break;
+        case lettering::TWriterFailure::CannotWrite:
+            text = texts.FCannotWriteFont;
+            parts = {subject, detail};
+            break;
+    }
+    // Each %s in turn; a text without one still shows what failed.
+    for (const QString& part : parts) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"));
+        if (at < 0) {
+            text += u' ' + part;
+        } else {
+            text.replace(at, 2, part);
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -111,7 +139,7 @@ TFontEditor::~TFontEditor() {
 // ---- Building the window ----
 
 void TFontEditor::CreateMenus() {
-    MenuFile = menuBar()->addMenu(QStringLiteral("File"));
+    MenuFile = menuBar()->addMenu(QStringLiteral("&File"));
     MenuFile->setObjectName(QStringLiteral("MenuFile"));
     auto action = [this](QMenu* menu, const char* name, const QString& caption) {
         auto* item = new QAction(caption, this);
@@ -119,27 +147,38 @@ void TFontEditor::CreateMenus() {
         if (menu) menu->addAction(item);
         return item;
     };
-    MenuFENewFont = action(MenuFile, "MenuFENewFont", QStringLiteral("New font..."));
-    MenuFESave = action(MenuFile, "MenuFESave", QStringLiteral("Save"));
-    MenuFESaveFontAs = action(MenuFile, "MenuFESaveFontAs", QStringLiteral("Save font as..."));
+    MenuFENewFont = action(MenuFile, "MenuFENewFont", QStringLiteral("&New font..."));
+    MenuFESave = action(MenuFile, "MenuFESave", QStringLiteral("&Save"));
+    MenuFESaveFontAs = action(MenuFile, "MenuFESaveFontAs", QStringLiteral("Save font &as..."));
     MenuFile->addSeparator();
-    MenuFEClose = action(MenuFile, "MenuFEClose", QStringLiteral("Close"));
-    MenuHelpFE = menuBar()->addMenu(QStringLiteral("?"));
+    MenuFEClose = action(MenuFile, "MenuFEClose", QStringLiteral("&Close"));
+    // The keys of desktop editors, whichever control of this window has the focus.
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {MenuFENewFont, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {MenuFESave, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {MenuFESaveFontAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {MenuFEClose, QKeySequence(Qt::CTRL | Qt::Key_W)},
+    };
+    for (const auto& [item, key] : keys) {
+        item->setShortcut(key);
+        item->setShortcutContext(Qt::WindowShortcut);
+    }
+    MenuHelpFE = menuBar()->addMenu(QStringLiteral("&?"));
     MenuHelpFE->setObjectName(QStringLiteral("MenuHelpFE"));
-    MenuHelpFontEditor = action(MenuHelpFE, "MenuHelpFontEditor", QStringLiteral("Show Help "));
+    MenuHelpFontEditor = action(MenuHelpFE, "MenuHelpFontEditor", QStringLiteral("Show &Help "));
     MenuHelpFontEditor->setShortcut(QKeySequence(Qt::Key_F1));
     MenuHelpFontEditor->setShortcutContext(Qt::WindowShortcut);
 
     // The font's steps, named by the step they undo or redo. Text boxes keep these keys for their
     // own undo while they have the focus.
-    MenuFEEdit = new QMenu(QStringLiteral("Edit"), this);
+    MenuFEEdit = new QMenu(QStringLiteral("&Edit"), this);
     MenuFEEdit->setObjectName(QStringLiteral("MenuFEEdit"));
     menuBar()->insertMenu(MenuHelpFE->menuAction(), MenuFEEdit);
     QUndoStack* steps = FDocument.UndoStack();
-    MenuFEUndo = steps->createUndoAction(this, QStringLiteral("Undo"));
+    MenuFEUndo = steps->createUndoAction(this, QStringLiteral("&Undo"));
     MenuFEUndo->setObjectName(QStringLiteral("MenuFEUndo"));
     MenuFEUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    MenuFERedo = steps->createRedoAction(this, QStringLiteral("Redo"));
+    MenuFERedo = steps->createRedoAction(this, QStringLiteral("&Redo"));
     MenuFERedo->setObjectName(QStringLiteral("MenuFERedo"));
     MenuFERedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
@@ -153,13 +192,13 @@ void TFontEditor::CreateMenus() {
 
     PopupFontEditor = new QMenu(this);
     PopupFontEditor->setObjectName(QStringLiteral("PopupFontEditor"));
-    PopUpFESelect = action(PopupFontEditor, "PopUpFESelect", QStringLiteral("Select"));
+    PopUpFESelect = action(PopupFontEditor, "PopUpFESelect", QStringLiteral("&Select"));
     PopUpFESelect->setCheckable(true);
     PopupFontEditor->addSeparator();
-    PopUpFECut = action(PopupFontEditor, "PopUpFECut", QStringLiteral("Cut"));
-    PopUpFECopy = action(PopupFontEditor, "PopUpFECopy", QStringLiteral("Copy"));
+    PopUpFECut = action(PopupFontEditor, "PopUpFECut", QStringLiteral("Cu&t"));
+    PopUpFECopy = action(PopupFontEditor, "PopUpFECopy", QStringLiteral("&Copy"));
     PopupFontEditor->addSeparator();
-    PopUpFEPaste = action(PopupFontEditor, "PopUpFEPaste", QStringLiteral("Paste"));
+    PopUpFEPaste = action(PopupFontEditor, "PopUpFEPaste", QStringLiteral("&Paste"));
 }
 
 void TFontEditor::CreateStatusBar() {
@@ -205,6 +244,7 @@ void TFontEditor::ConnectDocument() {
     connect(&FDocument, &TFontDocument::CharacterRemoved, this,
             &TFontEditor::DocumentCharactersChanged);
     connect(&FDocument, &TFontDocument::HeaderChanged, this, &TFontEditor::DocumentHeaderChanged);
+    connect(&FDocument, &TFontDocument::SaveFileNameChanged, this, &TFontEditor::ShowFileName);
     // The title's mark and the undo button follow the steps.
     connect(&FDocument, &TFontDocument::ModifiedChanged, this, &QWidget::setWindowModified);
     QUndoStack* steps = FDocument.UndoStack();
@@ -240,9 +280,8 @@ void TFontEditor::FormShow() {
     emit PictureTransferred(FTransferText);
     MemoFontComments->clear();
     if (engine.FontLoaded()) {
-        SetCaptions(QFileInfo(FDocument.FontFileName()).fileName());
+        ShowFileName();
         MemoFontComments->setPlainText(QString::fromStdU32String(engine.GetComments()));
-        SetStatusPanel(0, QStringLiteral("Load : %1").arg(engine.CharCount()));
         ShowFontValues();
         InitFontEditor();
         InitBoxFontLayout();
@@ -268,8 +307,19 @@ void TFontEditor::hideEvent(QHideEvent* event) {
 }
 
 void TFontEditor::closeEvent(QCloseEvent* event) {
+    // The main window, which asked already, closes this window without a second question.
+    if (!FClosingAsked && isVisible() && !AskBeforeClosing()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
+}
+
+void TFontEditor::CloseAsked() {
+    FClosingAsked = true;
+    close();
+    FClosingAsked = false;
 }
 
 void TFontEditor::FormClose() {
@@ -287,10 +337,30 @@ void TFontEditor::MenuHelpFontEditorClick() {
     if (FContext.ShowHelp) FContext.ShowHelp(110);
 }
 
-void TFontEditor::SetCaptions(const QString& fontName) {
-    setWindowTitle(FContext.Texts.FontEditorCaption + QStringLiteral(" : ") + fontName +
+void TFontEditor::ShowFileName() {
+    if (!FDocument.Engine().FontLoaded()) return;
+    const QString file = FDocument.SaveFileName();
+    QString name = QFileInfo(file).fileName();
+    if (file.isEmpty()) {
+        name = FContext.Texts.SUntitled.isEmpty() ? UntitledName : FContext.Texts.SUntitled;
+    }
+    setWindowTitle(FContext.Texts.FontEditorCaption + QStringLiteral(" : ") + name +
                    QStringLiteral("[*]"));
-    PCMain->setTabText(PCMain->indexOf(TBFontEditor), QStringLiteral("Font : ") + fontName);
+}
+
+void TFontEditor::RetranslateShownTexts() {
+    ShowFileName();
+    ShowCharCount();
+    TBZoomChange();
+    ShowLayoutEntries();
+    // The message boxes are the main window's: their texts follow the language on their own.
+    if (isVisible()) setWindowModified(FDocument.IsModified());
+}
+
+void TFontEditor::ShowCharCount() {
+    if (!FDocument.Engine().FontLoaded()) return;
+    SetStatusPanel(0, FContext.Texts.FStatusLoad + u' ' +
+                          QString::number(FDocument.Engine().CharCount()));
 }
 
 void TFontEditor::SetStatusPanel(int index, const QString& text) {
@@ -300,13 +370,11 @@ void TFontEditor::SetStatusPanel(int index, const QString& text) {
 // ---- New font ----
 
 void TFontEditor::MenuFENewFontClick() {
-    if (!FDocument.Engine().FontLoaded()) return;
+    if (!FDocument.Engine().FontLoaded() || !MaybeSave()) return;
     MemoFontComments->clear();
     OwnFontEdit([&] { FDocument.NewFont(); });
     InitGridList();
     LoadCharInFontEditor(FCharCode);
-    SetCaptions(QStringLiteral("New"));
-    FDocument.SetEditorFileName(UntitledName);
     EditAuthor->clear();
     EditYear->setText(QString::number(QDate::currentDate().year()));
     CBStyle->setCurrentIndex(0);
@@ -341,18 +409,19 @@ void TFontEditor::SaveBigFont() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters({XmlFilter, FigFilter});
-    dialog.selectNameFilter(XmlFilter);
+    const QString xmlFilter = FContext.Texts.FFilterXmlFonts + QStringLiteral(" (*.xml)");
+    const QString figFilter = FContext.Texts.FFilterFigFonts + QStringLiteral(" (*.flf)");
+    dialog.setNameFilters({xmlFilter, figFilter});
+    dialog.selectNameFilter(xmlFilter);
     dialog.setDirectory(FContext.FontsFolder);
     dialog.selectFile(QString());
     // A name typed without extension takes the chosen filter's, which then chooses the kind.
-    auto suffixOf = [](const QString& filter) {
+    const QString figCaption = FContext.Texts.FFilterFigFonts;
+    auto suffixOf = [figCaption](const QString& filter) {
         // The dialog may name a filter by its caption alone.
-        return filter.startsWith(FigFilter.left(FigFilter.indexOf(QStringLiteral(" ("))))
-                   ? QStringLiteral("flf")
-                   : QStringLiteral("xml");
+        return filter.startsWith(figCaption) ? QStringLiteral("flf") : QStringLiteral("xml");
     };
-    dialog.setDefaultSuffix(suffixOf(XmlFilter));
+    dialog.setDefaultSuffix(suffixOf(xmlFilter));
     connect(
         &dialog, &QFileDialog::filterSelected, &dialog,
         [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
@@ -365,12 +434,14 @@ void TFontEditor::SaveBigFont() {
     if (!FContext.ConfirmOverwrite(fileName)) return;
     if (!WriteFont(fileName)) return;
     FDocument.SetEditorFileName(fileName);
-    SetCaptions(QFileInfo(fileName).fileName());
 }
 
 bool TFontEditor::WriteFont(const QString& fileName) {
     try {
         OwnFontEdit([&] { FDocument.SaveFont(fileName); });
+    } catch (const lettering::TWriterError& error) {
+        FContext.ShowNotice(mkError, WriterFailureText(FContext.Texts, error));
+        return false;
     } catch (const lettering::TEngineError& error) {
         FContext.ShowNotice(mkError, QString::fromUtf8(error.what()));
         return false;
@@ -382,23 +453,56 @@ bool TFontEditor::WriteFont(const QString& fileName) {
 
 // ---- Unsaved edits ----
 
-bool TFontEditor::MaybeSave() {
-    if (!FDocument.Engine().FontLoaded() || !FDocument.IsModified()) return true;
+int TFontEditor::AskUnsaved() {
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(FContext.Texts.FontEditorCaption);
-    box.setText(QStringLiteral("The font has changes that are not saved. Save them?"));
+    box.setText(FContext.Texts.FUnsavedEdits);
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
-    switch (FContext.MessageBoxRunner(box)) {
+    const int answer = FContext.MessageBoxRunner(box);
+    if (answer == QMessageBox::Save) MenuFESaveClick();
+    return answer;
+}
+
+bool TFontEditor::MaybeSave() {
+    if (!FDocument.Engine().FontLoaded() || !FDocument.IsModified()) return true;
+    switch (AskUnsaved()) {
         case QMessageBox::Save:
-            MenuFESaveClick();
             return !FDocument.IsModified();
         case QMessageBox::Discard:
             return true;
         default:
             return false;
+    }
+}
+
+bool TFontEditor::AskBeforeClosing() {
+    if (!FDocument.Engine().FontLoaded() || !FDocument.IsModified()) return true;
+    switch (AskUnsaved()) {
+        case QMessageBox::Save:
+            return !FDocument.IsModified();
+        case QMessageBox::Discard:
+            RevertToSaved();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TFontEditor::RevertToSaved() {
+    // The edits leave the font the other windows letter with too: it is the saved one again.
+    QUndoStack* steps = FDocument.UndoStack();
+    if (steps->cleanIndex() >= 0) {
+        steps->setIndex(steps->cleanIndex());
+        return;
+    }
+    // The saved state is no longer among the steps: the file it was saved to holds it.
+    const QString saved = FDocument.EditorFileName();
+    const bool savedHere = saved != UntitledName;
+    if (FDocument.LoadFont(savedHere ? saved : FDocument.FontFileName()) && savedHere) {
+        FDocument.SetEditorFileName(saved);
     }
 }
 

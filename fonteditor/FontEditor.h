@@ -54,6 +54,11 @@ public:
     // whether to save them: Save saves (false when the save does not happen), Discard goes on,
     // Cancel answers false.
     bool MaybeSave();
+    // Closes the window without asking again: the one who calls it has asked with MaybeSave.
+    // Closing it otherwise asks the same, Discard putting the font back as it was saved.
+    void CloseAsked();
+    // The texts made of language texts and values, after the language changed.
+    void RetranslateShownTexts();
 
     // ---- Published operations ----
     void LoadCharInFontEditor(int32_t code);
@@ -273,6 +278,11 @@ private:
     void ShowFontValues();
     void SetFontColorSwatch(QPushButton* swatch, const QColor& color);
     void ChooseColor(QLineEdit* box, QPushButton* swatch);
+    // A colour box holds #RRGGBB or nothing; anything else is refused with a message and the box
+    // shows its last colour again. False when refused.
+    bool CheckColorBox(QLineEdit* box, QPushButton* swatch);
+    // The captions of the layout lists' own entries, in the chosen language.
+    void ShowLayoutEntries();
     // Changes the height of every character to the height box's value after asking; false on No.
     bool ApplyFontHeight(bool reportSuccess);
     // At save time: a height box that differs from the font is applied after asking, or put back
@@ -283,7 +293,13 @@ private:
     // Writes the font to the file: an XML font, or a FIGfont for a name ending in ".flf". False,
     // after showing why, when it cannot be written.
     bool WriteFont(const QString& fileName);
-    void SetCaptions(const QString& fontName);
+    // The window's title names the file "Save" writes, "Untitled" for a new font.
+    void ShowFileName();
+    void ShowCharCount();
+    // Asks about unsaved edits and saves on Save; the button chosen.
+    int AskUnsaved();
+    bool AskBeforeClosing();
+    void RevertToSaved();
     void SetStatusPanel(int index, const QString& text);
     // Runs an edit of the font store made by this window: the document's signals it raises are
     // this window's own.
@@ -313,5 +329,7 @@ private:
     // it still holds it.
     QString FClipboardText;
     bool FOwnEdit = false;
+    bool FClosingAsked = false;
+    bool FCheckingColor = false;
     bool FFillingList = false;
 };

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTabWidget>
 #include <QUndoStack>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "WindowContext.h"
 #include "ColorStringGrid.h"
 #include "FixedPitchFont.h"
 #include "FontDocument.h"
@@ -313,6 +315,7 @@ void TFontEditor::CreatePalette(QWidget* parent) {
     ButtonWidthLow = new QPushButton(QStringLiteral("-"), GBCharWidth);
     ButtonWidthLow->setObjectName(QStringLiteral("ButtonWidthLow"));
     ButtonWidthLow->setFixedSize(30, 26);
+    ButtonWidthLow->setToolTip(QStringLiteral("One column less"));
     EditCharWidth = new QLineEdit(GBCharWidth);
     EditCharWidth->setObjectName(QStringLiteral("EditCharWidth"));
     EditCharWidth->setReadOnly(true);
@@ -321,6 +324,7 @@ void TFontEditor::CreatePalette(QWidget* parent) {
     ButtonWidthHigh = new QPushButton(QStringLiteral("+"), GBCharWidth);
     ButtonWidthHigh->setObjectName(QStringLiteral("ButtonWidthHigh"));
     ButtonWidthHigh->setFixedSize(30, 26);
+    ButtonWidthHigh->setToolTip(QStringLiteral("One column more"));
     widthRow->addWidget(ButtonWidthLow);
     widthRow->addWidget(EditCharWidth);
     widthRow->addWidget(ButtonWidthHigh);
@@ -487,6 +491,19 @@ void TFontEditor::GridEditorSelectCell(int col, int row) {
 }
 
 bool TFontEditor::GridEditorKeyPress(QKeyEvent* event) {
+    // The editing keys act on the selection, as the buttons do, not on one cell's text.
+    if (event->matches(QKeySequence::Copy)) {
+        ButtonEditorCopyClick();
+        return true;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        ButtonEditorCutClick();
+        return true;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        ButtonEditorPasteClick();
+        return true;
+    }
     const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
     const QString typed = event->text();
     const bool printable = !typed.isEmpty() && typed.front().isPrint() &&
@@ -499,6 +516,8 @@ bool TFontEditor::GridEditorKeyPress(QKeyEvent* event) {
     if (!FCells.Contains(col, row)) return true;
     const char32_t character = erase ? U' ' : typed.toStdU32String().front();
     EditCells(QStringLiteral("Type"), [&] { FCells.SetCell(col, row, character); });
+    // Typing goes on in the next cell, as in a text; deleting stays.
+    if (!erase && col + 1 < FCells.ColCount()) GridEditor->setCurrentCell(row, col + 1);
     return true;
 }
 
@@ -529,7 +548,17 @@ void TFontEditor::TBZoomChange() {
     QFont font = GridEditor->font();
     font.setPointSize(p + 6);
     GridEditor->setFont(font);
-    LabelZoom->setText(QString::asprintf(" Zoom : %d %% ", p * zoomStep));
+    // The language's caption, whose number is the zoom.
+    QString caption = FContext.LanguageTexts.Kept(FontEditorWindowName, QStringLiteral("LabelZoom"))
+                          .value_or(QStringLiteral(" Zoom : 10 % "));
+    const QString percent = QString::number(p * zoomStep);
+    const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("\\d+")).match(caption);
+    if (number.hasMatch()) {
+        caption.replace(number.capturedStart(), number.capturedLength(), percent);
+    } else {
+        caption += u' ' + percent + QStringLiteral(" %");
+    }
+    LabelZoom->setText(caption);
 }
 
 // ---- Width, clear, undo ----

@@ -42,6 +42,8 @@ void TFontEditor::CreateCharacterList() {
     GridFont->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GridFont->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     GridFont->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Tab goes on to the next control; the arrows walk the list.
+    GridFont->setTabKeyNavigation(false);
     layout->addWidget(GridFont, 1);
     PanelGridList->setMinimumWidth(110);
     SplitterMain->addWidget(PanelGridList);
@@ -82,6 +84,7 @@ void TFontEditor::InitGridList() {
     FFillingList = false;
     SelectListRowOf(FCharCode);
     PanelGridListResize();
+    ShowCharCount();
 }
 
 void TFontEditor::PanelGridListResize() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -38,13 +39,40 @@ QLineEdit* NewLineEdit(QWidget* parent, const char* name, int maxLength = 32767)
     return box;
 }
 
+// Each entry keeps what it stands for as its data, whatever language its caption is in.
 QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items, bool editable) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
     combo->setEditable(editable);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(items);
+    for (const QString& item : items) combo->addItem(item, item);
     return combo;
+}
+
+QComboBox* NewLayoutCombo(QWidget* parent, const char* name,
+                          const std::vector<TLayoutChoice>& choices) {
+    auto* combo = NewCombo(parent, name, {}, true);
+    for (const TLayoutChoice& choice : choices) {
+        combo->addItem(QString::fromLatin1(choice.Caption), choice.Value);
+    }
+    return combo;
+}
+
+// The data of the entry whose caption the box shows; nothing when the text is no entry's.
+std::optional<QVariant> DataOfShownEntry(const QComboBox* combo) {
+    const QString text = combo->currentText();
+    if (combo->currentIndex() >= 0 && combo->itemText(combo->currentIndex()) == text) {
+        return combo->itemData(combo->currentIndex());
+    }
+    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) return combo->itemData(index);
+    return std::nullopt;
+}
+
+// A colour as the fonts hold it: #RRGGBB, or nothing at all.
+bool IsColorText(const QString& text) {
+    static const QRegularExpression color(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    return text.isEmpty() || color.match(text).hasMatch();
 }
 
 QSpinBox* NewSpin(QWidget* parent, const char* name, int minValue, int value) {
@@ -120,10 +148,8 @@ void TFontEditor::CreatePropertiesTab() {
     FontColorBegin = NewSwatch(tab, "FontColorBegin");
     EditEndColor = NewLineEdit(tab, "EditEndColor");
     FontColorEnd = NewSwatch(tab, "FontColorEnd");
-    CBSpringHorizontal =
-        NewCombo(tab, "CBSpringHorizontal", LayoutCaptions(HorizontalSpringChoices()), true);
-    CBSpringVertical =
-        NewCombo(tab, "CBSpringVertical", LayoutCaptions(VerticalSpringChoices()), true);
+    CBSpringHorizontal = NewLayoutCombo(tab, "CBSpringHorizontal", HorizontalSpringChoices());
+    CBSpringVertical = NewLayoutCombo(tab, "CBSpringVertical", VerticalSpringChoices());
     MemoFontComments = new QPlainTextEdit(tab);
     MemoFontComments->setObjectName(QStringLiteral("MemoFontComments"));
     MemoFontComments->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -202,6 +228,33 @@ void TFontEditor::CreatePropertiesTab() {
             &TFontEditor::ButtonInputBgnColorClick);
     connect(FontColorBegin, &QPushButton::clicked, this, &TFontEditor::ButtonHtmlBeginColorClick);
     connect(FontColorEnd, &QPushButton::clicked, this, &TFontEditor::ButtonHtmlEndColorClick);
+    FontColorBegin->setToolTip(QStringLiteral("Choose the begin color"));
+    FontColorEnd->setToolTip(QStringLiteral("Choose the end color"));
+    for (const auto& [box, swatch] :
+         {std::pair{EditBgnColor, FontColorBegin}, std::pair{EditEndColor, FontColorEnd}}) {
+        connect(box, &QLineEdit::editingFinished, this,
+                [this, box = box, swatch = swatch] { CheckColorBox(box, swatch); });
+    }
+}
+
+bool TFontEditor::CheckColorBox(QLineEdit* box, QPushButton* swatch) {
+    // Leaving the box for the message box must not check it a second time.
+    if (FCheckingColor) return true;
+    const QString text = box->text().trimmed();
+    if (IsColorText(text)) {
+        box->setText(text.toUpper());
+        box->setProperty("acceptedColor", box->text());
+        const std::optional<uint32_t> number =
+            lettering::TBldEngine::HtmlToColor(box->text().toStdU32String());
+        if (number) SetFontColorSwatch(swatch, ColorOfNumber(*number));
+        return true;
+    }
+    FCheckingColor = true;
+    FContext.ShowNotice(mkWarning, QString(FContext.Texts.FBadColor).replace(QStringLiteral("%s"), text));
+    box->setText(box->property("acceptedColor").toString());
+    FCheckingColor = false;
+    box->setFocus();
+    return false;
 }
 
 void TFontEditor::ShowFontValues() {
@@ -209,7 +262,11 @@ void TFontEditor::ShowFontValues() {
     auto text = [](const Text& value) { return QString::fromStdU32String(value); };
     EditAuthor->setText(text(v.Author));
     EditYear->setText(text(v.Year));
-    CBStyle->setEditText(v.Style.empty() ? QStringLiteral("Undefined") : text(v.Style));
+    // A style the list names shows in the list's language.
+    const QString style = v.Style.empty() ? QStringLiteral("Undefined") : text(v.Style);
+    const int styleEntry = CBStyle->findData(style);
+    if (styleEntry >= 0) CBStyle->setCurrentIndex(styleEntry);
+    CBStyle->setEditText(styleEntry >= 0 ? CBStyle->itemText(styleEntry) : style);
     CBFontSignature->setEditText(text(v.Signature));
     EditHardblank->setText(text(Text(1, v.Hardblank)));
     SEFontHeight->setValue(v.Height);
@@ -233,15 +290,29 @@ void TFontEditor::InitBoxFontLayout() {
         if (const auto choice = LayoutChoiceOfValue(choices, value)) {
             index = *choice;
         } else {
-            box->addItem(QString::number(value));
+            box->addItem(QString::number(value), value);
             index = box->count() - 1;
         }
         box->setCurrentIndex(index);
-        box->setEditText(box->itemText(index));
         box->setMaxVisibleItems(box->count());
     };
     show(CBSpringHorizontal, HorizontalSpringChoices(), v.OldLayout);
     show(CBSpringVertical, VerticalSpringChoices(), v.FullLayout);
+    ShowLayoutEntries();
+}
+
+void TFontEditor::ShowLayoutEntries() {
+    for (const auto& [box, count] :
+         {std::pair{CBSpringHorizontal, HorizontalSpringChoices().size()},
+          std::pair{CBSpringVertical, VerticalSpringChoices().size()}}) {
+        const int own = static_cast<int>(count);
+        if (box->count() > own) {
+            box->setItemText(own, QString(FContext.Texts.FLayoutValue)
+                                      .replace(QStringLiteral("%s"),
+                                               QString::number(box->itemData(own).toInt())));
+        }
+        if (box->currentIndex() >= 0) box->setEditText(box->itemText(box->currentIndex()));
+    }
 }
 
 void TFontEditor::SetFontColorSwatch(QPushButton* swatch, const QColor& color) {
@@ -255,6 +326,7 @@ void TFontEditor::InitColor() {
     const lettering::TFontValues& v = FDocument.Engine().FFontValues;
     const auto show = [this](const Text& value, QLineEdit* box, QPushButton* swatch) {
         box->setText(QString::fromStdU32String(value));
+        box->setProperty("acceptedColor", box->text());
         const std::optional<uint32_t> number =
             lettering::TBldEngine::HtmlToColor(box->text().toStdU32String());
         SetFontColorSwatch(swatch, ColorOfNumber(number.value_or(0)));
@@ -270,6 +342,7 @@ void TFontEditor::ChooseColor(QLineEdit* box, QPushButton* swatch) {
     SetFontColorSwatch(swatch, *color);
     box->setText(
         QString::fromStdU32String(lettering::TBldEngine::ColorToHtml(NumberOfColor(*color))));
+    box->setProperty("acceptedColor", box->text());
 }
 
 void TFontEditor::ButtonHtmlBeginColorClick() {
@@ -317,35 +390,47 @@ bool TFontEditor::SetContentFile() {
           std::pair{EditCD, LabelCharDelimiter}}) {
         if (!box->text().isEmpty()) continue;
         QString name = label->text();
-        name.remove(QStringLiteral(" :")).replace(QStringLiteral("&&"), QStringLiteral("&"));
-        FContext.ShowNotice(
-            mkWarning,
-            QStringLiteral("The box \"%1\" is empty: the font is not saved.").arg(name.trimmed()));
+        name.remove(QStringLiteral(" :")).remove(u':').replace(QStringLiteral("&&"), QStringLiteral("&"));
+        FContext.ShowNotice(mkWarning, QString(FContext.Texts.FBoxEmpty)
+                                           .replace(QStringLiteral("%s"), name.trimmed()));
         PCMain->setCurrentWidget(TBFontProperties);
         box->setFocus();
+        return false;
+    }
+    for (const auto& [box, swatch] :
+         {std::pair{EditBgnColor, FontColorBegin}, std::pair{EditEndColor, FontColorEnd}}) {
+        if (IsColorText(box->text().trimmed())) continue;
+        PCMain->setCurrentWidget(TBFontProperties);
+        CheckColorBox(box, swatch);
         return false;
     }
 
     lettering::TFontValues v = FDocument.Engine().FFontValues;
     v.Author = EditAuthor->text().toStdU32String();
     v.Year = EditYear->text().toStdU32String();
-    v.Style = CBStyle->currentText().toStdU32String();
+    const std::optional<QVariant> style = DataOfShownEntry(CBStyle);
+    v.Style = (style ? style->toString() : CBStyle->currentText()).toStdU32String();
     v.Signature = CBFontSignature->currentText().toStdU32String();
     v.Hardblank = FirstCharacter(EditHardblank);
     v.CharOpacity = FirstCharacter(EditOpacity);
     v.Height = static_cast<uint8_t>(SEFontHeight->value());
     v.Baseline = static_cast<uint8_t>(SEBaseline->value());
-    if (const auto value =
-            LayoutValueOfCaption(HorizontalSpringChoices(), CBSpringHorizontal->currentText())) {
+    // An entry's caption stands for its value; typed text may name one in English or be a number.
+    const auto layoutValue = [](const QComboBox* box, const std::vector<TLayoutChoice>& choices) {
+        if (const std::optional<QVariant> data = DataOfShownEntry(box)) {
+            return std::optional<int32_t>(data->toInt());
+        }
+        return LayoutValueOfCaption(choices, box->currentText());
+    };
+    if (const auto value = layoutValue(CBSpringHorizontal, HorizontalSpringChoices())) {
         v.OldLayout = *value;
     }
     v.PrintDirection = static_cast<uint8_t>(std::max(0, CBPrintDirection->currentIndex()));
-    if (const auto value =
-            LayoutValueOfCaption(VerticalSpringChoices(), CBSpringVertical->currentText())) {
+    if (const auto value = layoutValue(CBSpringVertical, VerticalSpringChoices())) {
         v.FullLayout = *value;
     }
-    v.ColorBegin = EditBgnColor->text().toStdU32String();
-    v.ColorEnd = EditEndColor->text().toStdU32String();
+    v.ColorBegin = EditBgnColor->text().trimmed().toUpper().toStdU32String();
+    v.ColorEnd = EditEndColor->text().trimmed().toUpper().toStdU32String();
     v.CharDelimiter = Text(1, FirstCharacter(EditCD));
     OwnFontEdit(
         [&] { FDocument.SetProperties(v, MemoFontComments->toPlainText().toStdU32String()); });

@@ -31,12 +31,6 @@ const std::vector<TLayoutChoice>& VerticalSpringChoices() {
     return choices;
 }
 
-QStringList LayoutCaptions(const std::vector<TLayoutChoice>& choices) {
-    QStringList captions;
-    for (const TLayoutChoice& choice : choices) captions << QString::fromLatin1(choice.Caption);
-    return captions;
-}
-
 std::optional<int> LayoutChoiceOfValue(const std::vector<TLayoutChoice>& choices, int32_t value) {
     for (size_t i = 0; i < choices.size(); ++i) {
         if (choices[i].Value == value) return static_cast<int>(i);

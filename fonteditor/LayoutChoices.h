@@ -1,6 +1,6 @@
 // The entries of the font editor's two spring combo boxes and the layout values they stand for:
 // each entry is one FIGfont layout bit. A font's value that no entry stands for shows as its own
-// entry, the number itself, so that saving writes it back unchanged.
+// entry, so that saving writes it back unchanged.
 #pragma once
 
 #include <QString>
@@ -19,7 +19,6 @@ const std::vector<TLayoutChoice>& HorizontalSpringChoices();
 // "H - Equal" (1) ... "V - Universal by default" (16384): the full layout value.
 const std::vector<TLayoutChoice>& VerticalSpringChoices();
 
-QStringList LayoutCaptions(const std::vector<TLayoutChoice>& choices);
 // Index of the entry that stands for exactly that value; nothing for a value no entry lists.
 std::optional<int> LayoutChoiceOfValue(const std::vector<TLayoutChoice>& choices, int32_t value);
 // Value of the entry whose caption is exactly the text, or of a text that is a whole number (a

@@ -10,6 +10,7 @@
 
 #include "BldEngine.h"
 #include "TextUtil.h"
+#include "WriterError.h"
 
 namespace lettering {
 
@@ -21,7 +22,9 @@ constexpr std::u32string_view kEndMarks = U"@#%&*!|~^=:;<>?/\\_.,'`\"()[]{}$";
 constexpr int kMaxLineLength = 255;
 
 [[noreturn]] void Refuse(const std::string& what, const std::string& problem) {
-    throw TEngineError("The font cannot be saved as FIGfont: " + what + " " + problem + ".");
+    throw TWriterError(TWriterFailure::FigFontRefused,
+                       "The font cannot be saved as FIGfont: " + what + " " + problem + ".", what,
+                       problem);
 }
 
 std::string Shown(char32_t c) {

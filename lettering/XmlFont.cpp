@@ -18,6 +18,7 @@
 #include "BldEngine.h"
 #include "SafeSave.h"
 #include "TextUtil.h"
+#include "WriterError.h"
 
 namespace lettering {
 
@@ -163,7 +164,9 @@ std::string Quoted(const Text& text) {
 }
 
 [[noreturn]] void Refuse(const std::string& what, const std::string& problem) {
-    throw TEngineError("The font cannot be saved as XML: " + what + " " + problem + ".");
+    throw TWriterError(TWriterFailure::XmlFontRefused,
+                       "The font cannot be saved as XML: " + what + " " + problem + ".", what,
+                       problem);
 }
 
 // A value written on one line between its tags must come back as it is.
@@ -231,7 +234,9 @@ bool IsBlank(const Text& line) {
 }
 
 [[noreturn]] void CannotWrite(const std::string& fileName, const std::string& reason) {
-    throw TEngineError("Cannot write the font file \"" + fileName + "\": " + reason + ".");
+    throw TWriterError(TWriterFailure::CannotWrite,
+                       "Cannot write the font file \"" + fileName + "\": " + reason + ".",
+                       fileName, reason);
 }
 
 }  // namespace

@@ -408,6 +408,7 @@ void TMain::ConnectControls() {
         MenuFontEditor->setEnabled(Engine().FontLoaded());
     });
     connect(&FDocument, &TFontDocument::ModifiedChanged, this, &QWidget::setWindowModified);
+    connect(&FDocument, &TFontDocument::SaveFileNameChanged, this, &TMain::ShowFontCaption);
     // The output follows every edit of the font at once.
     const auto follow = [this] { FollowFontEdit(); };
     connect(&FDocument, &TFontDocument::CharacterChanged, this, follow);
@@ -692,14 +693,24 @@ void TMain::RetranslateShownTexts() {
     if (Engine().FontLoaded()) ShowFontCaption();
     FCatalogue->RetranslateKinds();
     FOutput->RetranslateSaveNote();
+    FFontEditor->RetranslateShownTexts();
+    FCharactersTable->RetranslateShownTexts();
     if (FHelpViewer)
         FHelpViewer->SetButtonTexts(FContext.Texts.FHelpBack, FContext.Texts.FHelpHome);
 }
 
 void TMain::ShowFontCaption() {
-    // The mark shows while the font has edits that are not saved.
-    setWindowTitle(FAppName + QStringLiteral(" - ") + FContext.Texts.FCaptionFont + u' ' +
-                   QString::fromStdU32String(Engine().FFontValues.FontName) +
+    // The font is named after the file "Save" writes; the mark shows while the font has edits
+    // that are not saved.
+    const QString file = FDocument.SaveFileName();
+    QString name = QString::fromStdU32String(Engine().FFontValues.FontName);
+    if (file.isEmpty()) {
+        name = FContext.Texts.SUntitled.isEmpty() ? TFontDocument::DefaultEditorFileName
+                                                  : FContext.Texts.SUntitled;
+    } else if (file != FDocument.FontFileName()) {
+        name = QFileInfo(file).completeBaseName();
+    }
+    setWindowTitle(FAppName + QStringLiteral(" - ") + FContext.Texts.FCaptionFont + u' ' + name +
                    QStringLiteral("[*]"));
 }
 
@@ -818,11 +829,10 @@ void TMain::OpenCatalogueFont(const QString& fileName) {
 }
 
 void TMain::MenuOpenFontClick() {
-    if (!DoBeforeOpenFile()) return;
-    if (!FDialogs.RunOpenDialog(SessionKey::FolderOpenFont, FContext.FontsFolder, 1)) {
-        FOptions->SetFontReady(true);
-        return;
-    }
+    // The tool windows stay as they are until the user has chosen a font.
+    if (!FFontEditor->MaybeSave()) return;
+    if (!FDialogs.RunOpenDialog(SessionKey::FolderOpenFont, FContext.FontsFolder, 1)) return;
+    CloseToolWindows();
     if (LoadFontFromFile(FDialogs.Answer().FileName)) {
         FCatalogue->SetFontFileName(QFileInfo(FDialogs.Answer().FileName).fileName());
     }
@@ -837,11 +847,15 @@ void TMain::OpenFontDirect(const QString& fileName) {
 
 bool TMain::DoBeforeOpenFile() {
     if (!FFontEditor->MaybeSave()) return false;
-    FFontEditor->close();
+    CloseToolWindows();
+    return true;
+}
+
+void TMain::CloseToolWindows() {
+    FFontEditor->CloseAsked();
     FOptions->SetFontReady(false);
     FCharactersTable->close();
     FCharactersTable->Reset();
-    return true;
 }
 
 void TMain::DoAfterOpenFile() {
@@ -1009,7 +1023,7 @@ void TMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    FFontEditor->close();
+    FFontEditor->CloseAsked();
     FormClose();
     event->accept();
 }

@@ -108,6 +108,8 @@ public slots:
     void OpenFontDirect(const QString& fileName);
     // False when the font editor's question about unsaved edits was cancelled: the font stays.
     bool DoBeforeOpenFile();
+    // Before another font loads: the tool windows close, the table forgets its text.
+    void CloseToolWindows();
     void ConvertFigFonttoBigFontClick();
 
     // ---- Lettering command and menus of the output ----

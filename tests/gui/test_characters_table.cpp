@@ -131,6 +131,7 @@ private slots:
     void closeResetAndReopen();
     void transferAll();
     void help();
+    void arrowsWalkTheStrip();
     void languageKeys();
     void editingOperations_data();
     void editingOperations();
@@ -486,6 +487,38 @@ void TestCharactersTable::help() {
     Open(QString());
     Click("ButtonHelpCharTable");
     QCOMPARE(topics, QList<int>({100}));
+    // F1 as well, from any control of the window.
+    FTable->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FTable.get()));
+    QTest::keyClick(FTable->focusWidget() ? FTable->focusWidget() : FTable.get(), Qt::Key_F1);
+    QCOMPARE(topics, QList<int>({100, 100}));
+}
+
+// The arrow keys pick the characters along the strip, and the focus stays in it to walk on.
+void TestCharactersTable::arrowsWalkTheStrip() {
+    Open(QString());
+    FTable->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FTable.get()));
+    const lettering::TBldEngine& engine = FDocument->Engine();
+    const int last = engine.CharCount() - 1;
+    Pick(engine.CharCodeAt(1));
+    FTable->GridFont->setFocus();
+    struct TStep {
+        Qt::Key Key;
+        int Slot;  // the character picked afterwards
+    };
+    for (const TStep& step : {TStep{Qt::Key_Right, 2}, TStep{Qt::Key_Right, 3},
+                              TStep{Qt::Key_Left, 2}, TStep{Qt::Key_Up, 2},
+                              TStep{Qt::Key_Down, 2}, TStep{Qt::Key_Home, 0},
+                              TStep{Qt::Key_Left, 0}, TStep{Qt::Key_End, last},
+                              TStep{Qt::Key_Right, last}}) {
+        QTest::keyClick(FTable->GridFont, step.Key);
+        QCOMPARE(FTable->PreselectedCode(), engine.CharCodeAt(step.Slot));
+        QCOMPARE(QApplication::focusWidget(), FTable->GridFont);
+    }
+    QCOMPARE(FTable->MemoCharacter->toPlainText(),
+             QString::fromStdU32String(engine.GetCharacterText(engine.CharCodeAt(last)))
+                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TestCharactersTable::languageKeys() {
@@ -522,11 +555,12 @@ void TestCharactersTable::languageKeys() {
     applyAll(QStringLiteral("2:"));
     check(QStringLiteral("2:"));
 
-    // The caption starts with the shared text at each opening; the first tab names the font file.
+    // The caption starts with the shared text at each opening; the first tab names the font file
+    // after its own caption.
     FContext->Texts.CharactersTableCaption = QStringLiteral("Table");
     Open(QString());
     QCOMPARE(FTable->windowTitle(), QStringLiteral("Table : table.flf"));
-    QCOMPARE(FTable->PCMain->tabText(0), QStringLiteral("Font : table.flf"));
+    QCOMPARE(FTable->PCMain->tabText(0), QStringLiteral("2:TBFontCurrent table.flf"));
 }
 
 void TestCharactersTable::editingOperations_data() {

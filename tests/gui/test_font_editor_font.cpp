@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSet>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -45,7 +46,8 @@ private slots:
         QVERIFY(f.Load(shape, QStringLiteral("shown.flf")));
         QVERIFY(f.Open());
         QCOMPARE(ShownTitle(f.Editor.get()), QStringLiteral("Font Editor : shown.flf"));
-        QCOMPARE(f.Editor->PCMain->tabText(0), QStringLiteral("Font : shown.flf"));
+        // The title names the file; the tab keeps its own caption.
+        QCOMPARE(f.Editor->PCMain->tabText(0), QStringLiteral("Font Editor"));
         QCOMPARE(f.Editor->StatusPanels[0]->text(), QStringLiteral("Load : 102"));
         QCOMPARE(f.Editor->SEFontHeight->value(), 4);
         QCOMPARE(f.Editor->SEBaseline->value(), 3);
@@ -300,8 +302,7 @@ private slots:
             QCOMPARE(QString::fromStdU32String(engine.CharTextAt(slot)),
                      QStringLiteral("     @\r\n     @\r\n     @\r\n     @\r\n     @@"));
         }
-        QVERIFY(ShownTitle(f.Editor.get()).endsWith(QStringLiteral(" : New*")));
-        QCOMPARE(f.Editor->PCMain->tabText(0), QStringLiteral("Font : New"));
+        QCOMPARE(ShownTitle(f.Editor.get()), QStringLiteral("Font Editor : Untitled*"));
         QCOMPARE(f.Document.EditorFileName(), QStringLiteral("Untitled"));
         QVERIFY(f.Editor->EditAuthor->text().isEmpty());
         QCOMPARE(f.Editor->EditYear->text(), QString::number(QDate::currentDate().year()));
@@ -317,7 +318,7 @@ private slots:
         QCOMPARE(comment[3], QStringLiteral("modifier's name is placed on a comment line."));
         QVERIFY(f.Document.IsModified());
         // A step like any edit: undone, the font is the loaded one again, not modified.
-        QCOMPARE(f.Editor->MenuFEUndo->text(), QStringLiteral("Undo New font"));
+        QCOMPARE(f.Editor->MenuFEUndo->text(), QStringLiteral("&Undo New font"));
         f.Editor->MenuFEUndo->trigger();
         QCOMPARE(engine.CharCount(), 103);
         QVERIFY(engine.CharacterExists(9731));
@@ -429,13 +430,14 @@ private slots:
             const char* Vertical;
             int WrittenOld, WrittenFull;
         };
-        // A value an entry stands for shows as that entry, any other as an entry of its own;
-        // both are written back unchanged.
+        // A value an entry stands for shows as that entry, any other as an entry of its own,
+        // captioned by its value; both are written back unchanged.
         for (const TCase& c :
-             {TCase{3, 24, "3", "24", 3, 24},
+             {TCase{3, 24, "Value 3", "Value 24", 3, 24},
               TCase{-1, 16384, "H - FullWidth", "V - Universal by default", -1, 16384},
               TCase{4, 8192, "H - Hierarchy", "V - Fitting", 4, 8192},
-              TCase{64, 0, "64", "0", 64, 0}, TCase{0, 8193, "H - Kerning", "8193", 0, 8193}}) {
+              TCase{64, 0, "Value 64", "Value 0", 64, 0},
+              TCase{0, 8193, "H - Kerning", "Value 8193", 0, 8193}}) {
             TEditorFixture f;
             TFigFontShape shape;
             shape.OldLayout = c.OldLayout;
@@ -463,7 +465,7 @@ private slots:
         first.FullLayout = 64;
         QVERIFY(f.Load(first, QStringLiteral("first.flf")));
         QVERIFY(f.Open());
-        QCOMPARE(f.Editor->CBSpringHorizontal->currentText(), QStringLiteral("3"));
+        QCOMPARE(f.Editor->CBSpringHorizontal->currentText(), QStringLiteral("Value 3"));
         QCOMPARE(f.Editor->CBSpringVertical->currentText(),
                  QStringLiteral("H & V - Kerning & fitting"));
         // The next font's values, which no entry stands for, replace the first font's.
@@ -478,10 +480,10 @@ private slots:
         } else {
             QVERIFY(f.Document.LoadFont(standard));
         }
-        QCOMPARE(f.Editor->CBSpringHorizontal->currentText(), QStringLiteral("15"));
-        QCOMPARE(f.Editor->CBSpringVertical->currentText(), QStringLiteral("24463"));
+        QCOMPARE(f.Editor->CBSpringHorizontal->currentText(), QStringLiteral("Value 15"));
+        QCOMPARE(f.Editor->CBSpringVertical->currentText(), QStringLiteral("Value 24463"));
         // The first font's own entry has gone with it.
-        QCOMPARE(f.Editor->CBSpringHorizontal->findText(QStringLiteral("3")), -1);
+        QCOMPARE(f.Editor->CBSpringHorizontal->findText(QStringLiteral("Value 3")), -1);
 
         const QString fileName = f.Path(QStringLiteral("kept.flf"));
         f.DialogAnswers = {TFileDialogAnswer{true, fileName, 2}};
@@ -803,7 +805,9 @@ private slots:
             QObject* control = f.Editor->findChild<QObject*>(key.Control);
             QVERIFY2(control, qPrintable(key.Key));
             QString shown;
-            if (auto* action = qobject_cast<QAction*>(control)) {
+            if (key.Item >= 0) {
+                shown = qobject_cast<QComboBox*>(control)->itemText(key.Item);
+            } else if (auto* action = qobject_cast<QAction*>(control)) {
                 shown = key.Effect == TLanguageEffect::Hint ? action->toolTip() : action->text();
             } else if (auto* menu = qobject_cast<QMenu*>(control)) {
                 shown = menu->title();
@@ -823,7 +827,272 @@ private slots:
             QCOMPARE(shown, value);
             ++applied;
         }
-        QCOMPARE(applied, 36);
+        QCOMPARE(applied, 97);
+    }
+
+    // The keys of desktop editors reach the menu entries from any control of the window.
+    void keysOfTheFileMenu() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigFontShape{}, QStringLiteral("keys.flf")));
+        QVERIFY(f.Open());
+        const auto press = [&f](int key, Qt::KeyboardModifiers modifiers) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == f.Editor.get() ? focus : f.Editor.get(),
+                            key, modifiers);
+        };
+        f.Editor->EditUnicode->setText(QStringLiteral("300"));
+        f.Click("ButtonAddChar");
+        QVERIFY(f.Document.IsModified());
+
+        // Ctrl+N asks first: Cancel keeps the font, Discard makes the new one.
+        f.Answers = {QMessageBox::Cancel};
+        press(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(f.MessageTexts(), QStringList({f.Context.Texts.FUnsavedEdits}));
+        QVERIFY(f.Document.Engine().CharacterExists(300));
+        f.Answers = {QMessageBox::Discard};
+        press(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(f.Messages.size(), 2);
+        QVERIFY(!f.Document.Engine().CharacterExists(300));
+        QCOMPARE(ShownTitle(f.Editor.get()), QStringLiteral("Font Editor : Untitled*"));
+
+        // Ctrl+S of a new font asks for a name, as Ctrl+Shift+S always does.
+        const QString first = f.Path(QStringLiteral("first.xml"));
+        f.DialogAnswers = {TFileDialogAnswer{true, first, 1}};
+        press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.DialogsShown, 1);
+        QVERIFY(QFileInfo::exists(first));
+        QCOMPARE(ShownTitle(f.Editor.get()), QStringLiteral("Font Editor : first.xml"));
+        const QString second = f.Path(QStringLiteral("second.xml"));
+        f.DialogAnswers = {TFileDialogAnswer{true, second, 1}};
+        press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.DialogsShown, 2);
+        QVERIFY(QFileInfo::exists(second));
+
+        // Then Ctrl+S writes that file again without a dialog.
+        f.Editor->EditUnicode->setText(QStringLiteral("301"));
+        f.Click("ButtonAddChar");
+        QVERIFY(f.Document.IsModified());
+        press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.DialogsShown, 2);
+        QVERIFY(!f.Document.IsModified());
+        TFontDocument reread;
+        QVERIFY(reread.LoadFont(second));
+        QVERIFY(reread.Engine().CharacterExists(301));
+
+        // Ctrl+W closes the window; nothing is left to ask about.
+        press(Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!f.Editor->isVisible());
+        QCOMPARE(f.Messages.size(), 2);
+    }
+
+    // Every menu and entry has a key letter of its own within its menu.
+    void menusHaveMnemonics() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigFontShape{}));
+        QVERIFY(f.Open());
+        const auto letter = [](const QString& text) {
+            const qsizetype at = text.indexOf(u'&');
+            return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+        };
+        QSet<QChar> bar;
+        for (QAction* menu : f.Editor->menuBar()->actions()) {
+            QVERIFY2(!letter(menu->text()).isNull(), qPrintable(menu->text()));
+            QVERIFY2(!bar.contains(letter(menu->text())), qPrintable(menu->text()));
+            bar << letter(menu->text());
+        }
+        for (QMenu* menu : {f.Editor->MenuFile, f.Editor->MenuFEEdit, f.Editor->MenuHelpFE,
+                            f.Editor->PopupFontEditor}) {
+            QSet<QChar> letters;
+            for (QAction* item : menu->actions()) {
+                if (item->isSeparator()) continue;
+                QVERIFY2(!letter(item->text()).isNull(), qPrintable(item->text()));
+                QVERIFY2(!letters.contains(letter(item->text())), qPrintable(item->text()));
+                letters << letter(item->text());
+            }
+        }
+    }
+
+    // A colour box takes #RRGGBB or nothing; anything else is refused, and so is a save with it.
+    void colourBoxesRefuseWhatIsNoColour() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigFontShape{}));
+        QVERIFY(f.Open());
+        f.Editor->PCMain->setCurrentWidget(f.Editor->TBFontProperties);
+        QLineEdit* begin = f.Editor->EditBgnColor;
+        struct TCase {
+            const char* Typed;
+            const char* Shown;  // what the box holds afterwards
+            bool Refused;
+        };
+        for (const TCase& c : {TCase{"#00ff80", "#00FF80", false}, TCase{"red", "#00FF80", true},
+                               TCase{"#12345", "#00FF80", true}, TCase{"#1234567", "#00FF80", true},
+                               TCase{"00FF80", "#00FF80", true}, TCase{"", "", false},
+                               TCase{"#A0B0C0", "#A0B0C0", false}}) {
+            f.Messages.clear();
+            begin->setFocus();
+            begin->selectAll();
+            QTest::keyClick(begin, Qt::Key_Backspace);
+            QTest::keyClicks(begin, QString::fromLatin1(c.Typed));
+            QTest::keyClick(begin, Qt::Key_Return);
+            QCOMPARE(begin->text(), QString::fromLatin1(c.Shown));
+            QCOMPARE(f.Messages.size(), c.Refused ? 1 : 0);
+            if (c.Refused) {
+                QCOMPARE(f.Messages.front().Text,
+                         QString(f.Context.Texts.FBadColor).replace("%s", c.Typed));
+            }
+        }
+        QCOMPARE(f.Editor->FontColorBegin->property("swatchColor").value<QColor>(),
+                 QColor(0xA0, 0xB0, 0xC0));
+        // Text put in the box without leaving it stops the save.
+        f.Messages.clear();
+        f.Editor->EditEndColor->setText(QStringLiteral("blue"));
+        const QString fileName = f.Path(QStringLiteral("colours.xml"));
+        f.DialogAnswers = {TFileDialogAnswer{true, fileName, 1}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QVERIFY(!QFileInfo::exists(fileName));
+        QCOMPARE(f.Messages.size(), 1);
+        QCOMPARE(f.DialogsShown, 0);
+        f.Editor->EditEndColor->setText(QStringLiteral("#0000ff"));
+        f.Editor->MenuFESaveFontAs->trigger();
+        QVERIFY(QFileInfo::exists(fileName));
+        QCOMPARE(QString::fromStdU32String(f.Document.Engine().FFontValues.ColorEnd),
+                 QStringLiteral("#0000FF"));
+        QCOMPARE(QString::fromStdU32String(f.Document.Engine().FFontValues.ColorBegin),
+                 QStringLiteral("#A0B0C0"));
+    }
+
+    // The language's own words stay: the zoom caption keeps its word and shows the zoom, the tab
+    // keeps its caption, the lists and messages speak the language, a style is saved as the
+    // font names it.
+    void languageTextsAreNotOverwritten() {
+        TEditorFixture f;
+        TFigFontShape shape;
+        shape.OldLayout = 3;
+        QVERIFY(f.Load(shape));
+        const QMap<QString, QString> texts{{"LabelZoom", "Loupe : 10 %"},
+                                           {"TBFontEditor", QString::fromUtf8("Éditeur")},
+                                           {"CBStyle-Item2", QString::fromUtf8("Bannière")},
+                                           {"CBSpringHorizontal-Item0", "H - Pleine largeur"}};
+        for (const TLanguageKey& key : LanguageKeys()) {
+            if (key.Window == FontEditorWindowName && texts.contains(key.Key))
+                f.Context.LanguageTexts.Apply(key, texts.value(key.Key));
+        }
+        f.Context.Texts.FLayoutValue = QStringLiteral("Valeur %s");
+        f.Context.Texts.FStatusLoad = QString::fromUtf8("Chargés :");
+        QVERIFY(f.Open());
+        QCOMPARE(f.Editor->LabelZoom->text(), QStringLiteral("Loupe : 100 %"));
+        f.Editor->TBZoom->setValue(10);
+        QCOMPARE(f.Editor->LabelZoom->text(), QStringLiteral("Loupe : 200 %"));
+        QCOMPARE(f.Editor->PCMain->tabText(0), QString::fromUtf8("Éditeur"));
+        QCOMPARE(f.Editor->StatusPanels[0]->text(), QString::fromUtf8("Chargés : 102"));
+        QCOMPARE(f.Editor->CBSpringHorizontal->currentText(), QStringLiteral("Valeur 3"));
+        QCOMPARE(f.Editor->CBSpringHorizontal->itemText(0), QStringLiteral("H - Pleine largeur"));
+        f.Editor->CBStyle->setCurrentIndex(2);
+        QCOMPARE(f.Editor->CBStyle->currentText(), QString::fromUtf8("Bannière"));
+        const QString fileName = f.Path(QStringLiteral("styled.xml"));
+        f.DialogAnswers = {TFileDialogAnswer{true, fileName, 1}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QVERIFY(QFileInfo::exists(fileName));
+        QCOMPARE(QString::fromStdU32String(f.Document.Engine().FFontValues.Style),
+                 QStringLiteral("Banner"));
+        QCOMPARE(f.Document.Engine().FFontValues.OldLayout, 3);
+        // The filters of the save dialog are the language's.
+        QCOMPARE(f.DialogFilters.back(),
+                 QStringList({f.Context.Texts.FFilterXmlFonts + QStringLiteral(" (*.xml)"),
+                              f.Context.Texts.FFilterFigFonts + QStringLiteral(" (*.flf)")}));
+        // An empty box is named in the message by its caption.
+        f.Messages.clear();
+        f.Context.Texts.FBoxEmpty = QStringLiteral("Vide : %s");
+        f.Editor->EditCD->clear();
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(f.MessageTexts(), QStringList({QStringLiteral("Vide : Char delimiter")}));
+    }
+
+    // Add, Delete and New font keep the count in the status bar.
+    void statusCountFollowsTheCharacters() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigFontShape{}));
+        QVERIFY(f.Open());
+        QCOMPARE(f.Editor->StatusPanels[0]->text(), QStringLiteral("Load : 102"));
+        f.Editor->EditUnicode->setText(QStringLiteral("9731"));
+        f.Click("ButtonAddChar");
+        QCOMPARE(f.Editor->StatusPanels[0]->text(), QStringLiteral("Load : 103"));
+        f.Editor->EditUnicode->setText(QStringLiteral("9732"));
+        f.Click("ButtonAddChar");
+        QCOMPARE(f.Editor->StatusPanels[0]->text(), QStringLiteral("Load : 104"));
+        f.Click("ButtonDeleteChar");
+        QCOMPARE(f.Editor->StatusPanels[0]->text(), QStringLiteral("Load : 103"));
+        f.Answers = {QMessageBox::Discard};
+        f.Editor->MenuFENewFont->trigger();
+        QCOMPARE(f.Editor->StatusPanels[0]->text(), QStringLiteral("Load : 102"));
+        f.Editor->MenuFEUndo->trigger();
+        QCOMPARE(f.Editor->StatusPanels[0]->text(), QStringLiteral("Load : 103"));
+    }
+
+    // Closing the window with unsaved edits asks: Cancel keeps it open, Discard puts the font
+    // back as it was saved.
+    void closingAsksAboutUnsavedEdits() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigFontShape{}));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.Choose(U'#');
+        f.ClickCell(0, 0);
+        QVERIFY(f.Document.IsModified());
+        f.Answers = {QMessageBox::Cancel};
+        f.Editor->MenuFEClose->trigger();
+        QVERIFY(f.Editor->isVisible());
+        QCOMPARE(f.MessageTexts(), QStringList({f.Context.Texts.FUnsavedEdits}));
+        QVERIFY(f.Stored(65).startsWith(u'#'));
+        f.Answers = {QMessageBox::Discard};
+        f.Editor->close();
+        QVERIFY(!f.Editor->isVisible());
+        QVERIFY(!f.Document.IsModified());
+        QVERIFY(f.Stored(65).startsWith(QStringLiteral("AAAAA@")));
+        // Save writes the font and then closes.
+        QVERIFY(f.Open());
+        f.Pick(66);
+        f.Choose(U'#');
+        f.ClickCell(0, 0);
+        const QString fileName = f.Path(QStringLiteral("closed.xml"));
+        f.DialogAnswers = {TFileDialogAnswer{true, fileName, 1}};
+        f.Answers = {QMessageBox::Save};
+        f.Editor->close();
+        QVERIFY(!f.Editor->isVisible());
+        QVERIFY(QFileInfo::exists(fileName));
+        QVERIFY(!f.Document.IsModified());
+    }
+
+    // The writers' refusals, a row too long for a FIGfont among them, and a file that cannot be
+    // written are said in the chosen language.
+    void writerFailuresInTheChosenLanguage() {
+        TEditorFixture f;
+        TFigFontShape shape;
+        shape.Drawn[65] = {QString(300, u'A'), QString(300, u'A')};
+        QVERIFY(f.Load(shape));
+        QVERIFY(f.Open());
+        f.Context.Texts.FFigFontRefused = QString::fromUtf8("Refusé : %s !");
+        f.Context.Texts.FCannotWriteFont = QString::fromUtf8("Fichier %s non écrit (%s)");
+        const QString fig = f.Path(QStringLiteral("long.flf"));
+        f.DialogAnswers = {TFileDialogAnswer{true, fig, 2}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QVERIFY(!QFileInfo::exists(fig));
+        QCOMPARE(f.Messages.size(), 1);
+        const QString refused = f.Messages.front().Text;
+        QVERIFY2(refused.startsWith(QString::fromUtf8("Refusé : row 1 of ")), qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("301")), qPrintable(refused));
+        QVERIFY2(refused.endsWith(QStringLiteral(" !")), qPrintable(refused));
+
+        f.Messages.clear();
+        const QString nowhere = f.Path(QStringLiteral("missing/font.xml"));
+        f.DialogAnswers = {TFileDialogAnswer{true, nowhere, 1}};
+        f.Editor->MenuFESaveFontAs->trigger();
+        QCOMPARE(f.Messages.size(), 1);
+        const QString unwritten = f.Messages.front().Text;
+        QVERIFY2(unwritten.startsWith(QStringLiteral("Fichier ") + nowhere +
+                                      QString::fromUtf8(" non écrit (")),
+                 qPrintable(unwritten));
+        QVERIFY2(unwritten.endsWith(u')') && unwritten.size() > 30, qPrintable(unwritten));
     }
 };
 

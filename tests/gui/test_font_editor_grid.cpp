@@ -204,15 +204,17 @@ private slots:
         f.Pick(65);
         f.Choose(U'#');
         f.ClickCell(2, 0);
-        QTest::keyClicks(f.Grid(), QStringLiteral("zy"));
-        QCOMPARE(f.GridRows().front(), QStringLiteral("AAyAA"));
+        // Typing goes on in the next cell, and stays in the last one at the end of the row.
+        QTest::keyClicks(f.Grid(), QStringLiteral("zyxw"));
+        QCOMPARE(f.GridRows().front(), QStringLiteral("AAzyw"));
+        QCOMPARE(f.Grid()->currentColumn(), 4);
         f.ClickCell(3, 1);
         QTest::keyClick(f.Grid(), Qt::Key_Delete);
         f.ClickCell(4, 1);
         QTest::keyClick(f.Grid(), Qt::Key_Backspace);
-        QCOMPARE(f.GridRows(), QStringList({"AAyAA", "AAA  "}));
+        QCOMPARE(f.GridRows(), QStringList({"AAzyw", "AAA  "}));
         f.Pick(66);
-        QCOMPARE(f.Stored(65), QStringLiteral("AAyAA@\r\nAAA  @@"));
+        QCOMPARE(f.Stored(65), QStringLiteral("AAzyw@\r\nAAA  @@"));
     }
 
     void clearUndoButtonAndTransfer() {
@@ -253,13 +255,13 @@ private slots:
         const QString stored = f.Stored(65);
         f.Choose(U'#');
         f.Drag(0, 0, 4, 0);               // one stroke
-        QCOMPARE(f.Editor->MenuFEUndo->text(), QStringLiteral("Undo Paint A"));
+        QCOMPARE(f.Editor->MenuFEUndo->text(), QStringLiteral("&Undo Paint A"));
         f.Click("ButtonWidthHigh");       // width
         f.Click("ButtonClearCharacter");  // clear
         QGuiApplication::clipboard()->setText(QStringLiteral("xy@"));
         f.ClickCell(1, 1);             // a click paints one cell: a stroke of its own
         f.Click("ButtonEditorPaste");  // paste
-        QCOMPARE(f.Editor->MenuFEUndo->text(), QStringLiteral("Undo Paste A"));
+        QCOMPARE(f.Editor->MenuFEUndo->text(), QStringLiteral("&Undo Paste A"));
         const QStringList end = f.GridRows();
         QCOMPARE(end, QStringList({"      ", " xy   "}));
         QCOMPARE(f.Document.UndoStack()->count(), 5);
@@ -413,6 +415,61 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
         f.Editor->close();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
+    }
+
+    // The editing keys act on the selected block with its end marks, as the buttons do; the
+    // arrows move the current cell.
+    void keysOfTheGrid() {
+        TEditorFixture f;
+        TFigFontShape shape;
+        shape.Height = 3;
+        shape.Baseline = 3;
+        shape.Drawn[65] = {QStringLiteral("abcd"), QStringLiteral("efgh"), QStringLiteral("ijkl")};
+        QVERIFY(f.Load(shape));
+        QVERIFY(f.Open());
+        f.Pick(65);
+        f.ClickCell(0, 0);
+        QTest::keyClick(f.Grid(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(f.Grid(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(f.Grid()->currentColumn(), 1);
+        QCOMPARE(f.Grid()->currentRow(), 1);
+        QTest::keySequence(f.Grid(), QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab@ef@"));
+        QTest::keySequence(f.Grid(), QKeySequence::Cut);
+        QCOMPARE(f.GridRows(), QStringList({"  cd", "  gh", "ijkl"}));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab@ef@"));
+        // Right twice and up once from the block's corner: the cell the paste starts at.
+        QTest::keyClick(f.Grid(), Qt::Key_Right);
+        QTest::keyClick(f.Grid(), Qt::Key_Right);
+        QTest::keyClick(f.Grid(), Qt::Key_Up);
+        QCOMPARE(f.Grid()->currentColumn(), 3);
+        QCOMPARE(f.Grid()->currentRow(), 0);
+        QTest::keyClick(f.Grid(), Qt::Key_Left);
+        QTest::keySequence(f.Grid(), QKeySequence::Paste);
+        QCOMPARE(f.GridRows(), QStringList({"  ab", "  ef", "ijkl"}));
+        QCOMPARE(f.Stored(65), QStringLiteral("  ab@\r\n  ef@\r\nijkl@@"));
+        // In drawing mode too, and typed characters go on along the row.
+        f.Choose(U'#');
+        f.ClickCell(0, 2);
+        QTest::keySequence(f.Grid(), QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#@"));
+        QTest::keyClicks(f.Grid(), QStringLiteral("xy"));
+        QCOMPARE(f.GridRows().back(), QStringLiteral("xykl"));
+        QCOMPARE(f.Grid()->currentColumn(), 2);
+    }
+
+    // Tab leaves the character list for the next control, the list keeping its row.
+    void tabLeavesTheCharacterList() {
+        TEditorFixture f;
+        QVERIFY(f.Load(TFigFontShape{}));
+        QVERIFY(f.Open());
+        f.Pick(66);
+        QVERIFY(f.List()->hasFocus());
+        const int row = f.List()->currentIndex().row();
+        QTest::keyClick(f.List(), Qt::Key_Tab);
+        QVERIFY(!f.List()->hasFocus());
+        QCOMPARE(f.List()->currentIndex().row(), row);
+        QCOMPARE(f.Editor->CharCode(), 66);
     }
 };
 

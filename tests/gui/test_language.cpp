@@ -162,6 +162,28 @@ QList<TKeyRow> ExpectedKeys() {
         {"FLoadTooLarge", "FLoadUnreadable", "FLoadNotAFont", "FLoadZeroHeight",
          "FLoadTooManyCharacters", "FLoadNoCharacter", "FLoadDamaged", "FLoadDamagedZip",
          "FLoadOutOfMemory", "FLoadUnknown"});
+    add("", TKind::Message,
+        {"FStatusLoad", "FUnsavedEdits", "FBoxEmpty", "FBadColor", "FLayoutValue",
+         "FFigFontRefused", "FXmlFontRefused", "FCannotWriteFont"});
+    add(f, TKind::Menu, {"MenuFEEdit", "MenuHelpFE"});
+    add(f, TKind::Label,
+        {"Label1", "LabelSignature", "LabelHardblank", "LabelCharDelimiter", "LabelCharOpacity",
+         "LabelFontHeight", "LabelBaseline", "LabelHSpringOptions", "LabelHVSpringOptions"});
+    add(f, TKind::Button,
+        {"ButtonInputBgnColor-Hint", "FontColorBegin-Hint", "FontColorEnd-Hint"});
+    add(f, TKind::Label, {"LabelListUnicode"});
+    add(f, TKind::Button,
+        {"ButtonWidthLow-Hint", "ButtonWidthHigh-Hint", "ButtonChar46-Hint", "ButtonChar36-Hint",
+         "ButtonChar168-Hint", "ButtonChar64-Hint"});
+    for (const auto& [list, count] : {std::pair{"CBStyle", 15}, std::pair{"CBPrintDirection", 2},
+                                      std::pair{"CBSpringHorizontal", 8},
+                                      std::pair{"CBSpringVertical", 15}}) {
+        for (int item = 0; item < count; ++item) {
+            rows << TKeyRow{QStringLiteral("%1-Item%2").arg(QLatin1String(list)).arg(item), f,
+                            QLatin1String(list), false, TKind::ListItem};
+        }
+    }
+    add(c, TKind::Button, {"ButtonHelpCharTable-Hint"});
     return rows;
 }
 
@@ -224,6 +246,14 @@ QString TMessageTexts::*MessageText(const QString& key) {
         {"FLoadDamagedZip", &TMessageTexts::FLoadDamagedZip},
         {"FLoadOutOfMemory", &TMessageTexts::FLoadOutOfMemory},
         {"FLoadUnknown", &TMessageTexts::FLoadUnknown},
+        {"FStatusLoad", &TMessageTexts::FStatusLoad},
+        {"FUnsavedEdits", &TMessageTexts::FUnsavedEdits},
+        {"FBoxEmpty", &TMessageTexts::FBoxEmpty},
+        {"FBadColor", &TMessageTexts::FBadColor},
+        {"FLayoutValue", &TMessageTexts::FLayoutValue},
+        {"FFigFontRefused", &TMessageTexts::FFigFontRefused},
+        {"FXmlFontRefused", &TMessageTexts::FXmlFontRefused},
+        {"FCannotWriteFont", &TMessageTexts::FCannotWriteFont},
     };
     return texts.value(key);
 }
@@ -276,7 +306,20 @@ std::unique_ptr<QWidget> StandInWindow(const QString& name) {
     auto* menus = new QMenuBar(window.get());
     auto* tabs = new QTabWidget(window.get());
     for (const TKeyRow& row : ExpectedKeys()) {
-        if (row.Window != name || window->findChild<QObject*>(row.Control)) continue;
+        if (row.Window != name) continue;
+        if (row.Kind == TKind::ListItem) {
+            // A list with entries up to the row's.
+            auto* list = window->findChild<QComboBox*>(row.Control);
+            if (!list) {
+                list = new QComboBox(window.get());
+                list->setObjectName(row.Control);
+            }
+            while (list->count() <= row.Key.mid(row.Key.lastIndexOf(u'm') + 1).toInt()) {
+                list->addItem(QStringLiteral("built-in"));
+            }
+            continue;
+        }
+        if (window->findChild<QObject*>(row.Control)) continue;
         QObject* control = nullptr;
         switch (row.Kind) {
             case TKind::Menu:
@@ -356,7 +399,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(227));
+        QCOMPARE(keys.size(), size_t(297));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];
@@ -407,7 +450,9 @@ private slots:
                 static const QStringList frenchBuiltIn = {
                     "FTitleError",   "FTitleWarning",      "FButtonYes",     "FButtonNo",
                     "FButtonCancel", "FOverwriteQuestion", "FFilterAnyFile", "FFilterRtf",
-                    "FFilterText",   "FNoPrinter",         "MenuLettering"};
+                    "FFilterText",   "FNoPrinter",         "MenuLettering",
+                    // The file spells these two right.
+                    "FSuccess",      "FCharNotExists"};
                 if (frenchBuiltIn.contains(row.Key)) continue;
                 if (row.Window == MainWindowName) texts << Shown(&window, row).remove(u'&');
                 if (row.Window == AboutWindowName) texts << Shown(AboutOf(&window), row);
@@ -430,6 +475,8 @@ private slots:
                  (QStringList{"Error", "Warning", "&Yes", "&No", "Cancel", "All files",
                               "Formatted text", "Text"}));
         QCOMPARE(texts.FOverwriteQuestion, "%s already exists. Do you want to replace it?");
+        QCOMPARE(texts.FSuccess, "Process completed successfully.");
+        QCOMPARE(texts.FCharNotExists, " doesn't exist in the font.");
     }
 
     // A file giving each key a text of its own: every key reaches its control, or is kept for
@@ -472,7 +519,7 @@ private slots:
                 ++controls;
                 QCOMPARE(Shown(standIn.get(), row), row.Hint ? "" : "built-in");
             }
-            QCOMPARE(controls, standIn->objectName() == FontEditorWindowName ? 36 : 11);
+            QCOMPARE(controls, standIn->objectName() == FontEditorWindowName ? 97 : 12);
             window->Context().RegisterLanguageWindow(standIn.get());
             for (const TKeyRow& row : ExpectedKeys()) {
                 if (row.Window != standIn->objectName()) continue;

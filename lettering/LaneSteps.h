@@ -322,14 +322,19 @@ GLYFOR_LANES TLaneStep PlaceStep(TCellRow<char8_t>* rows, size_t height, V<N> ro
 
 #undef GLYFOR_LANES
 
-// The cells at the rows' last visible positions, unless charsKnown.
-inline void KnowLastChars(const TCellRow<char8_t>* rows, const int32_t* lastVisible,
+// Whether the rows are all as long, without which no step is done; if so, the cells at the rows'
+// last visible positions, unless charsKnown. Rows of a line that the rules made uneven stay so
+// to its end: the cells are not looked up for nothing, character after character.
+inline bool KnowLastChars(const TCellRow<char8_t>* rows, const int32_t* lastVisible,
                           int32_t* lastChars, bool& charsKnown, size_t height) {
-    if (charsKnown) return;
+    for (size_t r = 1; r < height; ++r)
+        if (rows[r].size() != rows[0].size()) return false;
+    if (charsKnown) return true;
     for (size_t r = 0; r < height; ++r)
         lastChars[r] =
             lastVisible[r] > 0 ? rows[r][lastVisible[r] - 1] : static_cast<int32_t>(kBlank);
     charsKnown = true;
+    return true;
 }
 
 template <int N>
@@ -337,7 +342,7 @@ template <int N>
                                                     int32_t* lastChars, bool& charsKnown,
                                                     size_t height, const TGlyph<char8_t>& glyph,
                                                     const uint8_t* table) {
-    KnowLastChars(rows, lastVisible, lastChars, charsKnown, height);
+    if (!KnowLastChars(rows, lastVisible, lastChars, charsKnown, height)) return TLaneStep::Replay;
     V<N> last = Load<N>(lastVisible);
     V<N> lastChar = Load<N>(lastChars);
     const TLaneStep step = PlaceStep(rows, height, Rows<N>(height), glyph, table, last, lastChar);
@@ -354,7 +359,7 @@ template <int N, class GlyphOf>
                                                    size_t height, const int32_t* codes,
                                                    size_t count, const GlyphOf& glyphOf,
                                                    const uint8_t* table, int& previousWidth) {
-    KnowLastChars(rows, lastVisible, lastChars, charsKnown, height);
+    if (!KnowLastChars(rows, lastVisible, lastChars, charsKnown, height)) return 0;
     V<N> last = Load<N>(lastVisible);
     V<N> lastChar = Load<N>(lastChars);
     const V<N> rowLanes = Rows<N>(height);

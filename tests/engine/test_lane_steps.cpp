@@ -3,6 +3,7 @@
 // rule function's table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -54,8 +55,10 @@ TGlyph<char8_t> RandomGlyph(std::mt19937& rng, int height, bool wide) {
     const size_t width = 1 + rng() % (wide ? 20 : 6);
     Text text;
     for (int r = 0; r < height; ++r) {
-        // Now and then a row shorter than the first, or one that shows nothing.
-        const size_t length = r > 0 && rng() % 8 == 0 ? rng() % (width + 1) : width;
+        // Now and then a row shorter than the first (less often in taller glyphs, so that many
+        // of them are as even as most fonts'), or one that shows nothing.
+        const size_t length =
+            r > 0 && rng() % std::max(8, 2 * height) == 0 ? rng() % (width + 1) : width;
         const bool blank = rng() % 4 == 0;
         for (size_t i = 0; i < length; ++i)
             text += blank || rng() % 3 == 0
@@ -222,8 +225,8 @@ TEST(LaneSteps, AgreeWithRowByRow) {
     EXPECT_GT(placed, 2000u);
     EXPECT_GT(measured, 2000u);
     EXPECT_GT(asked, 100u);
-    EXPECT_GT(placedTall, 1000u);
-    EXPECT_GT(measuredTall, 1000u);
+    EXPECT_GT(placedTall, 500u);
+    EXPECT_GT(measuredTall, 500u);
 }
 
 #endif

@@ -40,15 +40,23 @@ public:
     // Up to max bytes into line, a NUL after them, stopping after a line feed. A byte read when
     // the room is full is lost. False when the end of the file ended the reading.
     bool Gets(char* line, int max) {
-        int c = 0;
-        char* p = line;
-        while ((c = Get()) != kEof && max) {
-            *p++ = static_cast<char>(c);
-            --max;
-            if (c == '\n') break;
+        const size_t left = bytes_.size() - at_;
+        if (left == 0) {
+            line[0] = '\0';
+            return false;
         }
-        *p = '\0';
-        return c != kEof;
+        const char* from = bytes_.data() + at_;
+        const size_t room = std::min(left, static_cast<size_t>(std::max(max, 0)));
+        const void* lineFeed = std::memchr(from, '\n', room);
+        const size_t count =
+            lineFeed ? static_cast<size_t>(static_cast<const char*>(lineFeed) - from) + 1 : room;
+        std::memcpy(line, from, count);
+        line[count] = '\0';
+        at_ += count;
+        if (lineFeed) return true;
+        if (count == left) return false;
+        ++at_;  // the room is full: the byte read next is lost
+        return true;
     }
     void SkipToEol() {
         for (int c; (c = Get()) != kEof;) {
@@ -103,12 +111,15 @@ int Utf8ToWide(const char* in, int size, char32_t* out, int outSize) {
     char32_t* const wlimit = out + outSize;
     for (int n = 1; p < limit; p += n) {
         const unsigned char lead = *p;
+        if (lead < 0x80) {
+            if (w >= wlimit) return stop();
+            *w++ = lead;
+            n = 1;
+            continue;
+        }
         if (lead == 0xC0 || lead == 0xC1 || lead == 0xF5 || lead == 0xFF) return stop();
         char32_t high;
-        if ((lead & 0x80) == 0) {
-            n = 1;
-            high = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
+        if ((lead & 0xE0) == 0xC0) {
             n = 2;
             high = lead & 0x1F;
         } else if ((lead & 0xF0) == 0xE0) {

@@ -44,44 +44,53 @@ inline bool LaneStepsAvailable() {
 
 namespace lanes {
 
-// The lanes of N 256-bit vectors, eight rows each.
+// The lanes of N (one or two) 256-bit vectors, eight rows each. Named members, not an array,
+// so that the compiler keeps them in registers.
 template <int N>
 struct V {
-    __m256i v[N];
+    __m256i a;
+    __m256i b;  // rows 8 to 15, when N is 2
 };
 
 #define GLYFOR_LANES [[gnu::target("avx2"), gnu::always_inline]] inline
+// w.a from x, and w.b from y when there are two vectors.
+#define GLYFOR_BOTH(x, y)              \
+    do {                               \
+        w.a = x;                       \
+        if constexpr (N == 2) w.b = y; \
+    } while (false)
 
 template <int N>
 GLYFOR_LANES V<N> Load(const int32_t* p) {
     V<N> w;
-    for (int i = 0; i < N; ++i)
-        w.v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8 * i));
+    GLYFOR_BOTH(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)));
     return w;
 }
 template <int N>
 GLYFOR_LANES void Store(int32_t* p, V<N> w) {
-    for (int i = 0; i < N; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8 * i), w.v[i]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w.a);
+    if constexpr (N == 2) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8), w.b);
 }
 template <int N>
 GLYFOR_LANES V<N> All(int32_t x) {
     V<N> w;
-    for (int i = 0; i < N; ++i) w.v[i] = _mm256_set1_epi32(x);
+    GLYFOR_BOTH(_mm256_set1_epi32(x), _mm256_set1_epi32(x));
     return w;
 }
 
 // Lane by lane, as the instruction of the same name does.
-#define GLYFOR_LANE_OP(name, instruction)                                 \
-    template <int N>                                                      \
-    GLYFOR_LANES V<N> name(V<N> a, V<N> b) {                              \
-        V<N> w;                                                           \
-        for (int i = 0; i < N; ++i) w.v[i] = instruction(a.v[i], b.v[i]); \
-        return w;                                                         \
+#define GLYFOR_LANE_OP(name, instruction)                          \
+    template <int N>                                               \
+    GLYFOR_LANES V<N> name(V<N> x, V<N> y) {                       \
+        V<N> w;                                                    \
+        GLYFOR_BOTH(instruction(x.a, y.a), instruction(x.b, y.b)); \
+        return w;                                                  \
     }
 GLYFOR_LANE_OP(Add, _mm256_add_epi32)
 GLYFOR_LANE_OP(Sub, _mm256_sub_epi32)
 GLYFOR_LANE_OP(And, _mm256_and_si256)
-GLYFOR_LANE_OP(AndNot, _mm256_andnot_si256)  // not a, and b
+GLYFOR_LANE_OP(AndNot, _mm256_andnot_si256)  // not x, and y
 GLYFOR_LANE_OP(Or, _mm256_or_si256)
 GLYFOR_LANE_OP(Xor, _mm256_xor_si256)
 GLYFOR_LANE_OP(Eq, _mm256_cmpeq_epi32)
@@ -89,70 +98,73 @@ GLYFOR_LANE_OP(Gt, _mm256_cmpgt_epi32)
 GLYFOR_LANE_OP(Max, _mm256_max_epi32)
 #undef GLYFOR_LANE_OP
 
-// b where mask is set, a elsewhere.
+// y where mask is set, x elsewhere.
 template <int N>
-GLYFOR_LANES V<N> Blend(V<N> a, V<N> b, V<N> mask) {
+GLYFOR_LANES V<N> Blend(V<N> x, V<N> y, V<N> mask) {
     V<N> w;
-    for (int i = 0; i < N; ++i) w.v[i] = _mm256_blendv_epi8(a.v[i], b.v[i], mask.v[i]);
+    GLYFOR_BOTH(_mm256_blendv_epi8(x.a, y.a, mask.a), _mm256_blendv_epi8(x.b, y.b, mask.b));
     return w;
 }
 template <int N>
-GLYFOR_LANES V<N> ShiftRight(V<N> a, int bits) {
+GLYFOR_LANES V<N> ShiftRight(V<N> x, int bits) {
     V<N> w;
-    for (int i = 0; i < N; ++i) w.v[i] = _mm256_srli_epi32(a.v[i], bits);
+    GLYFOR_BOTH(_mm256_srli_epi32(x.a, bits), _mm256_srli_epi32(x.b, bits));
     return w;
 }
 // The first lane.
 template <int N>
-GLYFOR_LANES int32_t First(V<N> a) {
-    return _mm256_cvtsi256_si32(a.v[0]);
+GLYFOR_LANES int32_t First(V<N> x) {
+    return _mm256_cvtsi256_si32(x.a);
 }
 // The smallest lane, in every lane.
 template <int N>
-GLYFOR_LANES V<N> Min(V<N> a) {
-    __m256i v = a.v[0];
-    for (int i = 1; i < N; ++i) v = _mm256_min_epi32(v, a.v[i]);
+GLYFOR_LANES V<N> Min(V<N> x) {
+    __m256i v = x.a;
+    if constexpr (N == 2) v = _mm256_min_epi32(v, x.b);
     v = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
     v = _mm256_min_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
     v = _mm256_min_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
     V<N> w;
-    for (int i = 0; i < N; ++i) w.v[i] = v;
+    GLYFOR_BOTH(v, v);
     return w;
 }
 // Lanes below height all ones.
 template <int N>
 GLYFOR_LANES V<N> Rows(size_t height) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto h = static_cast<int32_t>(height);
     V<N> w;
-    for (int i = 0; i < N; ++i)
-        w.v[i] = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(height) - 8 * i),
-                                    _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    GLYFOR_BOTH(_mm256_cmpgt_epi32(_mm256_set1_epi32(h), lanes),
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(h - 8), lanes));
     return w;
 }
 template <int N>
 GLYFOR_LANES bool Any(V<N> mask) {
-    __m256i v = mask.v[0];
-    for (int i = 1; i < N; ++i) v = _mm256_or_si256(v, mask.v[i]);
+    __m256i v = mask.a;
+    if constexpr (N == 2) v = _mm256_or_si256(v, mask.b);
     return !_mm256_testz_si256(v, v);
 }
-// The table's entries for the pairs of the glyph's cells (right) and what lies left of them: the
-// cells lastChar where meets is set, blanks elsewhere. Both are looked up before meets is known,
-// so that the lookups overlap the work that finds it.
+// The table's entries for the pairs of one vector's glyph cells (right) and what lies left of
+// them: the cells lastChar where meets is set, blanks elsewhere. Both are looked up before meets
+// is known, so that the lookups overlap the work that finds it.
+GLYFOR_LANES __m256i EntriesOf(const int* entries, __m256i lastChar, __m256i right, __m256i meets) {
+    const __m256i afterBlank = _mm256_i32gather_epi32(
+        entries, _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(kBlank) << 7), right), 1);
+    const __m256i afterLast =
+        _mm256_i32gather_epi32(entries, _mm256_add_epi32(_mm256_slli_epi32(lastChar, 7), right), 1);
+    return _mm256_and_si256(_mm256_blendv_epi8(afterBlank, afterLast, meets),
+                            _mm256_set1_epi32(0xFF));
+}
 template <int N>
 GLYFOR_LANES V<N> Entries(const uint8_t* table, V<N> lastChar, V<N> right, V<N> meets) {
     if (table == nullptr) return All<N>(kTableLeave);
     const auto* entries = reinterpret_cast<const int*>(table);
     V<N> w;
-    for (int i = 0; i < N; ++i) {
-        const __m256i afterBlank = _mm256_i32gather_epi32(
-            entries,
-            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(kBlank) << 7), right.v[i]), 1);
-        const __m256i afterLast = _mm256_i32gather_epi32(
-            entries, _mm256_add_epi32(_mm256_slli_epi32(lastChar.v[i], 7), right.v[i]), 1);
-        w.v[i] = _mm256_and_si256(_mm256_blendv_epi8(afterBlank, afterLast, meets.v[i]),
-                                  _mm256_set1_epi32(0xFF));
-    }
+    GLYFOR_BOTH(EntriesOf(entries, lastChar.a, right.a, meets.a),
+                EntriesOf(entries, lastChar.b, right.b, meets.b));
     return w;
 }
+#undef GLYFOR_BOTH
 
 // MeasureGlyph, not in full width, for a glyph with lanes on a big line whose rows' ends are in
 // lanes, and kept there. Asking, it changes nothing.
@@ -322,14 +334,15 @@ GLYFOR_LANES TLaneStep PlaceStep(TCellRow<char8_t>* rows, size_t height, V<N> ro
 
 #undef GLYFOR_LANES
 
-// Whether the rows are all as long, without which no step is done; if so, the cells at the rows'
-// last visible positions, unless charsKnown. Rows of a line that the rules made uneven stay so
-// to its end: the cells are not looked up for nothing, character after character.
+// Whether the rows may all be as long, without which no step is done, and the cells at the rows'
+// last visible positions, unless charsKnown (a step has just been done). Rows of a line that the
+// rules made uneven stay so to its end: the cells are not looked up for nothing, character after
+// character.
 inline bool KnowLastChars(const TCellRow<char8_t>* rows, const int32_t* lastVisible,
                           int32_t* lastChars, bool& charsKnown, size_t height) {
+    if (charsKnown) return true;
     for (size_t r = 1; r < height; ++r)
         if (rows[r].size() != rows[0].size()) return false;
-    if (charsKnown) return true;
     for (size_t r = 0; r < height; ++r)
         lastChars[r] =
             lastVisible[r] > 0 ? rows[r][lastVisible[r] - 1] : static_cast<int32_t>(kBlank);

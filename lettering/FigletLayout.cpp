@@ -776,11 +776,9 @@ public:
         for (Row& row : rows_) row.cells.assign(256, 0);
         current_ = &font_.Glyph(0);
         buffer_.reserve(kBlock + 1024);
-        // The rules' answers for every pair of ASCII cells, looked up once per character.
-        asciiPairs_.resize(128 * 128);
-        for (char32_t left = 0; left < 128; ++left)
-            for (char32_t right = 0; right < 128; ++right)
-                asciiPairs_[left * 128 + right] = static_cast<uint8_t>(Rules(left, right));
+        // The rules' answers for pairs of ASCII cells, each worked out when it first comes up:
+        // a short text needs a few of them.
+        asciiPairs_.assign(128 * 128, kPairUnknown);
     }
 
     int LineLength() const { return lineLength_; }
@@ -866,7 +864,12 @@ private:
         if (left == U' ') return right;
         if (right == U' ') return left;
         if (previousWidth_ < 2 || currentWidth_ < 2) return 0;
-        if (left < 128 && right < 128) return asciiPairs_[left * 128 + right];
+        if (left < 128 && right < 128) {
+            uint8_t& known = asciiPairs_[left * 128 + right];
+            if (known == kPairUnknown)
+                known = static_cast<uint8_t>(kPairKnown | Rules(left, right));
+            return known & ~kPairKnown;
+        }
         return Rules(left, right);
     }
 
@@ -1097,7 +1100,9 @@ private:
     int previousWidth_ = 0;
     std::string buffer_;
     bool failed_ = false;
-    std::vector<uint8_t> asciiPairs_;
+    // kPairKnown with the rules' answer (an ASCII cell, 0 for none), or kPairUnknown.
+    static constexpr uint8_t kPairUnknown = 0, kPairKnown = 0x80;
+    mutable std::vector<uint8_t> asciiPairs_;
 };
 
 }  // namespace

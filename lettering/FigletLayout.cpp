@@ -40,15 +40,23 @@ public:
     // Up to max bytes into line, a NUL after them, stopping after a line feed. A byte read when
     // the room is full is lost. False when the end of the file ended the reading.
     bool Gets(char* line, int max) {
-        int c = 0;
-        char* p = line;
-        while ((c = Get()) != kEof && max) {
-            *p++ = static_cast<char>(c);
-            --max;
-            if (c == '\n') break;
+        const size_t left = bytes_.size() - at_;
+        if (left == 0) {
+            line[0] = '\0';
+            return false;
         }
-        *p = '\0';
-        return c != kEof;
+        const char* from = bytes_.data() + at_;
+        const size_t room = std::min(left, static_cast<size_t>(std::max(max, 0)));
+        const void* lineFeed = std::memchr(from, '\n', room);
+        const size_t count =
+            lineFeed ? static_cast<size_t>(static_cast<const char*>(lineFeed) - from) + 1 : room;
+        std::memcpy(line, from, count);
+        line[count] = '\0';
+        at_ += count;
+        if (lineFeed) return true;
+        if (count == left) return false;
+        ++at_;  // the room is full: the byte read next is lost
+        return true;
     }
     void SkipToEol() {
         for (int c; (c = Get()) != kEof;) {
@@ -93,20 +101,25 @@ int ClampInt(long long v) {
 
 // figlet's UTF-8 reader: converts the first `size` bytes of in (past its NUL too), writing each
 // character to out as it goes, and stops at the first byte that is not UTF-8, leaving the rest of
-// out as it was.
-void Utf8ToWide(const char* in, int size, char32_t* out, int outSize) {
-    const auto* p = reinterpret_cast<const unsigned char*>(in);
+// out as it was. Answers how many bytes it converted.
+int Utf8ToWide(const char* in, int size, char32_t* out, int outSize) {
+    const auto* const start = reinterpret_cast<const unsigned char*>(in);
+    const unsigned char* p = start;
+    const auto stop = [&] { return static_cast<int>(p - start); };
     const unsigned char* limit = p + size;
     char32_t* w = out;
     char32_t* const wlimit = out + outSize;
     for (int n = 1; p < limit; p += n) {
         const unsigned char lead = *p;
-        if (lead == 0xC0 || lead == 0xC1 || lead == 0xF5 || lead == 0xFF) return;
-        char32_t high;
-        if ((lead & 0x80) == 0) {
+        if (lead < 0x80) {
+            if (w >= wlimit) return stop();
+            *w++ = lead;
             n = 1;
-            high = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
+            continue;
+        }
+        if (lead == 0xC0 || lead == 0xC1 || lead == 0xF5 || lead == 0xFF) return stop();
+        char32_t high;
+        if ((lead & 0xE0) == 0xC0) {
             n = 2;
             high = lead & 0x1F;
         } else if ((lead & 0xF0) == 0xE0) {
@@ -122,12 +135,12 @@ void Utf8ToWide(const char* in, int size, char32_t* out, int outSize) {
             n = 6;
             high = lead & 0x01;
         } else {
-            return;
+            return stop();
         }
-        if (limit - p <= n - 1) return;
+        if (limit - p <= n - 1) return stop();
         for (int i = 1; i < n; ++i)
-            if ((p[i] & 0xC0) != 0x80) return;
-        if (w >= wlimit) return;
+            if ((p[i] & 0xC0) != 0x80) return stop();
+        if (w >= wlimit) return stop();
         char32_t value = 0;
         int bits = 0;
         for (int i = 1; i < n; ++i) {
@@ -135,9 +148,10 @@ void Utf8ToWide(const char* in, int size, char32_t* out, int outSize) {
             bits += 6;
         }
         value |= high << bits;
-        if (value >= 0xD800 && value <= 0xDFFF) return;
+        if (value >= 0xD800 && value <= 0xDFFF) return stop();
         *w++ = value;
     }
+    return stop();
 }
 
 size_t WideLength(const char32_t* s, size_t room) {
@@ -180,6 +194,17 @@ const TFigletFont::TGlyph& TFigletFont::Glyph(TFigletCode code) const {
 }
 
 bool TFigletFont::Read(std::string_view bytes, std::string& failure) {
+    // A row converted up to its end gives what figlet's conversion of its whole buffer gives, as
+    // long as each row is UTF-8 up to its end; a row that is not brings back cells that earlier
+    // rows left past their ends, and the font is read again with every buffer converted whole.
+    bool wholeRows = false;
+    const bool read = ReadRows(bytes, failure, wholeRows);
+    if (!wholeRows) return read;
+    return ReadRows(bytes, failure, wholeRows);
+}
+
+bool TFigletFont::ReadRows(std::string_view bytes, std::string& failure, bool& wholeRows) {
+    const bool converted = wholeRows;
     glyphs_.clear();
     byCode_.clear();
     byByte_.assign(256, -1);
@@ -235,13 +260,23 @@ bool TFigletFont::Read(std::string_view bytes, std::string& failure) {
     // some byte on keeps what the rows before left from there.
     char rowBytes[kMaxLen + 1] = {};
     char32_t rowCells[kMaxLen + 1] = {};
+    // False when a row must be converted whole after all.
     const auto readGlyph = [&](TFigletCode code) {
         std::vector<std::u32string> rows;
         rows.reserve(static_cast<size_t>(height_));
         rowCells[0] = 0;
         for (int row = 0; row < height_; ++row) {
             if (!in.Gets(rowBytes, kMaxLen)) rowBytes[0] = '\0';
-            Utf8ToWide(rowBytes, kMaxLen, rowCells, kMaxLen);
+            if (converted) {
+                Utf8ToWide(rowBytes, kMaxLen, rowCells, kMaxLen);
+            } else {
+                const int size =
+                    std::min(static_cast<int>(strnlen(rowBytes, kMaxLen)) + 1, kMaxLen);
+                if (Utf8ToWide(rowBytes, size, rowCells, kMaxLen) < size) {
+                    wholeRows = true;
+                    return false;
+                }
+            }
             int k = static_cast<int>(WideLength(rowCells, kMaxLen + 1)) - 1;
             while (k >= 0 && rowCells[k] < 0x80 && IsAsciiSpace(rowCells[k])) --k;
             if (k >= 0) {
@@ -252,17 +287,20 @@ bool TFigletFont::Read(std::string_view bytes, std::string& failure) {
             rows.emplace_back(rowCells, static_cast<size_t>(k + 1));
         }
         AddGlyph(code, std::move(rows));
+        return true;
     };
 
     // The missing character, drawn for every code the font lacks unless it draws code 0.
     AddGlyph(0, std::vector<std::u32string>(static_cast<size_t>(height_)));
-    for (TFigletCode code = ' '; code <= '~'; ++code) readGlyph(code);
-    for (TFigletCode code : FigGermanCodes) readGlyph(code);
+    for (TFigletCode code = ' '; code <= '~'; ++code)
+        if (!readGlyph(code)) return false;
+    for (TFigletCode code : FigGermanCodes)
+        if (!readGlyph(code)) return false;
     while (in.Gets(line, kMaxLen + 1)) {
         char* end = nullptr;
         const long long code = std::strtoll(line, &end, 0);
         if (end == line) break;
-        readGlyph(code);
+        if (!readGlyph(code)) return false;
     }
     return true;
 }
@@ -738,11 +776,9 @@ public:
         for (Row& row : rows_) row.cells.assign(256, 0);
         current_ = &font_.Glyph(0);
         buffer_.reserve(kBlock + 1024);
-        // The rules' answers for every pair of ASCII cells, looked up once per character.
-        asciiPairs_.resize(128 * 128);
-        for (char32_t left = 0; left < 128; ++left)
-            for (char32_t right = 0; right < 128; ++right)
-                asciiPairs_[left * 128 + right] = static_cast<uint8_t>(Rules(left, right));
+        // The rules' answers for pairs of ASCII cells, each worked out when it first comes up:
+        // a short text needs a few of them.
+        asciiPairs_.assign(128 * 128, kPairUnknown);
     }
 
     int LineLength() const { return lineLength_; }
@@ -828,7 +864,12 @@ private:
         if (left == U' ') return right;
         if (right == U' ') return left;
         if (previousWidth_ < 2 || currentWidth_ < 2) return 0;
-        if (left < 128 && right < 128) return asciiPairs_[left * 128 + right];
+        if (left < 128 && right < 128) {
+            uint8_t& known = asciiPairs_[left * 128 + right];
+            if (known == kPairUnknown)
+                known = static_cast<uint8_t>(kPairKnown | Rules(left, right));
+            return known & ~kPairKnown;
+        }
         return Rules(left, right);
     }
 
@@ -1059,7 +1100,9 @@ private:
     int previousWidth_ = 0;
     std::string buffer_;
     bool failed_ = false;
-    std::vector<uint8_t> asciiPairs_;
+    // kPairKnown with the rules' answer (an ASCII cell, 0 for none), or kPairUnknown.
+    static constexpr uint8_t kPairUnknown = 0, kPairKnown = 0x80;
+    mutable std::vector<uint8_t> asciiPairs_;
 };
 
 }  // namespace

@@ -72,6 +72,9 @@ public:
     const TGlyph& Glyph(TFigletCode code) const;
 
 private:
+    // Read, with every row's buffer converted whole when wholeRows, else each row up to its end;
+    // false with wholeRows set when that is not enough.
+    bool ReadRows(std::string_view bytes, std::string& failure, bool& wholeRows);
     void AddGlyph(TFigletCode code, std::vector<std::u32string> rows);
 
     int height_ = 1;

@@ -21,6 +21,8 @@ inline constexpr char32_t kBlank = U' ';
 // Glyph cells are followed by this many blank cells, and a row written directly keeps this much
 // room past its end, so that short runs of cells are copied in one fixed-size move.
 inline constexpr int kCellSlack = 16;
+// The most rows the steps on all rows at once take: two vectors of eight lanes.
+inline constexpr size_t kLaneRows = 16;
 
 // The cells of a font drawn with a few characters beyond ASCII (block and box-drawing fonts),
 // each given a control code the font does not draw with, so that the run lays the font out in
@@ -182,11 +184,12 @@ inline char32_t JoinV(const TRules& r, char32_t upper, char32_t lower, int64_t a
     return joined;
 }
 
-// A glyph's rows as the lanes of a vector, for a glyph of up to eight rows none of them empty. A
-// lane past the glyph's rows lies too far right to meet anything.
+// A glyph's rows as the lanes of vectors, for a glyph of up to kLaneRows rows none of them empty.
+// A lane past the glyph's rows lies too far right to meet anything.
 struct TGlyphLanes {
     static constexpr int32_t kFarRight = 1 << 28;
-    int32_t Right[8], RightCell[8], Length[8], Last[8], LastCell[8], Offset[8];
+    int32_t Right[kLaneRows], RightCell[kLaneRows], Length[kLaneRows], Last[kLaneRows],
+        LastCell[kLaneRows], Offset[kLaneRows];
 };
 
 // One character split into rows once: the rows end to end, padded to the font height with blank
@@ -250,8 +253,8 @@ struct TGlyph {
 private:
     void MakeLanes() {
         Lanes = TGlyphLanes{};
-        HasLanes = Rows.size() <= 8;
-        for (size_t r = 0; r < 8; ++r) {
+        HasLanes = Rows.size() <= kLaneRows;
+        for (size_t r = 0; r < kLaneRows; ++r) {
             if (r >= Rows.size()) {
                 Lanes.Right[r] = TGlyphLanes::kFarRight;
                 continue;
@@ -402,7 +405,7 @@ template <class Cell, class Joiner>
 // The ends of a big line's rows as the direct case of PlaceGlyph reads them, for rows as long as
 // their big line: how far each row's last visible cell lies from the line's end (counted from the
 // first cell when the row shows nothing, as the gap reads such a row) and the cell there, a blank
-// when none. Kept for eight rows at least, so that they load as the lanes of a vector.
+// when none. Kept for kLaneRows rows at least, so that they load as the lanes of vectors.
 struct TRowEnds {
     std::vector<int32_t> Distance;
     std::vector<int32_t> LastChar;
@@ -411,7 +414,7 @@ struct TRowEnds {
 // The ends of a big line's rows; false when the rows are not all as long.
 template <class Row>
 bool RowEndsOf(const std::vector<Row>& rows, const std::vector<int>& lastVisible, TRowEnds& ends) {
-    const size_t lanes = std::max<size_t>(rows.size(), 8);
+    const size_t lanes = std::max(rows.size(), kLaneRows);
     ends.Distance.assign(lanes, 0);
     ends.LastChar.assign(lanes, static_cast<int32_t>(kBlank));
     for (size_t r = 0; r < rows.size(); ++r) {

@@ -808,8 +808,9 @@ public:
           FRules(rules),
           FHeight(engine.FFontValues.Height),
           FAsciiCells(asciiCells),
-          FLanes(std::is_same_v<Cell, char8_t> && asciiCells && FHeight >= 1 && FHeight <= 8 &&
-                 !rules.FullWidth && layout::LaneStepsAvailable()),
+          FLanes(std::is_same_v<Cell, char8_t> && asciiCells && FHeight >= 1 &&
+                 FHeight <= layout::kLaneRows && !rules.FullWidth &&
+                 layout::LaneStepsAvailable()),
           FLaneRuns(FLanes && (rules.Kerning || rules.HorizontalSpring == -1)) {}
 
     // Letters the whole source into the sink. widest: the widest row, when known beforehand;
@@ -908,8 +909,8 @@ public:
 private:
     void BeginFeed(bool afterLineEnd) {
         FRows.resize(FHeight);
-        // Eight at least, for the steps on all rows at once.
-        FLastVisible.assign(std::max<size_t>(FHeight, 8), 0);
+        // kLaneRows at least, for the steps on all rows at once.
+        FLastVisible.assign(std::max(FHeight, layout::kLaneRows), 0);
         FInLine = false;
         FPreviousEnd = afterLineEnd;
     }
@@ -1222,7 +1223,7 @@ private:
     std::vector<TCellRow<Cell>> FRows;
     std::vector<int> FLastVisible;
     // The cells at FLastVisible, when the steps on all rows at once know them.
-    int32_t FLaneChars[8] = {};
+    int32_t FLaneChars[layout::kLaneRows] = {};
     bool FLaneCharsKnown = false;
     std::vector<layout::TJunction> FJunctions;
     // A line being measured: its length and its rows' ends.

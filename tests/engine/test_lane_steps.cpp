@@ -1,7 +1,9 @@
 // The steps that work on all rows of a big line at once give what the row-by-row steps give, on
-// random fonts of up to eight rows, wide and narrow, with and without the rule function's table.
+// random fonts of up to sixteen rows (one vector and two), wide and narrow, with and without the
+// rule function's table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -53,8 +55,10 @@ TGlyph<char8_t> RandomGlyph(std::mt19937& rng, int height, bool wide) {
     const size_t width = 1 + rng() % (wide ? 20 : 6);
     Text text;
     for (int r = 0; r < height; ++r) {
-        // Now and then a row shorter than the first, or one that shows nothing.
-        const size_t length = r > 0 && rng() % 8 == 0 ? rng() % (width + 1) : width;
+        // Now and then a row shorter than the first (less often in taller glyphs, so that many
+        // of them are as even as most fonts'), or one that shows nothing.
+        const size_t length =
+            r > 0 && rng() % std::max(8, 2 * height) == 0 ? rng() % (width + 1) : width;
         const bool blank = rng() % 4 == 0;
         for (size_t i = 0; i < length; ++i)
             text += blank || rng() % 3 == 0
@@ -88,9 +92,10 @@ TEST(LaneSteps, AgreeWithRowByRow) {
     // Compared directly, also in the run that turns them off for the lettering.
     if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor has no AVX2";
     size_t placed = 0, measured = 0, asked = 0;
-    for (unsigned seed = 0; seed < 300; ++seed) {
+    size_t placedTall = 0, measuredTall = 0;  // on more than eight rows: two vectors
+    for (unsigned seed = 0; seed < 600; ++seed) {
         std::mt19937 rng(seed);
-        const int height = 1 + static_cast<int>(rng() % 8);
+        const int height = 1 + static_cast<int>(rng() % layout::kLaneRows);
         Rules r;
         const unsigned flags = rng();
         r.rules.HorizontalSpring = -1;
@@ -117,7 +122,7 @@ TEST(LaneSteps, AgreeWithRowByRow) {
         for (int g = 0; g < 8; ++g) glyphs.push_back(RandomGlyph(rng, height, seed % 3 == 0));
 
         std::vector<TCellRow<char8_t>> rowRows(height), laneRows(height);
-        std::vector<int> rowLast(8, 0), laneLast(8, 0);
+        std::vector<int> rowLast(layout::kLaneRows, 0), laneLast(layout::kLaneRows, 0);
         std::vector<layout::TJunction> junctions;
         int rowColumn = 0, laneColumn = 0;
         layout::TRowEnds rowEnds, laneEnds;
@@ -133,7 +138,7 @@ TEST(LaneSteps, AgreeWithRowByRow) {
             std::copy(lastOfRows.begin(), lastOfRows.end(), last.begin());
         };
         bool measuring = false;  // the ends tell the line
-        int32_t laneChars[8] = {};
+        int32_t laneChars[layout::kLaneRows] = {};
         bool charsKnown = false;
         for (int n = 1; n <= 40; ++n) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " character " + std::to_string(n));
@@ -157,6 +162,7 @@ TEST(LaneSteps, AgreeWithRowByRow) {
                     ASSERT_EQ(step == TLaneStep::Done, rowDone);
                     if (rowDone) {
                         ++measured;
+                        measuredTall += height > 8;
                         ASSERT_EQ(laneColumn, rowColumn);
                         for (int row = 0; row < height; ++row) {
                             ASSERT_EQ(laneEnds.Distance[row], rowEnds.Distance[row]) << row;
@@ -194,6 +200,7 @@ TEST(LaneSteps, AgreeWithRowByRow) {
                     charsKnown = false;
                 }
                 placed += rowDone;
+                placedTall += rowDone && height > 8;
             }
             ASSERT_EQ(Cells(laneRows), Cells(rowRows));
             ASSERT_EQ(laneLast, rowLast);
@@ -218,6 +225,8 @@ TEST(LaneSteps, AgreeWithRowByRow) {
     EXPECT_GT(placed, 2000u);
     EXPECT_GT(measured, 2000u);
     EXPECT_GT(asked, 100u);
+    EXPECT_GT(placedTall, 500u);
+    EXPECT_GT(measuredTall, 500u);
 }
 
 #endif

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "AppContext.h"
 
@@ -36,6 +38,14 @@ public:
     // Chooses a kind and lists its fonts (nothing opens); false when the list has no such kind.
     bool SetFontKind(const QString& kind);
     QStringList FontFileNames() const;
+    // Every font of the fonts folder, whatever its kind (names without the folder).
+    QStringList AllFontFileNames() const { return FAllFonts; }
+    // The tooltip of a font of the list (its full name); shown when the pointer rests on it.
+    std::function<QString(const QString& fileName)> FontTip;
+    // The tooltip shown is for this font (full name); empty when none is.
+    QString TippedFont() const { return FTippedFont; }
+    // Shows the tooltip of the tipped font again, as its preview has come.
+    void RefreshFontTip();
     // Shows the kinds' names in the current language.
     void RetranslateKinds();
     // From now on the lists follow the fonts folder and its index file.
@@ -55,9 +65,14 @@ signals:
     // The user chose a font of the fonts folder (its full name) or clicked "Lettering...".
     void FontChosen(const QString& fileName);
     void LetteringClicked();
+    void GalleryClicked();
     void InputChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool ShowFontTip(QWidget* over, const QPoint& global, const QString& name);
     QString IndexFileName() const;
     QString IndexFileText() const;
     QStringList ExistingFontsOfSection(const QString& indexText, const QString& kind) const;
@@ -69,6 +84,7 @@ private:
     QLabel* LabelFontKind;
     QComboBox* CBFontKind;
     QPushButton* ButtonLettering;
+    QPushButton* ButtonFontGallery;
     QLabel* LabelTextInput;
     QPlainTextEdit* MemoInput;
 
@@ -84,4 +100,7 @@ private:
     QList<TKind> FKinds;
     QFileSystemWatcher FWatcher;
     QTimer FRefresh;
+    QString FTippedFont;
+    QPointer<QWidget> FTipOver;
+    QPoint FTipPlace;
 };

@@ -187,6 +187,27 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
         {"FLoadUnknown", &TMessageTexts::FLoadUnknown},
     };
     for (const auto& [key, text] : loadFailures) keys.push_back(MessageKey(key, text));
+    // The output width and the font gallery.
+    const auto addItems = [&keys](const QString& window, const char* control, int count) {
+        for (int item = 0; item < count; ++item) {
+            keys.push_back(
+                ControlKey(window, QStringLiteral("%1-Item%2").arg(QLatin1String(control)).arg(item)));
+        }
+    };
+    AddControlKeys(keys, MainWindowName,
+                   "LabelTextSettingsWidth LabelTextSettingsJustify ButtonFontGallery "
+                   "MenuFontGallery");
+    addItems(MainWindowName, "ComboOutputWidth", 3);
+    addItems(MainWindowName, "ComboJustify", 3);
+    keys.push_back(
+        {QStringLiteral("FontGallery"), TLanguageEffect::Caption, FontGalleryWindowName, QString()});
+    AddControlKeys(keys, FontGalleryWindowName,
+                   "LabelGalleryText LabelGalleryName LabelGalleryKind LabelGalleryHeight "
+                   "LabelGalleryWidth LabelGalleryCoverage CBGalleryFavourites LabelGalleryOrder "
+                   "PopGalleryOpenEditor PopGalleryCopy PopGalleryFavourite");
+    addItems(FontGalleryWindowName, "ComboGalleryKind", 5);
+    addItems(FontGalleryWindowName, "ComboGalleryCoverage", 4);
+    addItems(FontGalleryWindowName, "ComboGalleryOrder", 3);
     return keys;
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <algorithm>
@@ -63,7 +64,17 @@ int main(int argc, char** argv) {
          QDir(folder).entryList({"*.flf", "*.tlf", "*.xml"}, QDir::Files, QDir::Name))
         fonts << folder + name;
 
+    // The program's windows have been drawn before the gallery opens: the fonts and the styles
+    // of its controls are set up.
     TAppContext context;
+    {
+        TGalleryPreviews none;
+        TFontGallery warmUp(context, none);
+        warmUp.show();
+        Until([&] { return warmUp.isVisible(); });
+        warmUp.grab();
+    }
+
     TGalleryPreviews previews;
     TFontGallery gallery(context, previews);
     gallery.resize(900, 700);
@@ -71,10 +82,15 @@ int main(int argc, char** argv) {
     auto* field = gallery.findChild<QLineEdit*>(QStringLiteral("EditGalleryText"));
 
     QElapsedTimer opening;
+    double firstPreview = -1;
+    QObject::connect(&previews, &TGalleryPreviews::PreviewReady, [&] {
+        if (firstPreview < 0) firstPreview = static_cast<double>(opening.nsecsElapsed()) / 1e6;
+    });
     opening.start();
     gallery.SetText(text);
     gallery.SetFonts(fonts);
     gallery.show();
+    const double listed = static_cast<double>(opening.nsecsElapsed()) / 1e6;
     Until([&] { return VisibleReady(list); });
     const double firstScreen = static_cast<double>(opening.nsecsElapsed()) / 1e6;
     Until([&] { return previews.AllReady(); });
@@ -93,6 +109,8 @@ int main(int argc, char** argv) {
 
     std::printf("fonts: %lld, text: %lld characters\n", static_cast<long long>(fonts.size()),
                 static_cast<long long>(text.size()));
+    std::printf("fonts listed and window shown: %.1f ms\n", listed);
+    std::printf("first preview: %.1f ms after opening\n", firstPreview);
     std::printf("first screen of previews: %.1f ms after opening\n", firstScreen);
     std::printf("all previews ready: %.1f ms after opening\n", allReady);
     std::printf("typing a character, visible previews updated: median %.1f ms, worst %.1f ms\n",

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,8 +188,24 @@ void TFontGallery::ShowPreview(int font) {
         QString text = PreviewText(values, ready ? &preview : nullptr, failure);
         if (FFavourites.contains(values.Name)) text.prepend(QStringLiteral("* "));
         const QString header = text.section(u'\n', 0, 0);
-        item->setText(text.replace(0, header.size(), header + QStringLiteral("  ") +
-                                                          KindText(values.Kind)));
+        text.replace(0, header.size(), header + QStringLiteral("  ") + KindText(values.Kind));
+        // The list's font is fixed-pitch: the size follows from the lines, without laying out
+        // the text, which the list would do for every item at every change.
+        const QFontMetrics metrics(ListGalleryFonts->font());
+        int lines = 0;
+        qsizetype longest = 0;
+        for (qsizetype start = 0; start <= text.size(); ++lines) {
+            qsizetype end = text.indexOf(u'\n', start);
+            if (end < 0) end = text.size();
+            longest = std::max(longest, end - start);
+            start = end + 1;
+        }
+        // A preview still coming keeps the room it will take, about, so that the list does not
+        // jump as previews come in.
+        if (!ready && !values.Failed) lines = 1 + (values.Read ? values.Height : 6);
+        item->setSizeHint(QSize(static_cast<int>(longest) * metrics.horizontalAdvance(u'M') + 12,
+                                lines * metrics.lineSpacing() + 8));
+        item->setText(text);
     }
 }
 
@@ -289,20 +306,18 @@ void TFontGallery::Relist() {
 }
 
 void TFontGallery::WantVisible() {
-    QList<int> first;
+    QList<int> onScreen;
+    QList<int> listed;
     const QRect area = ListGalleryFonts->viewport()->rect();
     QListWidgetItem* top = ListGalleryFonts->itemAt(area.topLeft());
-    int row = top ? ListGalleryFonts->row(top) : 0;
-    for (; row < ListGalleryFonts->count(); ++row) {
+    for (int row = top ? ListGalleryFonts->row(top) : 0; row < ListGalleryFonts->count(); ++row) {
         QListWidgetItem* item = ListGalleryFonts->item(row);
-        const QRect place = ListGalleryFonts->visualItemRect(item);
-        // The screen's fonts, then those of the next screen.
-        if (place.top() > area.bottom() + area.height()) break;
-        first << item->data(Qt::UserRole).toInt();
+        if (ListGalleryFonts->visualItemRect(item).top() > area.bottom()) break;
+        onScreen << item->data(Qt::UserRole).toInt();
     }
-    for (row = 0; row < ListGalleryFonts->count(); ++row)
-        first << ListGalleryFonts->item(row)->data(Qt::UserRole).toInt();
-    FPreviews.Want(first);
+    for (int row = 0; row < ListGalleryFonts->count(); ++row)
+        listed << ListGalleryFonts->item(row)->data(Qt::UserRole).toInt();
+    FPreviews.Want(onScreen, listed);
 }
 
 QStringList TFontGallery::ShownFonts() const {

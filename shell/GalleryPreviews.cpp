@@ -8,8 +8,8 @@
 
 namespace {
 
-// The fonts kept loaded: about what two screens of previews show.
-constexpr size_t LoadedFonts = 24;
+// The fonts on screen kept loaded, at most: more than a screen of previews shows.
+constexpr size_t LoadedFonts = 48;
 
 TGalleryKind KindOfName(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -85,6 +85,7 @@ void TGalleryPreviews::SetFonts(const QStringList& fileNames) {
     FEntries = std::move(entries);
     FLoaded.clear();
     FQueue.clear();
+    FOnScreen.assign(FEntries.size(), false);
 }
 
 void TGalleryPreviews::SetText(const QString& text) {
@@ -106,20 +107,30 @@ QString TGalleryPreviews::TextOf(int font) const {
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void TGalleryPreviews::Want(const QList<int>& first) {
+void TGalleryPreviews::Want(const QList<int>& onScreen, const QList<int>& others) {
     {
         std::lock_guard lock(FLock);
         FQueue.clear();
+        FOnScreen.assign(FEntries.size(), false);
         std::vector<bool> queued(FEntries.size(), false);
         const auto add = [&](int font) {
             if (font < 0 || static_cast<size_t>(font) >= FEntries.size() || queued[font]) return;
+            queued[font] = true;
             const TEntry& entry = FEntries[static_cast<size_t>(font)];
             if (entry.Font.Failed || entry.Previews.count(TextFor(entry))) return;
-            queued[font] = true;
             FQueue.push_back(font);
         };
-        for (int font : first) add(font);
+        for (int font : onScreen) {
+            add(font);
+            if (font >= 0 && static_cast<size_t>(font) < FOnScreen.size()) FOnScreen[font] = true;
+        }
+        for (int font : others) add(font);
         for (size_t font = 0; font < FEntries.size(); ++font) add(static_cast<int>(font));
+        // Fonts scrolled away need not stay loaded.
+        std::erase_if(FLoaded, [this](const auto& loaded) {
+            return static_cast<size_t>(loaded.first) >= FOnScreen.size() ||
+                   !FOnScreen[loaded.first];
+        });
     }
     StartWorkers();
 }
@@ -164,8 +175,10 @@ std::shared_ptr<const lettering::TBldEngine> TGalleryPreviews::Engine(int font,
     values.CharCount = engine->CharCount();
     values.HasLowerCase = HasLowerCase(*engine);
     values.HasAccents = HasAccents(*engine);
-    FLoaded.emplace_back(font, engine);
-    if (FLoaded.size() > LoadedFonts) FLoaded.pop_front();
+    if (static_cast<size_t>(font) < FOnScreen.size() && FOnScreen[font]) {
+        FLoaded.emplace_back(font, engine);
+        if (FLoaded.size() > LoadedFonts) FLoaded.pop_front();
+    }
     return engine;
 }
 

@@ -52,8 +52,9 @@ public:
     // The text to letter; a font letters its own name when the text is empty.
     void SetText(const QString& text);
     QString TextOf(int font) const;
-    // The fonts whose previews are wanted, first first; the others follow in their list order.
-    void Want(const QList<int>& first);
+    // The fonts whose previews are wanted: those on screen first, then the others in the order
+    // given, then the rest. The fonts on screen stay loaded, so that typing letters them at once.
+    void Want(const QList<int>& onScreen, const QList<int>& others = {});
 
     int Count() const;
     TGalleryFont Font(int font) const;
@@ -81,9 +82,10 @@ private:
     std::vector<TEntry> FEntries;
     std::u32string FText;
     std::deque<int> FQueue;
+    std::vector<bool> FOnScreen;
     int FRunning = 0;
     bool FStopping = false;
-    // The fonts read last, most recent at the back.
+    // The fonts on screen that have been read, most recent at the back.
     std::deque<std::pair<int, std::shared_ptr<const lettering::TBldEngine>>> FLoaded;
     QThreadPool FPool;
 };

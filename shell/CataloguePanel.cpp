@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -331,7 +332,10 @@ bool TCataloguePanel::ShowFontTip(QWidget* over, const QPoint& global, const QSt
 }
 
 void TCataloguePanel::RefreshFontTip() {
-    if (FTippedFont.isEmpty() || !FTipOver || !QToolTip::isVisible()) return;
+    // Only while the pointer still rests where the tip was asked for.
+    if (FTippedFont.isEmpty() || !FTipOver || !FTipOver->isVisible() ||
+        !FTipOver->rect().contains(FTipOver->mapFromGlobal(QCursor::pos())))
+        return;
     ShowFontTip(FTipOver, FTipPlace, QFileInfo(FTippedFont).fileName());
 }
 

@@ -218,10 +218,6 @@ void TFontGallery::SetText(const QString& text) {
     if (EditGalleryText->text() != text) EditGalleryText->setText(text);
 }
 
-QString TFontGallery::Text() const {
-    return EditGalleryText->text();
-}
-
 void TFontGallery::EditGalleryTextChange() {
     FPreviews.SetText(EditGalleryText->text());
     for (int row = 0; row < ListGalleryFonts->count(); ++row)
@@ -318,13 +314,6 @@ void TFontGallery::WantVisible() {
     for (int row = 0; row < ListGalleryFonts->count(); ++row)
         listed << ListGalleryFonts->item(row)->data(Qt::UserRole).toInt();
     FPreviews.Want(onScreen, listed);
-}
-
-QStringList TFontGallery::ShownFonts() const {
-    QStringList names;
-    for (int row = 0; row < ListGalleryFonts->count(); ++row)
-        names << FPreviews.Font(ListGalleryFonts->item(row)->data(Qt::UserRole).toInt()).FileName;
-    return names;
 }
 
 int TFontGallery::CurrentFont() const {

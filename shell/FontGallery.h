@@ -36,12 +36,9 @@ public:
     void SetFonts(const QStringList& fileNames);
     // The text lettered; each font letters its own name when it is empty.
     void SetText(const QString& text);
-    QString Text() const;
     // The favourites (file names without their folder), kept in the session.
     void SaveSession(TSession& session) const;
     void RestoreSession(const TSession& session);
-    // The fonts listed now, in their order (full names).
-    QStringList ShownFonts() const;
     // The words of a font that does not load.
     std::function<QString(lettering::TLoadFailure)> FailureText;
     // One line about a font and its lettering, as the list and tooltips show it.

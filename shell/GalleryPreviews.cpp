@@ -100,13 +100,6 @@ std::u32string TGalleryPreviews::TextFor(const TEntry& entry) const {
     return std::u32string(name.begin(), name.end());
 }
 
-QString TGalleryPreviews::TextOf(int font) const {
-    std::lock_guard lock(FLock);
-    if (font < 0 || static_cast<size_t>(font) >= FEntries.size()) return QString();
-    const std::u32string text = TextFor(FEntries[static_cast<size_t>(font)]);
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 void TGalleryPreviews::Want(const QList<int>& onScreen, const QList<int>& others) {
     {
         std::lock_guard lock(FLock);

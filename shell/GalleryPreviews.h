@@ -1,8 +1,8 @@
 // The previews of the font gallery: every font of a list lettered with one text, off the
 // user-interface thread, the fonts asked for first before the others, each result kept per font
 // and text so that going back to a text or scrolling back costs nothing. A font is read once for
-// what it is (height, characters); the last few fonts read are kept loaded, so that typing letters
-// the visible fonts again without reading them.
+// what it is (height, characters); the fonts on screen are kept loaded, so that typing letters
+// them again without reading them.
 #pragma once
 
 #include <QList>
@@ -51,7 +51,6 @@ public:
     void SetFonts(const QStringList& fileNames);
     // The text to letter; a font letters its own name when the text is empty.
     void SetText(const QString& text);
-    QString TextOf(int font) const;
     // The fonts whose previews are wanted: those on screen first, then the others in the order
     // given, then the rest. The fonts on screen stay loaded, so that typing letters them at once.
     void Want(const QList<int>& onScreen, const QList<int>& others = {});

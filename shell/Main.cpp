@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -1027,7 +1028,10 @@ void TMain::ConvertToBigText() {
 int TMain::OutputAreaColumns() const {
     const QWidget& output = FOutput->Output();
     const int cell = std::max(QFontMetrics(output.font()).horizontalAdvance(QLatin1Char('M')), 1);
-    return std::max(output.contentsRect().width() / cell, 1);
+    // A scrolling view shows its text in its viewport, inside the scroll bars.
+    const auto* scrolling = qobject_cast<const QAbstractScrollArea*>(&output);
+    const int width = scrolling ? scrolling->viewport()->width() : output.contentsRect().width();
+    return std::max(width / cell, 1);
 }
 
 void TMain::FollowFontEdit() {

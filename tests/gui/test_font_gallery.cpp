@@ -5,7 +5,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QListWidget>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QToolTip>
 
 #include "GuiFixtures.h"
 
@@ -135,6 +138,54 @@ private slots:
         QTest::keyClicks(text, QStringLiteral("Yo"));
         QTRY_COMPARE(ItemOf(gallery, "alpha.flf")->text().section(u'\n', 1, 1),
                      QStringLiteral("Yo"));
+    }
+
+    void FigletsOwnFontsAllPreviewed() {
+        if (!SystemFigletPresent()) QSKIP("figlet's fonts are not installed");
+        TTestHome home;
+        home.MakeFontsFolder();
+        const QStringList fonts =
+            QDir(QStringLiteral("/usr/share/figlet")).entryList({"*.flf", "*.tlf"}, QDir::Files);
+        for (const QString& font : fonts)
+            QVERIFY(QFile::copy("/usr/share/figlet/" + font, home.FontsFolder() + font));
+        std::unique_ptr<TMain> window = StartMain(home);
+        QVERIFY(window);
+        Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(QStringLiteral("Hi"));
+        window->findChild<QAction*>(QStringLiteral("MenuFontGallery"))->trigger();
+        auto* gallery = window->findChild<QWidget*>(QStringLiteral("FontGallery"));
+        QVERIFY(gallery->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(AllShown(gallery), 20000);
+        QCOMPARE(Names(gallery).size(), fonts.size());
+        // Every one of them loads (its height, width and characters shown) and letters the text.
+        const QRegularExpression values(QStringLiteral("\\(\\d+, [1-9]\\d* x \\d+\\)"));
+        QListWidget* list = FontList(gallery);
+        for (int row = 0; row < list->count(); ++row) {
+            const QString text = list->item(row)->text();
+            const QRegularExpressionMatch match = values.match(text.section(u'\n', 0, 0));
+            QVERIFY2(match.hasMatch(), qPrintable(text));
+            QVERIFY2(!text.section(u'\n', 1).trimmed().isEmpty(), qPrintable(text));
+        }
+    }
+
+    void CatalogueTooltipShowsThePreview() {
+        TTestHome home;
+        home.MakeFontsFolder();
+        WriteGalleryFonts(home);
+        std::unique_ptr<TMain> window = StartMain(home);
+        QVERIFY(window);
+        Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(QStringLiteral("Hi"));
+        auto* fonts = Control<QComboBox>(window.get(), "CBBigFontFile");
+        fonts->showPopup();
+        QAbstractItemView* view = fonts->view();
+        const QPoint place =
+            view->visualRect(view->model()->index(fonts->findText("wide.flf"), 0)).center();
+        QHelpEvent rest(QEvent::ToolTip, place, view->viewport()->mapToGlobal(place));
+        QCursor::setPos(view->viewport()->mapToGlobal(place));
+        QApplication::sendEvent(view->viewport(), &rest);
+        QTRY_VERIFY2(QToolTip::text().contains(QStringLiteral("HHHHiiii\nHHHHiiii")),
+                     qPrintable(QToolTip::text()));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("wide.flf")));
+        fonts->hidePopup();
     }
 
     void Filters_data() {

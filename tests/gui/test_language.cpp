@@ -162,6 +162,28 @@ QList<TKeyRow> ExpectedKeys() {
         {"FLoadTooLarge", "FLoadUnreadable", "FLoadNotAFont", "FLoadZeroHeight",
          "FLoadTooManyCharacters", "FLoadNoCharacter", "FLoadDamaged", "FLoadDamagedZip",
          "FLoadOutOfMemory", "FLoadUnknown"});
+    const auto addItems = [&rows](const QString& window, const QString& control, int count) {
+        for (int item = 0; item < count; ++item) {
+            rows << TKeyRow{QStringLiteral("%1-Item%2").arg(control).arg(item), window, control,
+                            false, TKind::ListItem};
+        }
+    };
+    add(m, TKind::Label, {"LabelTextSettingsWidth", "LabelTextSettingsJustify"});
+    add(m, TKind::Button, {"ButtonFontGallery"});
+    add(m, TKind::Item, {"MenuFontGallery"});
+    addItems(m, "ComboOutputWidth", 3);
+    addItems(m, "ComboJustify", 3);
+    const QString g = FontGalleryWindowName;
+    rows << TKeyRow{"FontGallery", g, "", false, TKind::Window};
+    add(g, TKind::Label,
+        {"LabelGalleryText", "LabelGalleryName", "LabelGalleryKind", "LabelGalleryHeight",
+         "LabelGalleryWidth", "LabelGalleryCoverage"});
+    add(g, TKind::Check, {"CBGalleryFavourites"});
+    add(g, TKind::Label, {"LabelGalleryOrder"});
+    add(g, TKind::Item, {"PopGalleryOpenEditor", "PopGalleryCopy", "PopGalleryFavourite"});
+    addItems(g, "ComboGalleryKind", 5);
+    addItems(g, "ComboGalleryCoverage", 4);
+    addItems(g, "ComboGalleryOrder", 3);
     return rows;
 }
 
@@ -356,7 +378,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(227));
+        QCOMPARE(keys.size(), size_t(261));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];

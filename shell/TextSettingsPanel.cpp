@@ -65,23 +65,34 @@ TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
     bold->addWidget(LabelTextSettingsBold);
     bold->addStretch(1);
     grid->addLayout(bold, 2, 2, 1, 2);
-    grid->addWidget(LabelTextSettingsWidth, 3, 0);
+    // Rows of their own: their labels are longer than the first column's.
     auto* width = new QHBoxLayout();
-    width->setSpacing(4);
+    width->setSpacing(6);
+    width->addWidget(LabelTextSettingsWidth);
     width->addWidget(ComboOutputWidth);
     width->addWidget(SpinOutputWidth);
-    grid->addLayout(width, 3, 1, Qt::AlignLeft);
-    grid->addWidget(LabelTextSettingsJustify, 3, 2);
-    grid->addWidget(ComboJustify, 3, 3);
+    width->addStretch(1);
+    grid->addLayout(width, 3, 0, 1, 4);
+    auto* justify = new QHBoxLayout();
+    justify->setSpacing(6);
+    justify->addWidget(LabelTextSettingsJustify);
+    justify->addWidget(ComboJustify);
+    justify->addStretch(1);
+    grid->addLayout(justify, 4, 0, 1, 4);
+    // Longer translations must not widen the window either.
+    for (QComboBox* combo : {ComboOutputWidth, ComboJustify}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+    }
     GBColors = new TColorGroup(tab);
-    grid->addWidget(GBColors, 0, 4, 5, 1, Qt::AlignTop);
+    grid->addWidget(GBColors, 0, 4, 6, 1, Qt::AlignTop);
     // Long family names and longer translations must not widen the window: the list shows what
     // fits.
     ComboTextFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboTextFont->setMinimumContentsLength(10);
     grid->setColumnMinimumWidth(1, 120);
     grid->setColumnStretch(5, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(5, 1);
 
     SetComboText(ComboTextFont, ComboTextFont->itemText(0));
     ConnectUserChange(ComboTextFont, this, [this] { ComboTextFontChange(); });
@@ -194,10 +205,9 @@ void TTextSettingsPanel::ButtonTextMarginApplyClick() {
 }
 
 void TTextSettingsPanel::ComboOutputWidthChange() {
-    const auto width = static_cast<TOutputFit::TWidth>(ComboOutputWidth->currentIndex());
-    SpinOutputWidth->setEnabled(width == TOutputFit::TWidth::Columns);
-    // Without a width there is nothing to justify in.
-    ComboJustify->setEnabled(width != TOutputFit::TWidth::None);
+    // Without a width there is nothing to justify in. The columns stay ready to be set.
+    ComboJustify->setEnabled(static_cast<TOutputFit::TWidth>(ComboOutputWidth->currentIndex()) !=
+                             TOutputFit::TWidth::None);
     emit SettingChanged();
 }
 

@@ -326,10 +326,9 @@ private slots:
         auto* width = Control<QComboBox>(window.get(), "ComboOutputWidth");
         auto* columns = Control<TSpinEdit>(window.get(), "SpinOutputWidth");
         auto* justification = Control<QComboBox>(window.get(), "ComboJustify");
-        QVERIFY(!columns->isEnabled());
         QVERIFY(!justification->isEnabled());
         width->setCurrentIndex(2);
-        QVERIFY(columns->isEnabled());
+        QVERIFY(justification->isEnabled());
         TypeInto(columns, QStringLiteral("6"));
         justification->setCurrentIndex(justify);
         window->ButtonConvertClick();

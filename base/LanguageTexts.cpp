@@ -180,6 +180,13 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
         {"FLoadUnknown", &TMessageTexts::FLoadUnknown},
     };
     for (const auto& [key, text] : loadFailures) keys.push_back(MessageKey(key, text));
+    // The entries of a list, each a key of its own.
+    const auto addItems = [&keys](const QString& window, const char* control, int count) {
+        for (int item = 0; item < count; ++item) {
+            keys.push_back(
+                ControlKey(window, QStringLiteral("%1-Item%2").arg(QLatin1String(control)).arg(item)));
+        }
+    };
     // The font editor's and the characters table's other texts.
     const std::pair<const char*, QString TMessageTexts::*> toolMessages[] = {
         {"FStatusLoad", &TMessageTexts::FStatusLoad},
@@ -202,13 +209,23 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
     const std::pair<const char*, int> editorLists[] = {
         {"CBStyle", 15}, {"CBPrintDirection", 2}, {"CBSpringHorizontal", 8},
         {"CBSpringVertical", 15}};
-    for (const auto& [list, count] : editorLists) {
-        for (int item = 0; item < count; ++item) {
-            keys.push_back(ControlKey(FontEditorWindowName,
-                                      QStringLiteral("%1-Item%2").arg(QLatin1String(list)).arg(item)));
-        }
-    }
+    for (const auto& [list, count] : editorLists) addItems(FontEditorWindowName, list, count);
     AddControlKeys(keys, CharactersTableWindowName, "ButtonHelpCharTable-Hint");
+    // The output width and the font gallery.
+    AddControlKeys(keys, MainWindowName,
+                   "LabelTextSettingsWidth LabelTextSettingsJustify ButtonFontGallery "
+                   "MenuFontGallery");
+    addItems(MainWindowName, "ComboOutputWidth", 3);
+    addItems(MainWindowName, "ComboJustify", 3);
+    keys.push_back(
+        {QStringLiteral("FontGallery"), TLanguageEffect::Caption, FontGalleryWindowName, QString()});
+    AddControlKeys(keys, FontGalleryWindowName,
+                   "LabelGalleryText LabelGalleryName LabelGalleryKind LabelGalleryHeight "
+                   "LabelGalleryWidth LabelGalleryCoverage CBGalleryFavourites LabelGalleryOrder "
+                   "PopGalleryOpenEditor PopGalleryCopy PopGalleryFavourite");
+    addItems(FontGalleryWindowName, "ComboGalleryKind", 5);
+    addItems(FontGalleryWindowName, "ComboGalleryCoverage", 4);
+    addItems(FontGalleryWindowName, "ComboGalleryOrder", 3);
     return keys;
 }
 

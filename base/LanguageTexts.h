@@ -25,6 +25,7 @@ inline const QString CharactersTableWindowName = QStringLiteral("CharactersTable
 inline const QString FontEditorWindowName = QStringLiteral("FontEditor");
 inline const QString AboutWindowName = QStringLiteral("About");
 inline const QString HtmlPageWindowName = QStringLiteral("HtmlPage");
+inline const QString FontGalleryWindowName = QStringLiteral("FontGallery");
 
 enum class TLanguageEffect {
     LanguageCode,  // the main window's language code

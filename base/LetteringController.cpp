@@ -62,6 +62,8 @@ void TLetteringController::Start(size_t backgroundCells) {
     job->Engine = FSource.Snapshot();
     job->Gradient = FSource.Gradient();
     job->Margin = FMargin;
+    job->FitWidth = FFit.FigletWidth(FAreaColumns);
+    job->Justify = static_cast<int>(FFit.Justify);
     job->Source = Source();
     // A margin gives plain output, as it always has, and the font editor's picture stays plain.
     job->Colour = job->Engine->ColorizeText() && FMargin <= 0 && job->Source != TSource::Picture;

@@ -11,6 +11,7 @@
 
 #include "LetterAsYouType.h"
 #include "LetteringJob.h"
+#include "OutputFit.h"
 
 class QTextDocument;
 class TBaseContext;
@@ -48,6 +49,10 @@ public:
     void SetEditorPicture(const lettering::Text& picture);
     void EditorClosed();
     void SetMargin(int margin) { FMargin = margin; }
+    const TOutputFit& Fit() const { return FFit; }
+    void SetFit(const TOutputFit& fit) { FFit = fit; }
+    // How many cells the output area shows across, for TOutputFit::TWidth::Area.
+    void SetAreaColumns(int columns) { FAreaColumns = columns; }
     void SetLetterAsYouType(bool enabled);
     // Letters after the typing pause, when letter-as-you-type is on.
     void RequestLettering() { FLetterAsYouType.Request(); }
@@ -72,4 +77,6 @@ private:
     bool FEditorOpen = false;
     lettering::Text FEditorPicture;
     int FMargin = 0;
+    TOutputFit FFit;
+    int FAreaColumns = 80;
 };

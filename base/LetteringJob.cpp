@@ -3,6 +3,7 @@
 #include <QTextDocument>
 
 #include "OutputDocument.h"
+#include "OutputFit.h"
 
 namespace {
 
@@ -104,12 +105,22 @@ TRunOutcome TLetteringJob::Run(TRunControl& control) const {
     if (lettered) stages.Begin(LetteringCost);
     lettering::Text result;
     lettering::TRunStatus status = lettering::TRunStatus::Done;
+    // Fitting needs lettered text; the margin then goes within the width.
+    const bool fitted = FitWidth > 0 && lettered && Engine->Letterize();
     switch (Source) {
         case TSource::Text:
-            status = Engine->LetterTextTo(Text, result, progress);
+            status = fitted ? LetterFitted(*Engine, Text, FitWidth, Justify, Margin, result, progress)
+                            : Engine->LetterTextTo(Text, result, progress);
             break;
         case TSource::Codes:
-            status = Engine->LetterCodesTo(Codes, result, progress);
+            if (fitted) {
+                lettering::Text text;
+                text.reserve(Codes.size());
+                for (int32_t code : Codes) text += code == 13 ? U'\n' : static_cast<char32_t>(code);
+                status = LetterFitted(*Engine, text, FitWidth, Justify, Margin, result, progress);
+            } else {
+                status = Engine->LetterCodesTo(Codes, result, progress);
+            }
             break;
         case TSource::Picture:
             result = Text;
@@ -124,7 +135,7 @@ TRunOutcome TLetteringJob::Run(TRunControl& control) const {
                               : QString::fromUtf8(lettering::RunStatusMessage(status));
         return outcome;
     }
-    if (Margin > 0) result = lettering::TBldEngine::AddMargin(result, Margin);
+    if (Margin > 0 && !fitted) result = lettering::TBldEngine::AddMargin(result, Margin);
     std::vector<TLineColours> colours;
     if (Colour) {
         stages.Begin(ColouringCost);

@@ -27,6 +27,10 @@ struct TLetteringJob {
     lettering::Text Text;
     lettering::TTextUnicode Codes;
     int Margin = 0;
+    // figlet's output width the lettering is fitted to (0: none) and the justification in it (0
+    // left, 1 centre, 2 right).
+    int FitWidth = 0;
+    int Justify = 0;
     // The result coloured by the engine's colour properties.
     bool Colour = false;
     // What the user is told of a failed run, by its status; the engine's own words otherwise.

@@ -15,6 +15,7 @@ const QStringList& TSession::Keys() {
         }
         list << QStringList{RightToLeft,       Inverse,         ShowLineSpring, EnableLettering,
                             OutputFont,        OutputFontSize,  OutputBold,     OutputMargin,
+                            OutputWidth,       OutputColumns,   OutputJustify,  GalleryFavourites,
                             WindowPlace,       WindowMaximized, FolderOpenFont, FolderSaveOutput,
                             FolderConvertFont, FolderLanguage,  FolderWallpaper};
         return list;

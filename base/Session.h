@@ -30,7 +30,14 @@ inline const QString OutputFont = QStringLiteral("OutputFont");
 inline const QString OutputFontSize = QStringLiteral("OutputFontSize");
 inline const QString OutputBold = QStringLiteral("OutputBold");
 inline const QString OutputMargin = QStringLiteral("OutputMargin");
+// The output width: 0 none, 1 the output area's, 2 OutputColumns; the justification 0 left,
+// 1 centre, 2 right.
+inline const QString OutputWidth = QStringLiteral("OutputWidth");
+inline const QString OutputColumns = QStringLiteral("OutputColumns");
+inline const QString OutputJustify = QStringLiteral("OutputJustify");
 // "left,top,width,height" of the window in its normal state.
+// The font gallery's favourites: font file names separated by "/".
+inline const QString GalleryFavourites = QStringLiteral("GalleryFavourites");
 inline const QString WindowPlace = QStringLiteral("WindowPlace");
 inline const QString WindowMaximized = QStringLiteral("WindowMaximized");
 inline const QString FolderOpenFont = QStringLiteral("FolderOpenFont");

@@ -782,6 +782,7 @@ public:
     }
 
     int LineLength() const { return lineLength_; }
+    const std::vector<TFigletCode>& Input() const { return input_; }
     bool Failed() const { return failed_; }
 
     // Adds a character to the line, as far as the width lets it; false when it does not fit.
@@ -821,25 +822,14 @@ public:
         ClearLine();
     }
 
-    // Prints the line up to its last blank and starts the next one with the word after it.
-    void SplitLine() {
-        const int n = static_cast<int>(input_.size());
-        bool gotSpace = false;
-        int lastSpace = n - 1;
-        int i;
-        for (i = n - 1; i >= 0; --i) {
-            if (!gotSpace && input_[static_cast<size_t>(i)] == ' ') {
-                gotSpace = true;
-                lastSpace = i;
-            }
-            if (gotSpace && input_[static_cast<size_t>(i)] != ' ') break;
+    void ClearLine() {
+        for (Row& row : rows_) {
+            row.cells[0] = 0;
+            row.length = 0;
+            row.lastVisible = -1;
         }
-        const std::vector<TFigletCode> first(input_.begin(), input_.begin() + (i + 1));
-        const std::vector<TFigletCode> second(input_.begin() + (lastSpace + 1), input_.end());
-        ClearLine();
-        for (TFigletCode code : first) AddChar(code);
-        PrintLine();
-        for (TFigletCode code : second) AddChar(code);
+        lineLength_ = 0;
+        input_.clear();
     }
 
     bool Flush() {
@@ -1034,25 +1024,12 @@ private:
         row.length = static_cast<int>(joined.size());
     }
 
-    void ClearLine() {
-        for (Row& row : rows_) {
-            row.cells[0] = 0;
-            row.length = 0;
-            row.lastVisible = -1;
-        }
-        lineLength_ = 0;
-        input_.clear();
-    }
-
     // One output line: cut to the width, justified, the hardblank printed as a blank.
     void PutString(const char32_t* cells, int length) {
         if (s_.Width > 1) {
             length = std::min(length, s_.Width - 1);
-            if (s_.Justify > 0) {
-                const int room = s_.Width - (length + s_.Justify - 2);
-                if (room > 0)
-                    buffer_.append(static_cast<size_t>((room - 1) / (3 - s_.Justify)), ' ');
-            }
+            buffer_.append(static_cast<size_t>(FigletJustifyIndent(length, s_.Width, s_.Justify)),
+                           ' ');
         }
         const int hardblank = font_.Hardblank();
         for (int i = 0; i < length; ++i) {
@@ -1111,9 +1088,7 @@ bool FigletLetter(const TFigletFont& font, const TFigletSettings& settings,
                   const TFigletControl& control, TFigletInput& input,
                   const std::function<bool(std::string_view)>& out) {
     FigletLines lines(font, settings, out);
-    // How the line stands for breaking: 0 nothing yet, 1 in a word, 2 after a blank that
-    // follows a word, 3 in a word after such a blank, -1 after a forced break (blanks dropped).
-    int wordBreak = 0;
+    TFigletWordWrap<FigletLines> wrap(lines);
     bool lastWasLineEnd = false;
     for (TFigletCode c; (c = input.Next()) != TFigletInput::End && !lines.Failed();) {
         if (c == '\n' && settings.Paragraph && !lastWasLineEnd) {
@@ -1132,45 +1107,9 @@ bool FigletLetter(const TFigletFont& font, const TFigletSettings& settings,
         if (IsAsciiSpace(c)) c = (c == '\t' || c == ' ') ? ' ' : '\n';
         if ((c > 0 && c < ' ' && c != '\n') || c == 127) continue;
 
-        bool notAdded;
-        do {
-            notAdded = false;
-            if (wordBreak == -1) {
-                if (c == ' ') break;
-                if (c == '\n') {
-                    wordBreak = 0;
-                    break;
-                }
-                wordBreak = 0;
-            }
-            if (c == '\n') {
-                lines.PrintLine();
-                wordBreak = 0;
-            } else if (lines.AddChar(c)) {
-                if (c != ' ')
-                    wordBreak = wordBreak >= 2 ? 3 : 1;
-                else
-                    wordBreak = wordBreak > 0 ? 2 : 0;
-            } else if (lines.LineLength() == 0) {
-                lines.PrintAlone();
-                wordBreak = -1;
-            } else if (c == ' ') {
-                if (wordBreak == 2)
-                    lines.SplitLine();
-                else
-                    lines.PrintLine();
-                wordBreak = -1;
-            } else {
-                if (wordBreak >= 2)
-                    lines.SplitLine();
-                else
-                    lines.PrintLine();
-                wordBreak = wordBreak == 3 ? 1 : 0;
-                notAdded = true;
-            }
-        } while (notAdded);
+        wrap.Put(c);
     }
-    if (lines.LineLength() != 0) lines.PrintLine();
+    wrap.Finish();
     return lines.Flush();
 }
 

@@ -146,6 +146,101 @@ struct TFigletSettings {
     bool German = false;
 };
 
+// figlet's word wrapping, over any line of big characters: a blank or a line end breaks the line
+// where it stands, a word that does not fit goes to the next line, a word wider than a whole line
+// is broken where the line is full, blanks after a forced break are dropped. Lines provides:
+//   bool AddChar(TFigletCode)  adds a character, false when it does not fit the width;
+//   int LineLength()           the line's width so far (0: empty);
+//   const std::vector<TFigletCode>& Input()  the characters of the line;
+//   void ClearLine(), void PrintLine() (prints and clears), void PrintAlone() (prints the last
+//   character that did not fit an empty line, cut to the width).
+template <class Lines>
+class TFigletWordWrap {
+public:
+    explicit TFigletWordWrap(Lines& lines) : lines_(lines) {}
+
+    // Takes the next character: ' ' for a blank, '\n' for a line end, any other code to letter.
+    void Put(TFigletCode c) {
+        bool notAdded;
+        do {
+            notAdded = false;
+            if (wordBreak_ == -1) {
+                if (c == ' ') return;
+                if (c == '\n') {
+                    wordBreak_ = 0;
+                    return;
+                }
+                wordBreak_ = 0;
+            }
+            if (c == '\n') {
+                lines_.PrintLine();
+                wordBreak_ = 0;
+            } else if (lines_.AddChar(c)) {
+                if (c != ' ')
+                    wordBreak_ = wordBreak_ >= 2 ? 3 : 1;
+                else
+                    wordBreak_ = wordBreak_ > 0 ? 2 : 0;
+            } else if (lines_.LineLength() == 0) {
+                lines_.PrintAlone();
+                wordBreak_ = -1;
+            } else if (c == ' ') {
+                if (wordBreak_ == 2)
+                    SplitLine();
+                else
+                    lines_.PrintLine();
+                wordBreak_ = -1;
+            } else {
+                if (wordBreak_ >= 2)
+                    SplitLine();
+                else
+                    lines_.PrintLine();
+                wordBreak_ = wordBreak_ == 3 ? 1 : 0;
+                notAdded = true;
+            }
+        } while (notAdded);
+    }
+    // Prints what the last line holds.
+    void Finish() {
+        if (lines_.LineLength() != 0) lines_.PrintLine();
+    }
+
+private:
+    // Prints the line up to its last blank and starts the next one with the word after it.
+    void SplitLine() {
+        const std::vector<TFigletCode>& input = lines_.Input();
+        const int n = static_cast<int>(input.size());
+        bool gotSpace = false;
+        int lastSpace = n - 1;
+        int i;
+        for (i = n - 1; i >= 0; --i) {
+            if (!gotSpace && input[static_cast<size_t>(i)] == ' ') {
+                gotSpace = true;
+                lastSpace = i;
+            }
+            if (gotSpace && input[static_cast<size_t>(i)] != ' ') break;
+        }
+        const std::vector<TFigletCode> first(input.begin(), input.begin() + (i + 1));
+        const std::vector<TFigletCode> second(input.begin() + (lastSpace + 1), input.end());
+        lines_.ClearLine();
+        for (TFigletCode code : first) lines_.AddChar(code);
+        lines_.PrintLine();
+        for (TFigletCode code : second) lines_.AddChar(code);
+    }
+
+    Lines& lines_;
+    // How the line stands for breaking: 0 nothing yet, 1 in a word, 2 after a blank that
+    // follows a word, 3 in a word after such a blank, -1 after a forced break (blanks dropped).
+    int wordBreak_ = 0;
+};
+
+// The blanks figlet puts before an output line of length cells (already cut to width - 1) to
+// justify it: justify 0 left, 1 centre, 2 right; none without a width (width 1 or less).
+inline int FigletJustifyIndent(int length, int width, int justify) {
+    if (width <= 1 || justify <= 0) return 0;
+    const int room = width - (length + justify - 2);
+    return room > 0 ? (room - 1) / (3 - justify) : 0;
+}
+
 // Letters the input as figlet does, handing every finished output line (UTF-8, LF ended) to out;
 // false as soon as out answers false.
 bool FigletLetter(const TFigletFont& font, const TFigletSettings& settings,

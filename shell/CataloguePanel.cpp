@@ -1,13 +1,17 @@
 #include "CataloguePanel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "PanelParts.h"
@@ -33,6 +37,8 @@ TCataloguePanel::TCataloguePanel(TAppContext& context, QWidget* parent)
     CBFontKind->setEditable(false);
     ButtonLettering = new QPushButton(QStringLiteral("Lettering..."), this);
     ButtonLettering->setObjectName(QStringLiteral("ButtonLettering"));
+    ButtonFontGallery = new QPushButton(QStringLiteral("Font gallery..."), this);
+    ButtonFontGallery->setObjectName(QStringLiteral("ButtonFontGallery"));
     LabelTextInput = NewLabel(this, "LabelTextInput", QStringLiteral("Text input :"));
     MemoInput = new QPlainTextEdit(this);
     MemoInput->setObjectName(QStringLiteral("MemoInput"));
@@ -51,8 +57,9 @@ TCataloguePanel::TCataloguePanel(TAppContext& context, QWidget* parent)
     fontGrid->addWidget(LabelFontKind, 1, 0);
     fontGrid->addWidget(CBFontKind, 1, 1);
     fontGrid->addWidget(ButtonLettering, 2, 1, Qt::AlignLeft);
+    fontGrid->addWidget(ButtonFontGallery, 3, 1, Qt::AlignLeft);
     fontGrid->setColumnMinimumWidth(1, 170);
-    fontGrid->setRowStretch(3, 1);
+    fontGrid->setRowStretch(4, 1);
     auto* inputColumn = new QVBoxLayout();
     inputColumn->setSpacing(2);
     inputColumn->addWidget(LabelTextInput);
@@ -68,6 +75,10 @@ TCataloguePanel::TCataloguePanel(TAppContext& context, QWidget* parent)
     connect(CBFontKind, &QComboBox::activated, this, [this] { CBFontKindChange(); });
     ConnectUserChange(CBBigFontFile, this, [this] { CBBigFontFileChange(); });
     connect(ButtonLettering, &QPushButton::clicked, this, &TCataloguePanel::LetteringClicked);
+    connect(ButtonFontGallery, &QPushButton::clicked, this, &TCataloguePanel::GalleryClicked);
+    // A font name the pointer rests on, in the list or in its field, shows the font's preview.
+    CBBigFontFile->view()->viewport()->installEventFilter(this);
+    CBBigFontFile->installEventFilter(this);
     connect(MemoInput, &QPlainTextEdit::textChanged, this, &TCataloguePanel::InputChanged);
 
     // Fonts added to or removed from the fonts folder show in the lists; a copy of many files
@@ -208,4 +219,39 @@ void TCataloguePanel::CBFontKindChange() {
 
 void TCataloguePanel::CBBigFontFileChange() {
     emit FontChosen(FContext.FontsFolder + CBBigFontFile->currentText());
+}
+
+bool TCataloguePanel::ShowFontTip(QWidget* over, const QPoint& global, const QString& name) {
+    if (!FontTip || name.isEmpty()) return false;
+    FTippedFont = FContext.FontsFolder + name;
+    FTipOver = over;
+    FTipPlace = global;
+    const QString tip = FontTip(FTippedFont);
+    if (tip.isEmpty()) return false;
+    QToolTip::showText(global, tip, over);
+    return true;
+}
+
+void TCataloguePanel::RefreshFontTip() {
+    // Only while the pointer still rests where the tip was asked for.
+    if (FTippedFont.isEmpty() || !FTipOver || !FTipOver->isVisible() ||
+        !FTipOver->rect().contains(FTipOver->mapFromGlobal(QCursor::pos())))
+        return;
+    ShowFontTip(FTipOver, FTipPlace, QFileInfo(FTippedFont).fileName());
+}
+
+bool TCataloguePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (watched == CBBigFontFile) {
+            if (ShowFontTip(CBBigFontFile, help->globalPos(), CBBigFontFile->currentText()))
+                return true;
+        } else if (watched == CBBigFontFile->view()->viewport()) {
+            const QModelIndex index = CBBigFontFile->view()->indexAt(help->pos());
+            if (index.isValid() && ShowFontTip(CBBigFontFile->view()->viewport(),
+                                               help->globalPos(), index.data().toString()))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

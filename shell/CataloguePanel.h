@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "FontCatalogue.h"
 #include "WindowContext.h"
@@ -37,6 +39,14 @@ public:
     // Chooses a kind and lists its fonts (nothing opens); false when the list has no such kind.
     bool SetFontKind(const QString& kind);
     QStringList FontFileNames() const;
+    // Every font of the fonts folder, whatever its kind (names without the folder).
+    QStringList AllFontFileNames() const { return FCatalogue.AllFonts(); }
+    // The tooltip of a font of the list (its full name); shown when the pointer rests on it.
+    std::function<QString(const QString& fileName)> FontTip;
+    // The tooltip shown is for this font (full name); empty when none is.
+    QString TippedFont() const { return FTippedFont; }
+    // Shows the tooltip of the tipped font again, as its preview has come.
+    void RefreshFontTip();
     // Shows the kinds' names in the current language.
     void RetranslateKinds();
     // From now on the lists follow the fonts folder and its index file.
@@ -56,9 +66,14 @@ signals:
     // The user chose a font of the fonts folder (its full name) or clicked "Lettering...".
     void FontChosen(const QString& fileName);
     void LetteringClicked();
+    void GalleryClicked();
     void InputChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool ShowFontTip(QWidget* over, const QPoint& global, const QString& name);
     TAppContext& FContext;
     QLabel* ImgTBStart;
     QLabel* LabelOpenFont;
@@ -66,10 +81,14 @@ private:
     QLabel* LabelFontKind;
     QComboBox* CBFontKind;
     QPushButton* ButtonLettering;
+    QPushButton* ButtonFontGallery;
     QLabel* LabelTextInput;
     QPlainTextEdit* MemoInput;
 
     TFontCatalogue FCatalogue;
     QFileSystemWatcher FWatcher;
     QTimer FRefresh;
+    QString FTippedFont;
+    QPointer<QWidget> FTipOver;
+    QPoint FTipPlace;
 };

@@ -1,10 +1,12 @@
 #include "Main.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -29,6 +31,7 @@
 #include "ColorGroup.h"
 #include "Common.h"
 #include "FontEditor.h"
+#include "FontGallery.h"
 #include "FontSeeding.h"
 #include "HelpViewer.h"
 #include "KeyRouting.h"
@@ -45,6 +48,8 @@
 #include "Wallpaper.h"
 
 namespace {
+
+QString LoadFailureText(const TMessageTexts& texts, lettering::TLoadFailure failure);
 
 // The about window's author line, held scrambled (UnscrambleText gives the line).
 const char ScrambledAuthorLine[] =
@@ -194,6 +199,8 @@ void TMain::CreateMenus() {
     MenuFontEditor = NewAction("MenuFontEditor", QStringLiteral("Font Editor..."));
     MenuTools->addAction(MenuCharactersTable);
     MenuTools->addAction(MenuFontEditor);
+    MenuFontGallery = NewAction("MenuFontGallery", QStringLiteral("Font gallery..."));
+    MenuTools->addAction(MenuFontGallery);
 
     MenuLettering = NewAction("MenuLettering", QStringLiteral("Leterring..."));
 
@@ -349,6 +356,10 @@ void TMain::ConnectControls() {
     FLettering->Show = [this](std::unique_ptr<QTextDocument> document) {
         ShowLettered(std::move(document));
     };
+    FAreaRefit.setSingleShot(true);
+    FAreaRefit.setInterval(150);
+    connect(&FAreaRefit, &QTimer::timeout, this, &TMain::ConvertToBigText);
+    FOutput->Output().installEventFilter(this);
 
     connect(PopUpOutput, &QMenu::aboutToShow, this, &TMain::PopUpOutputPopup);
     connect(PopSave, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveClick);
@@ -401,6 +412,23 @@ void TMain::ConnectControls() {
     connect(FFontEditor, &TFontEditor::PictureTransferred, FLettering,
             &TLetteringController::SetEditorPicture);
     connect(FFontEditor, &TFontEditor::Hidden, FLettering, &TLetteringController::EditorClosed);
+    // The font gallery previews the fonts folder; the catalogue's tooltips share its previews.
+    FGalleryPreviews = new TGalleryPreviews(this);
+    FFontGallery = new TFontGallery(FContext, *FGalleryPreviews, this);
+    FFontGallery->FailureText = [this](lettering::TLoadFailure failure) {
+        return LoadFailureText(FContext.Texts, failure);
+    };
+    connect(MenuFontGallery, &QAction::triggered, this, &TMain::MenuFontGalleryClick);
+    connect(FCatalogue, &TCataloguePanel::GalleryClicked, this, &TMain::MenuFontGalleryClick);
+    connect(FFontGallery, &TFontGallery::FontChosen, this,
+            [this](const QString& fileName) { OpenGalleryFont(fileName, false); });
+    connect(FFontGallery, &TFontGallery::FontEditRequested, this,
+            [this](const QString& fileName) { OpenGalleryFont(fileName, true); });
+    FCatalogue->FontTip = [this](const QString& fileName) { return FontTip(fileName); };
+    connect(FGalleryPreviews, &TGalleryPreviews::PreviewReady, this, [this](int font) {
+        if (FGalleryPreviews->Font(font).FileName == FCatalogue->TippedFont())
+            FCatalogue->RefreshFontTip();
+    });
     MenuCharactersTable->setEnabled(false);
     MenuFontEditor->setEnabled(false);
     connect(&FDocument, &TFontDocument::FontReplaced, this, [this] {
@@ -589,6 +617,7 @@ void TMain::SaveSession() {
     session.SetFlag(SessionKey::LetterAsYouType, MenuLetterAsYouType->isChecked());
     FOptions->SaveSession(session);
     FTextSettings->SaveSession(session);
+    FFontGallery->SaveSession(session);
     const QRect place = normalGeometry();
     session.SetNumbers(SessionKey::WindowPlace,
                        {place.x(), place.y(), place.width(), place.height()});
@@ -632,6 +661,7 @@ void TMain::RestoreSession() {
     SetStatusPanel(0, lettering ? FContext.Texts.FLetteringOn : QString());
     FTextSettings->FollowLettering(Engine().Letterize());
     FTextSettings->RestoreSession(FSession);
+    FFontGallery->RestoreSession(FSession);
     FLettering->SetMargin(FTextSettings->Margin());
     FDialogs.RestoreSession(FSession);
     MenuLetterAsYouType->setChecked(FSession.Flag(SessionKey::LetterAsYouType).value_or(false));
@@ -828,6 +858,51 @@ void TMain::OpenCatalogueFont(const QString& fileName) {
     DoAfterOpenFile();
 }
 
+QStringList TMain::FontsFolderFonts() const {
+    QStringList fonts;
+    for (const QString& name : FCatalogue->AllFontFileNames()) fonts << FContext.FontsFolder + name;
+    return fonts;
+}
+
+void TMain::MenuFontGalleryClick() {
+    FFontGallery->SetFonts(FontsFolderFonts());
+    FFontGallery->SetText(FCatalogue->InputText());
+    FFontGallery->show();
+    FFontGallery->raise();
+    FFontGallery->activateWindow();
+}
+
+void TMain::OpenGalleryFont(const QString& fileName, bool edit) {
+    if (!DoBeforeOpenFile()) return;
+    if (LoadFontFromFile(fileName)) FCatalogue->SetFontFileName(QFileInfo(fileName).fileName());
+    DoAfterOpenFile();
+    if (!Engine().FontLoaded() || Document().FontFileName() != fileName) return;
+    if (edit) {
+        MenuFontEditorClick();
+    } else {
+        // The user chose the font by its lettering: the main window shows it.
+        ConvertToBigText();
+    }
+}
+
+QString TMain::FontTip(const QString& fileName) {
+    int font = FGalleryPreviews->IndexOf(fileName);
+    if (font < 0) {
+        FGalleryPreviews->SetFonts(FontsFolderFonts());
+        font = FGalleryPreviews->IndexOf(fileName);
+        if (font < 0) return QString();
+    }
+    if (FFontGallery->isHidden()) FGalleryPreviews->SetText(FCatalogue->InputText());
+    TGalleryPreview preview;
+    const bool ready = FGalleryPreviews->Preview(font, preview);
+    if (!ready) FGalleryPreviews->Want({font});
+    const TGalleryFont values = FGalleryPreviews->Font(font);
+    const QString text = TFontGallery::PreviewText(
+        values, ready ? &preview : nullptr,
+        values.Failed ? LoadFailureText(FContext.Texts, values.Failure) : QString());
+    return QStringLiteral("<pre>") + text.toHtmlEscaped() + QStringLiteral("</pre>");
+}
+
 void TMain::MenuOpenFontClick() {
     // The tool windows stay as they are until the user has chosen a font.
     if (!FFontEditor->MaybeSave()) return;
@@ -896,7 +971,19 @@ void TMain::ConvertToBigText() {
     // The characters table's text and the font editor's picture are always lettered.
     if (FLettering->Source() != TLetteringController::TSource::Text) FDocument.SetLetterize(true);
     if (!FOptions->OptionsSettled()) return;
+    FLettering->SetFit(FTextSettings->Fit());
+    FAreaColumns = OutputAreaColumns();
+    FLettering->SetAreaColumns(FAreaColumns);
     FLettering->Start(BackgroundLetteringCells);
+}
+
+int TMain::OutputAreaColumns() const {
+    const QWidget& output = FOutput->Output();
+    const int cell = std::max(QFontMetrics(output.font()).horizontalAdvance(QLatin1Char('M')), 1);
+    // A scrolling view shows its text in its viewport, inside the scroll bars.
+    const auto* scrolling = qobject_cast<const QAbstractScrollArea*>(&output);
+    const int width = scrolling ? scrolling->viewport()->width() : output.contentsRect().width();
+    return std::max(width / cell, 1);
 }
 
 void TMain::FollowFontEdit() {
@@ -1010,6 +1097,13 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
             if (event->type() == QEvent::Drop) OpenDroppedFiles(drop->mimeData());
             return true;
         }
+        case QEvent::Resize:
+            // Lettering fitted to the output area follows its width, once the resizing pauses.
+            if (watched == &FOutput->Output() &&
+                FTextSettings->Fit().Width == TOutputFit::TWidth::Area &&
+                !FOutput->Output().document()->isEmpty() && OutputAreaColumns() != FAreaColumns)
+                FAreaRefit.start();
+            break;
         default:
             break;
     }

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,8 @@ class TAbout;
 class TCataloguePanel;
 class TCharactersTable;
 class TFontEditor;
+class TFontGallery;
+class TGalleryPreviews;
 class TLetteringController;
 class TLetteringRun;
 class THelpViewer;
@@ -95,6 +98,9 @@ public slots:
     void Showcodetocharacters1Click();
     void CharactersTableForm();
     void MenuFontEditorClick();
+    void MenuFontGalleryClick();
+    // Opens a font the gallery shows, and letters with it or edits it.
+    void OpenGalleryFont(const QString& fileName, bool edit);
     void FontEditorForm();
     void MenuAboutClick();
     void AboutForm();
@@ -114,6 +120,12 @@ public slots:
 
     // ---- Lettering command and menus of the output ----
     void ConvertToBigText();
+    // How many cells of the output font the output area shows across.
+    int OutputAreaColumns() const;
+    // The full names of the fonts of the fonts folder.
+    QStringList FontsFolderFonts() const;
+    // The catalogue's tooltip of a font: its preview when it is ready.
+    QString FontTip(const QString& fileName);
     void ButtonConvertClick();
     void MenuEditClick();
     void PopUpOutputPopup();
@@ -203,6 +215,7 @@ private:
     QMenu* MenuTools;
     QAction* MenuCharactersTable;
     QAction* MenuFontEditor;
+    QAction* MenuFontGallery;
     QAction* MenuLettering;
     QMenu* MenuPreferences;
     QAction* MenuLanguage;
@@ -244,6 +257,8 @@ private:
     TAbout* AboutWindow;
     TCharactersTable* FCharactersTable;
     TFontEditor* FFontEditor;
+    TGalleryPreviews* FGalleryPreviews;
+    TFontGallery* FFontGallery;
     THelpViewer* FHelpViewer = nullptr;
 
     // ---- State ----
@@ -258,4 +273,8 @@ private:
     bool FStarted = false;
     bool FStartupDone = false;
     bool FStartupFailed = false;
+    // The output area's width in columns at the last lettering, and the pause after a resize
+    // before lettering fitted to it again.
+    int FAreaColumns = 0;
+    QTimer FAreaRefit;
 };

@@ -32,6 +32,21 @@ TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
     SpinTextFrameWidth = NewSpinEdit(tab, "SpinTextFrameWidth", 0, 200, 0);
     CBTextBold = NewCheckBox(tab, "CBTextBold", false);
     LabelTextSettingsBold = NewLabel(tab, "LabelTextSettingsBold", QStringLiteral("Bold"));
+    LabelTextSettingsWidth =
+        NewLabel(tab, "LabelTextSettingsWidth", QStringLiteral("Output width :"));
+    // In the order of TOutputFit::TWidth.
+    ComboOutputWidth = new QComboBox(tab);
+    ComboOutputWidth->setObjectName(QStringLiteral("ComboOutputWidth"));
+    ComboOutputWidth->addItems({QStringLiteral("None"), QStringLiteral("Output area"),
+                                QStringLiteral("Columns")});
+    SpinOutputWidth = NewSpinEdit(tab, "SpinOutputWidth", 2, 10000, 80);
+    LabelTextSettingsJustify =
+        NewLabel(tab, "LabelTextSettingsJustify", QStringLiteral("Justification :"));
+    // In the order of TOutputFit::TJustify.
+    ComboJustify = new QComboBox(tab);
+    ComboJustify->setObjectName(QStringLiteral("ComboJustify"));
+    ComboJustify->addItems(
+        {QStringLiteral("Left"), QStringLiteral("Centre"), QStringLiteral("Right")});
 
     auto* grid = new QGridLayout(tab);
     grid->setContentsMargins(8, 6, 8, 6);
@@ -50,15 +65,34 @@ TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
     bold->addWidget(LabelTextSettingsBold);
     bold->addStretch(1);
     grid->addLayout(bold, 2, 2, 1, 2);
+    // Rows of their own: their labels are longer than the first column's.
+    auto* width = new QHBoxLayout();
+    width->setSpacing(6);
+    width->addWidget(LabelTextSettingsWidth);
+    width->addWidget(ComboOutputWidth);
+    width->addWidget(SpinOutputWidth);
+    width->addStretch(1);
+    grid->addLayout(width, 3, 0, 1, 4);
+    auto* justify = new QHBoxLayout();
+    justify->setSpacing(6);
+    justify->addWidget(LabelTextSettingsJustify);
+    justify->addWidget(ComboJustify);
+    justify->addStretch(1);
+    grid->addLayout(justify, 4, 0, 1, 4);
+    // Longer translations must not widen the window either.
+    for (QComboBox* combo : {ComboOutputWidth, ComboJustify}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+    }
     GBColors = new TColorGroup(tab);
-    grid->addWidget(GBColors, 0, 4, 4, 1, Qt::AlignTop);
+    grid->addWidget(GBColors, 0, 4, 6, 1, Qt::AlignTop);
     // Long family names and longer translations must not widen the window: the list shows what
     // fits.
     ComboTextFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboTextFont->setMinimumContentsLength(10);
     grid->setColumnMinimumWidth(1, 120);
     grid->setColumnStretch(5, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(5, 1);
 
     SetComboText(ComboTextFont, ComboTextFont->itemText(0));
     ConnectUserChange(ComboTextFont, this, [this] { ComboTextFontChange(); });
@@ -67,6 +101,20 @@ TTextSettingsPanel::TTextSettingsPanel(TBldEdit& output, QWidget* parent)
     connect(SpinTextFrameWidth, &TSpinEdit::Change, this,
             &TTextSettingsPanel::ButtonTextMarginApplyClick);
     connect(CBTextBold, &QCheckBox::toggled, this, &TTextSettingsPanel::CBOutputTextBoldClick);
+    connect(ComboOutputWidth, &QComboBox::currentIndexChanged, this,
+            &TTextSettingsPanel::ComboOutputWidthChange);
+    connect(SpinOutputWidth, &TSpinEdit::Change, this, &TTextSettingsPanel::SpinOutputWidthChange);
+    connect(ComboJustify, &QComboBox::currentIndexChanged, this,
+            &TTextSettingsPanel::ComboJustifyChange);
+    ComboOutputWidthChange();
+}
+
+TOutputFit TTextSettingsPanel::Fit() const {
+    TOutputFit fit;
+    fit.Width = static_cast<TOutputFit::TWidth>(ComboOutputWidth->currentIndex());
+    fit.Columns = SpinOutputWidth->Value();
+    fit.Justify = static_cast<TOutputFit::TJustify>(ComboJustify->currentIndex());
+    return fit;
 }
 
 int TTextSettingsPanel::Margin() const {
@@ -109,6 +157,9 @@ void TTextSettingsPanel::SaveSession(TSession& session) const {
     session.SetNumber(SessionKey::OutputFontSize, SpinTextFontSize->Value());
     session.SetFlag(SessionKey::OutputBold, CBTextBold->isChecked());
     session.SetNumber(SessionKey::OutputMargin, SpinTextFrameWidth->Value());
+    session.SetNumber(SessionKey::OutputWidth, ComboOutputWidth->currentIndex());
+    session.SetNumber(SessionKey::OutputColumns, SpinOutputWidth->Value());
+    session.SetNumber(SessionKey::OutputJustify, ComboJustify->currentIndex());
 }
 
 void TTextSettingsPanel::RestoreSession(const TSession& session) {
@@ -124,6 +175,14 @@ void TTextSettingsPanel::RestoreSession(const TSession& session) {
     if (const auto margin = session.Number(SessionKey::OutputMargin)) {
         SpinTextFrameWidth->SetValue(*margin);
     }
+    const auto choose = [](QComboBox* combo, std::optional<int> index) {
+        if (index && *index >= 0 && *index < combo->count()) combo->setCurrentIndex(*index);
+    };
+    choose(ComboOutputWidth, session.Number(SessionKey::OutputWidth));
+    if (const auto columns = session.Number(SessionKey::OutputColumns))
+        SpinOutputWidth->SetValue(*columns);
+    choose(ComboJustify, session.Number(SessionKey::OutputJustify));
+    ComboOutputWidthChange();
 }
 
 void TTextSettingsPanel::ComboTextFontChange() {
@@ -142,5 +201,20 @@ void TTextSettingsPanel::CBOutputTextBoldClick() {
 }
 
 void TTextSettingsPanel::ButtonTextMarginApplyClick() {
+    emit SettingChanged();
+}
+
+void TTextSettingsPanel::ComboOutputWidthChange() {
+    // Without a width there is nothing to justify in. The columns stay ready to be set.
+    ComboJustify->setEnabled(static_cast<TOutputFit::TWidth>(ComboOutputWidth->currentIndex()) !=
+                             TOutputFit::TWidth::None);
+    emit SettingChanged();
+}
+
+void TTextSettingsPanel::SpinOutputWidthChange() {
+    emit SettingChanged();
+}
+
+void TTextSettingsPanel::ComboJustifyChange() {
     emit SettingChanged();
 }

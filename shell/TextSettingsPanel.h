@@ -1,9 +1,11 @@
 // The "Text settings" tab ("TBTextSettings"): the output's font, size and boldness, and the left
-// margin of the lettered text. A change is applied to the output control and then announced
+// margin of the lettered text, and the width it is fitted to. A change is applied to the output control and then announced
 // (SettingChanged), upon which the main window letters again.
 #pragma once
 
 #include <QWidget>
+
+#include "OutputFit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +24,8 @@ public:
 
     // Columns of blanks put before the lettered text; 0 shows the result as the engine made it.
     int Margin() const;
+    // The width the lettering is fitted to and the justification in it.
+    TOutputFit Fit() const;
     // Shows the output's font in the controls; the size at most 15, as lettering starts on.
     void ShowOutputFont();
     // Unlettered text may be shown big; lettered text stays small enough to read its shapes.
@@ -38,6 +42,9 @@ public slots:
     void SpinTextFontSizeChange();
     void CBOutputTextBoldClick();
     void ButtonTextMarginApplyClick();
+    void ComboOutputWidthChange();
+    void SpinOutputWidthChange();
+    void ComboJustifyChange();
 
 signals:
     void SettingChanged();
@@ -54,5 +61,10 @@ private:
     TSpinEdit* SpinTextFrameWidth;
     QCheckBox* CBTextBold;
     QLabel* LabelTextSettingsBold;
+    QLabel* LabelTextSettingsWidth;
+    QComboBox* ComboOutputWidth;
+    TSpinEdit* SpinOutputWidth;
+    QLabel* LabelTextSettingsJustify;
+    QComboBox* ComboJustify;
     TColorGroup* GBColors;
 };

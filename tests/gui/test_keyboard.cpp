@@ -18,7 +18,8 @@ const QString HtmlPageWindow = QStringLiteral("HtmlPage");
 
 // Their spin boxes and editable combo boxes, in the order of their names.
 const QStringList MainFields = {"CBBigFontFile",    "ComboTextFont",    "SEHorizontalSpring",
-                                "SEVerticalSpring", "SpinTextFontSize", "SpinTextFrameWidth"};
+                                "SEVerticalSpring", "SpinOutputWidth",  "SpinTextFontSize",
+                                "SpinTextFrameWidth"};
 const QStringList FontEditorFields = {"CBFontSignature", "CBSpringHorizontal", "CBSpringVertical",
                                       "CBStyle",         "SEBaseline",         "SEFontHeight"};
 const QStringList HtmlPageFields = {

@@ -162,6 +162,12 @@ QList<TKeyRow> ExpectedKeys() {
         {"FLoadTooLarge", "FLoadUnreadable", "FLoadNotAFont", "FLoadZeroHeight",
          "FLoadTooManyCharacters", "FLoadNoCharacter", "FLoadDamaged", "FLoadDamagedZip",
          "FLoadOutOfMemory", "FLoadUnknown"});
+    const auto addItems = [&rows](const QString& window, const QString& control, int count) {
+        for (int item = 0; item < count; ++item) {
+            rows << TKeyRow{QStringLiteral("%1-Item%2").arg(control).arg(item), window, control,
+                            false, TKind::ListItem};
+        }
+    };
     add("", TKind::Message,
         {"FStatusLoad", "FUnsavedEdits", "FBoxEmpty", "FBadColor", "FLayoutValue",
          "FFigFontRefused", "FXmlFontRefused", "FCannotWriteFont"});
@@ -178,12 +184,25 @@ QList<TKeyRow> ExpectedKeys() {
     for (const auto& [list, count] : {std::pair{"CBStyle", 15}, std::pair{"CBPrintDirection", 2},
                                       std::pair{"CBSpringHorizontal", 8},
                                       std::pair{"CBSpringVertical", 15}}) {
-        for (int item = 0; item < count; ++item) {
-            rows << TKeyRow{QStringLiteral("%1-Item%2").arg(QLatin1String(list)).arg(item), f,
-                            QLatin1String(list), false, TKind::ListItem};
-        }
+        addItems(f, QLatin1String(list), count);
     }
     add(c, TKind::Button, {"ButtonHelpCharTable-Hint"});
+    add(m, TKind::Label, {"LabelTextSettingsWidth", "LabelTextSettingsJustify"});
+    add(m, TKind::Button, {"ButtonFontGallery"});
+    add(m, TKind::Item, {"MenuFontGallery"});
+    addItems(m, "ComboOutputWidth", 3);
+    addItems(m, "ComboJustify", 3);
+    const QString g = FontGalleryWindowName;
+    rows << TKeyRow{"FontGallery", g, "", false, TKind::Window};
+    add(g, TKind::Label,
+        {"LabelGalleryText", "LabelGalleryName", "LabelGalleryKind", "LabelGalleryHeight",
+         "LabelGalleryWidth", "LabelGalleryCoverage"});
+    add(g, TKind::Check, {"CBGalleryFavourites"});
+    add(g, TKind::Label, {"LabelGalleryOrder"});
+    add(g, TKind::Item, {"PopGalleryOpenEditor", "PopGalleryCopy", "PopGalleryFavourite"});
+    addItems(g, "ComboGalleryKind", 5);
+    addItems(g, "ComboGalleryCoverage", 4);
+    addItems(g, "ComboGalleryOrder", 3);
     return rows;
 }
 
@@ -399,7 +418,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(297));
+        QCOMPARE(keys.size(), size_t(331));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];

@@ -12,7 +12,7 @@
 #include "LetterAsYouType.h"
 #include "LetteringJob.h"
 
-class QTextDocument;
+class TOutputDocument;
 class TAppContext;
 class TFontDocument;
 class TLetteringRun;
@@ -48,7 +48,7 @@ public:
     // Letters the source with a snapshot of the document, on a worker thread when the result has
     // about backgroundCells cells or more; Show receives the result.
     void Start(size_t backgroundCells);
-    std::function<void(std::unique_ptr<QTextDocument> document)> Show;
+    std::function<void(std::unique_ptr<TOutputDocument> document)> Show;
 
 signals:
     // The typing pause has ended: the window letters, if its options allow.

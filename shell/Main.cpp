@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -332,6 +331,13 @@ void TMain::ConnectControls() {
     connect(FLetteringRun, &TLetteringRun::ProgressChanged, ProgressLettering,
             &QProgressBar::setValue);
     connect(FLetteringRun, &TLetteringRun::Failed, this, &TMain::LetteringFailed);
+    // Saving a large output shows its progress in the same place, and the same Cancel stops it.
+    TLetteringRun* saveRun = &FOutput->SaveRun();
+    connect(MenuCancelLettering, &QAction::triggered, saveRun, &TLetteringRun::Cancel);
+    connect(ButtonCancelLettering, &QPushButton::clicked, saveRun, &TLetteringRun::Cancel);
+    connect(saveRun, &TLetteringRun::Begun, this, [this] { ShowRunProgress(true); });
+    connect(saveRun, &TLetteringRun::Ended, this, [this] { ShowRunProgress(false); });
+    connect(saveRun, &TLetteringRun::ProgressChanged, ProgressLettering, &QProgressBar::setValue);
     connect(&FTextSettings->ColorGroup(), &TColorGroup::Changed, this, &TMain::ColorsChanged);
     connect(MenuLetterAsYouType, &QAction::toggled, this, &TMain::MenuLetterAsYouTypeClick);
     connect(MenuBarKey, &QAction::triggered, this,
@@ -342,7 +348,7 @@ void TMain::ConnectControls() {
     connect(FLettering, &TLetteringController::LetteringWanted, this, &TMain::ConvertToBigText);
     FLettering->SetInputText(FCatalogue->InputText());
     FLettering->SetMargin(FTextSettings->Margin());
-    FLettering->Show = [this](std::unique_ptr<QTextDocument> document) {
+    FLettering->Show = [this](std::unique_ptr<TOutputDocument> document) {
         ShowLettered(std::move(document));
     };
 
@@ -950,12 +956,12 @@ void TMain::ConvertToBigText() {
 void TMain::FollowFontEdit() {
     // Only a lettering shown is made again, and the font editor's picture is no lettering.
     if (FLettering->Source() == TLetteringController::TSource::Picture ||
-        FOutput->Output().document()->isEmpty())
+        FOutput->Output().IsEmpty())
         return;
     ConvertToBigText();
 }
 
-void TMain::ShowLettered(std::unique_ptr<QTextDocument> document) {
+void TMain::ShowLettered(std::unique_ptr<TOutputDocument> document) {
     FOutput->Output().ShowOutputDocument(std::move(document));
 }
 

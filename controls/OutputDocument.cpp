@@ -136,14 +136,17 @@ TOutputDocument::TRow TOutputDocument::MakeRow(QStringView text) {
 }
 
 uint16_t TOutputDocument::PaletteEntry(QRgb colour) {
-    // Few colours in all (a gradient has at most 256): the last ones used are looked at first.
-    for (qsizetype i = FPalette.size() - 1; i > NoColour; --i) {
-        if (FPalette[i] == colour) return static_cast<uint16_t>(i);
+    if (FLastColour == colour && FLastEntry != NoColour) return FLastEntry;
+    auto found = FPaletteEntries.constFind(colour);
+    if (found == FPaletteEntries.cend()) {
+        // A text with more colours than the palette holds shares the last entry.
+        if (FPalette.size() == PaletteSize) return PaletteSize - 1;
+        FPalette.append(colour);
+        found = FPaletteEntries.insert(colour, static_cast<uint16_t>(FPalette.size() - 1));
     }
-    // A text with more colours than the palette holds shares the last entry.
-    if (FPalette.size() == PaletteSize) return PaletteSize - 1;
-    FPalette.append(colour);
-    return static_cast<uint16_t>(FPalette.size() - 1);
+    FLastColour = colour;
+    FLastEntry = *found;
+    return FLastEntry;
 }
 
 void TOutputDocument::SetRuns(TRow& row, const TLineColours& colours) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QRgb>
 #include <QString>
@@ -98,6 +99,9 @@ private:
 
     std::vector<TRow> FRows;
     QList<QRgb> FPalette;
+    QHash<QRgb, uint16_t> FPaletteEntries;
+    QRgb FLastColour = 0;
+    uint16_t FLastEntry = 0;
     bool FColoured = false;
     bool FStarted = false;  // a row has been appended
     qsizetype FLongest = 0;

@@ -296,9 +296,10 @@ private slots:
         QVERIFY2(ElementsClosed(page, &why), qPrintable(why + u'\n' + page));
         QVERIFY(page.contains(QStringLiteral("width: 75%")));
         QVERIFY(page.contains(QStringLiteral("border-style: solid")));
-        // Coloured as the output: the first character in the gradient's first colour, the
-        // characters HTML reserves escaped.
-        QVERIFY(page.contains(QStringLiteral("<font color=\"#00FFFF\">a</font>")));
+        // Coloured as the output, one span for each run of a colour: the first character in the
+        // gradient's first colour, the characters HTML reserves escaped.
+        QVERIFY2(page.contains(QStringLiteral("<span style=\"color:#00FFFF\">a")), qPrintable(page));
+        QVERIFY(!page.contains(QStringLiteral("<font")));
         QVERIFY(page.contains(QStringLiteral("&lt;")));
         QVERIFY(page.contains(QStringLiteral("&amp;")));
         QVERIFY(!page.contains(QStringLiteral("a<b")));

@@ -27,8 +27,6 @@
 namespace {
 
 const QString PrintJobTitle = QStringLiteral("Glyfor Classic");
-// Outputs of this many characters or more are saved on a worker thread; smaller ones at once.
-constexpr qsizetype BackgroundSaveCharacters = 4'000'000;
 
 }  // namespace
 

@@ -28,6 +28,8 @@ public:
     // The saving of the output: a large one runs on a worker thread, reports its progress and
     // can be cancelled, as a lettering run can.
     TLetteringRun& SaveRun() const { return *FSaveRun; }
+    // Outputs of this many characters or more are saved on a worker thread; smaller ones at once.
+    qsizetype BackgroundSaveCharacters = 4'000'000;
     // The file the output was last saved to; empty before the first save.
     const QString& OutputFileName() const { return FOutputFileName; }
     // Shows the save note again in the current language, when it is shown.

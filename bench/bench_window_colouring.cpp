@@ -7,7 +7,8 @@
 //   its own so that its peak memory is its own: CHARACTERS of text (words in lines of about 60
 //   characters) lettered with /usr/share/figlet/standard.flf (or a generated font where it is
 //   missing), coloured or not, shown in the output control and its first screen drawn. Prints the
-//   wall time, the rows and characters shown, and the process's peak resident memory.
+//   wall time, the rows and characters shown, and the process's peak resident memory; then the
+//   same for saving the output as an HTML page and as RTF.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -23,6 +24,7 @@
 
 #include "BldEdit.h"
 #include "LetteringJob.h"
+#include "OutputFiles.h"
 
 namespace {
 
@@ -161,6 +163,24 @@ int WindowRun(size_t characters, bool coloured) {
                 static_cast<long long>(output.Document().RowCount()),
                 static_cast<long long>(output.Document().CharacterCount()),
                 usage.ru_maxrss / 1024.0);
+    // Then the output saved as an HTML page and as RTF, as the window saves them.
+    for (const bool html : {true, false}) {
+        const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                           (html ? "glyfor-bench-window.html" : "glyfor-bench-window.rtf");
+        wall.restart();
+        SaveOutputFile(QString::fromStdString(file.string()), [&](const TByteSink& sink) {
+            return html ? WriteOutputHtml(output.Document(), engine->FHtmlPage,
+                                          QStringLiteral("Glyfor Classic"), sink)
+                        : WriteOutputRtf(output.Document(), output.FontName(), output.FontSize(),
+                                         output.FontBold(), sink);
+        });
+        const qint64 saving = wall.elapsed();
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("saved as %s: %.2f s wall, %.0f MB, peak %.0f MiB\n", html ? "HTML page" : "RTF",
+                    saving / 1000.0, std::filesystem::file_size(file) / 1e6,
+                    usage.ru_maxrss / 1024.0);
+        std::filesystem::remove(file);
+    }
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPagedPaintDevice>
@@ -515,6 +516,12 @@ void TBldEdit::keyPressEvent(QKeyEvent* event) {
         MoveCursor(to, select);
         if (vertical) FWantedColumn = wanted;
     }
+}
+
+void TBldEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // Text composed with an input method arrives whole, as if typed.
+    if (!event->commitString().isEmpty()) ReplaceSelection(event->commitString());
+    event->accept();
 }
 
 // ---- Printing ----

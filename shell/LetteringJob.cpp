@@ -125,8 +125,22 @@ TRunOutcome TLetteringJob::Run(TRunControl& control) const {
     const bool streamed = Source != TSource::Picture && Engine->Letterize();
     TStagedProgress stages(control, LetteringCost + (Colour ? ColouringCost : 0));
     stages.Begin(LetteringCost);
-    const lettering::TRunProgress progress = [&control, &stages](size_t done, size_t total) {
-        stages.Set(done, total);
+    const lettering::TRunProgress progress = [&control, &stages, streamed](size_t done,
+                                                                           size_t total) {
+        if (streamed && total > 0) {
+            // A stream reads its text twice: the first reading only measures, and takes about
+            // a seventh of the time of the second, which makes the rows.
+            constexpr size_t measuringShares = 1;
+            constexpr size_t makingShares = 6;
+            const size_t half = total / 2;
+            const size_t shares = measuringShares + makingShares;
+            if (done <= half)
+                stages.Set(done * measuringShares, half * shares);
+            else
+                stages.Set(half * measuringShares + (done - half) * makingShares, half * shares);
+        } else {
+            stages.Set(done, total);
+        }
         return !control.Cancelled();
     };
     auto document = std::make_unique<TOutputDocument>();

@@ -1,6 +1,6 @@
 #include "BackgroundLettering.h"
 
-#include <QTextDocument>
+#include "OutputDocument.h"
 #include <QThread>
 
 TLetteringRun::TLetteringRun(TStarter starter, QObject* parent)
@@ -25,11 +25,9 @@ void TLetteringRun::Start(TWork work, bool onThread, TShow show) {
     job->Show = std::move(show);
     FCurrent = job;
     FShownProgress = -1;
-    Starter([job, work = std::move(work), home = thread()] {
+    Starter([job, work = std::move(work)] {
         TRunOutcome outcome;
         if (!job->Control.Cancelled()) outcome = work(job->Control);
-        // Only the thread a document lives in can hand it to the window's thread.
-        if (outcome.Document) outcome.Document->moveToThread(home);
         const std::lock_guard<std::mutex> lock(job->Lock);
         job->Outcome = std::move(outcome);
         job->Done = true;
@@ -76,7 +74,7 @@ void TLetteringRun::Poll() {
 }
 
 void TLetteringRun::Deliver(TRunOutcome outcome, const TShow& show) {
-    if (outcome.Document) {
+    if (outcome.Document || outcome.Done) {
         if (show) show(std::move(outcome.Document));
     } else if (!outcome.Failure.isEmpty()) {
         emit Failed(outcome.Failure);

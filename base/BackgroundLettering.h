@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-class QTextDocument;
+class TOutputDocument;
 
 // Shared by the run and the window: the worker reads Cancel and writes Progress (0 to 100).
 struct TRunControl {
@@ -23,9 +23,11 @@ struct TRunControl {
 };
 
 // What a run hands back: the document to show, or why it failed. Neither when it was cancelled.
+// Work that makes no document (a save) tells that it is complete with Done.
 struct TRunOutcome {
-    std::unique_ptr<QTextDocument> Document;
+    std::unique_ptr<TOutputDocument> Document;
     QString Failure;
+    bool Done = false;
 };
 
 class TLetteringRun : public QObject {
@@ -37,8 +39,8 @@ public:
     using TWork = std::function<TRunOutcome(TRunControl& control)>;
     // Starts a job on a worker thread.
     using TStarter = std::function<void(std::function<void()> job)>;
-    // Takes the document of a run that has finished, to show it.
-    using TShow = std::function<void(std::unique_ptr<QTextDocument> document)>;
+    // Takes the document of a run that has finished, to show it (none for work that makes none).
+    using TShow = std::function<void(std::unique_ptr<TOutputDocument> document)>;
 
     explicit TLetteringRun(TStarter starter, QObject* parent = nullptr);
     ~TLetteringRun() override;

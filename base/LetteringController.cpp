@@ -1,6 +1,6 @@
 #include "LetteringController.h"
 
-#include <QTextDocument>
+#include "OutputDocument.h"
 
 #include "AppContext.h"
 #include "BackgroundLettering.h"
@@ -85,7 +85,7 @@ void TLetteringController::Start(size_t backgroundCells) {
     }
     const bool onThread = job->EstimatedCells() >= backgroundCells;
     FRun->Start([job](TRunControl& control) { return job->Run(control); }, onThread,
-                [this, job](std::unique_ptr<QTextDocument> document) {
+                [this, job](std::unique_ptr<TOutputDocument> document) {
                     // The random colours run on from where this run left them.
                     FSource.ContinueGradient(job->Gradient);
                     if (Show) Show(std::move(document));

@@ -13,7 +13,7 @@
 #include "LetteringJob.h"
 #include "OutputFit.h"
 
-class QTextDocument;
+class TOutputDocument;
 class TBaseContext;
 class TLetteringRun;
 
@@ -60,7 +60,7 @@ public:
     // Letters the source with a snapshot of the document, on a worker thread when the result has
     // about backgroundCells cells or more; Show receives the result.
     void Start(size_t backgroundCells);
-    std::function<void(std::unique_ptr<QTextDocument> document)> Show;
+    std::function<void(std::unique_ptr<TOutputDocument> document)> Show;
 
 signals:
     // The typing pause has ended: the window letters, if its options allow.

@@ -1,66 +1,52 @@
 #include "LetteringJob.h"
 
-#include <QTextDocument>
+#include <string>
 
 #include "OutputDocument.h"
 #include "OutputFit.h"
 
 namespace {
 
-// The colours of a coloured text as the output control keeps them, told how many lines are done
-// of how many.
-std::vector<TLineColours> OutputColours(const lettering::TColouredText& coloured,
-                                        const std::function<void(size_t, size_t)>& progress) {
-    std::vector<TLineColours> lines;
-    lines.reserve(coloured.size());
-    for (const lettering::TColouredLine& line : coloured) {
-        if (lines.size() % 1024 == 0) progress(lines.size(), coloured.size());
-        TLineColours spans;
-        spans.reserve(line.Runs.size());
-        for (const lettering::TColourRun& run : line.Runs) {
-            spans.push_back({static_cast<int>(run.Start), static_cast<int>(run.Length),
-                             qRgb(run.Color.Red, run.Color.Green, run.Color.Blue)});
-        }
-        lines.push_back(std::move(spans));
-    }
-    return lines;
+QRgb OutputColour(lettering::TRGB colour) {
+    return qRgb(colour.Red, colour.Green, colour.Blue);
 }
 
-// The lettering as the document's text, told how many characters are done of how many. Qt's own
-// conversion takes longer than putting the text into the document; this one a part of it. Code
-// points that are none (surrogates, past U+10FFFF) become the replacement character, as with Qt's.
-QString DocumentText(const lettering::Text& text,
-                     const std::function<void(size_t, size_t)>& progress) {
-    constexpr size_t reportEvery = 1 << 20;
-    qsizetype units = 0;
-    for (char32_t c : text) units += c >= 0x10000 && c <= 0x10FFFF ? 2 : 1;
-    QString converted(units, Qt::Uninitialized);
-    QChar* out = converted.data();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if (c >= 0x10000 && c <= 0x10FFFF) {
-            *out++ = QChar(QChar::highSurrogate(c));
-            *out++ = QChar(QChar::lowSurrogate(c));
-        } else if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            *out++ = QChar(QChar::ReplacementCharacter);
+// The rows of a streamed run straight into the output's document, as they are made.
+class TDocumentSink : public lettering::TRowSink {
+public:
+    TDocumentSink(TOutputDocument& document, const TRunControl& control)
+        : FDocument(document), FControl(control) {}
+    bool PutRow(const lettering::TFinishedRow& row) override {
+        if (FControl.Cancelled()) return false;
+        const bool ascii = std::all_of(row.Cells.begin(), row.Cells.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        FRow.assign(row.Indent, ' ');
+        if (ascii) {
+            FRow += row.Cells;
+            FRow.append(row.Padding, ' ');
+            FDocument.AppendLatin1Row(FRow);
         } else {
-            *out++ = QChar(static_cast<char16_t>(c));
+            QString text = QString::fromLatin1(FRow);
+            text += QString::fromUtf8(row.Cells.data(), static_cast<qsizetype>(row.Cells.size()));
+            text += QString(static_cast<qsizetype>(row.Padding), u' ');
+            FDocument.AppendRow(text);
         }
-        if ((i + 1) % reportEvery == 0) progress(i + 1, text.size());
+        ++FRows;
+        return true;
     }
-    return converted;
-}
+    size_t Rows() const { return FRows; }
+
+private:
+    TOutputDocument& FDocument;
+    const TRunControl& FControl;
+    std::string FRow;
+    size_t FRows = 0;
+};
 
 // The progress bar follows the stages of a run by what each costs, as measured on runs of 1 MB:
-// putting the text into the document takes about twice as long as lettering it, colouring it
-// (the engine's colours, then the lines as the output keeps them) three and a half times.
-constexpr int LetteringCost = 2;
-constexpr int ColouringCost = 7;
-constexpr int DocumentCost = 4;
-// The engine reports as it places the characters; joining and padding the rows, which take about
-// half as long again, follow its last report.
-constexpr size_t PlacingShare = 2;
-constexpr size_t LetteringShares = 5;
+// colouring the rows takes about as long as lettering them.
+constexpr int LetteringCost = 1;
+constexpr int ColouringCost = 1;
 
 class TStagedProgress {
 public:
@@ -74,7 +60,7 @@ public:
     // done of total of the current stage are done.
     void Set(size_t done, size_t total) {
         const double share = total > 0 ? static_cast<double>(std::min(done, total)) / total : 1.0;
-        FControl.SetProgress(static_cast<int>((FDone + FCost * share) * 100 / FTotal));
+        FControl.SetProgress(static_cast<int>((FDone + FCost * share) * 100 / std::max(FTotal, 1)));
     }
 
 private:
@@ -83,6 +69,46 @@ private:
     int FDone = 0;
     int FCost = 0;
 };
+
+// Gives the document's rows the colours of the gradient, row by row as the engine colours a text
+// (every visible character its entry, blanks the colour of the visible character before them),
+// without a second copy of the text. False when cancelled.
+bool ColourRows(TOutputDocument& document, lettering::TGradient& gradient,
+                const lettering::TColourSettings& settings, TRunControl& control,
+                TStagedProgress& stages) {
+    const qsizetype rows = document.RowCount();
+    // The rule reads only the first row's length and the number of rows.
+    std::vector<lettering::Text> shape(static_cast<size_t>(rows));
+    if (rows > 0) shape[0].assign(static_cast<size_t>(document.RowText(0).toStdU32String().size()), U' ');
+    const lettering::TColourIndex rule(settings.GradientDirection, shape);
+    shape = {};
+    const bool rebuild = lettering::TGradient::RebuildsEveryLine(settings.GradientStyle);
+    gradient.BuildGradient(settings, rule.Count());
+    int index = 0;
+    TLineColours spans;
+    for (qsizetype r = 0; r < rows; ++r) {
+        if (rebuild) gradient.BuildGradient(settings, rule.Count());
+        const QString line = document.RowText(r);
+        spans.clear();
+        size_t column = 0;  // in characters, as the rule counts
+        for (qsizetype i = 0; i < line.size(); ++column) {
+            const int units = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+            if (line[i] != u' ') index = rule.At(static_cast<size_t>(r), column);
+            const QRgb colour = OutputColour(gradient.Color(index));
+            if (!spans.empty() && spans.back().Colour == colour)
+                spans.back().Length += units;
+            else
+                spans.push_back({static_cast<int>(i), units, colour});
+            i += units;
+        }
+        document.SetRowColours(r, spans);
+        if ((r & 1023) == 0) {
+            if (control.Cancelled()) return false;
+            stages.Set(static_cast<size_t>(r), static_cast<size_t>(rows));
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -95,36 +121,88 @@ size_t TLetteringJob::EstimatedCells() const {
 }
 
 TRunOutcome TLetteringJob::Run(TRunControl& control) const {
-    const bool lettered = Source != TSource::Picture;
-    TStagedProgress stages(
-        control, (lettered ? LetteringCost : 0) + (Colour ? ColouringCost : 0) + DocumentCost);
-    const lettering::TRunProgress progress = [&control, &stages](size_t done, size_t total) {
-        stages.Set(std::min(done, total) * PlacingShare, total * LetteringShares);
+    // Lettering streams its rows into the document; the font editor's picture, text shown
+    // unlettered and lettering fitted to a width are taken whole.
+    // Fitting needs lettered text; the margin then goes within the width.
+    const bool fitted = FitWidth > 0 && Source != TSource::Picture && Engine->Letterize();
+    const bool streamed = Source != TSource::Picture && Engine->Letterize() && !fitted;
+    TStagedProgress stages(control, LetteringCost + (Colour ? ColouringCost : 0));
+    stages.Begin(LetteringCost);
+    const lettering::TRunProgress progress = [&control, &stages, streamed](size_t done,
+                                                                           size_t total) {
+        if (streamed && total > 0) {
+            // A stream reads its text twice: the first reading only measures, and takes about
+            // a seventh of the time of the second, which makes the rows.
+            constexpr size_t measuringShares = 1;
+            constexpr size_t makingShares = 6;
+            const size_t half = total / 2;
+            const size_t shares = measuringShares + makingShares;
+            if (done <= half)
+                stages.Set(done * measuringShares, half * shares);
+            else
+                stages.Set(half * measuringShares + (done - half) * makingShares, half * shares);
+        } else {
+            stages.Set(done, total);
+        }
         return !control.Cancelled();
     };
-    if (lettered) stages.Begin(LetteringCost);
-    lettering::Text result;
+    auto document = std::make_unique<TOutputDocument>();
     lettering::TRunStatus status = lettering::TRunStatus::Done;
-    // Fitting needs lettered text; the margin then goes within the width.
-    const bool fitted = FitWidth > 0 && lettered && Engine->Letterize();
-    switch (Source) {
-        case TSource::Text:
-            status = fitted ? LetterFitted(*Engine, Text, FitWidth, Justify, Margin, result, progress)
-                            : Engine->LetterTextTo(Text, result, progress);
-            break;
-        case TSource::Codes:
-            if (fitted) {
-                lettering::Text text;
+    bool coloured = false;
+    if (streamed) {
+        TDocumentSink sink(*document, control);
+        if (Source == TSource::Codes) {
+            lettering::TCodeArraySource source(Codes);
+            status = Engine->StreamCodes(source, sink, Margin, progress);
+        } else {
+            const std::string bytes = lettering::EncodeUtf8(Text);
+            lettering::TUtf8TextSource source(bytes, Engine->FFontValues.Hardblank);
+            status = Engine->StreamCodes(source, sink, Margin, progress);
+        }
+        // Every row ends with a line break, and the last one leaves an empty row after it; the
+        // coloured lines are the rows alone.
+        if (status == lettering::TRunStatus::Done && sink.Rows() > 0 && !Colour)
+            document->AppendRow(QString());
+    } else {
+        lettering::Text result;
+        if (Source == TSource::Picture) {
+            result = Text;
+        } else if (fitted) {
+            lettering::Text text;
+            if (Source == TSource::Codes) {
                 text.reserve(Codes.size());
                 for (int32_t code : Codes) text += code == 13 ? U'\n' : static_cast<char32_t>(code);
-                status = LetterFitted(*Engine, text, FitWidth, Justify, Margin, result, progress);
             } else {
-                status = Engine->LetterCodesTo(Codes, result, progress);
+                text = Text;
             }
-            break;
-        case TSource::Picture:
-            result = Text;
-            break;
+            status = LetterFitted(*Engine, text, FitWidth, Justify, Margin, result, progress);
+        } else {
+            status = Source == TSource::Codes ? Engine->LetterCodesTo(Codes, result, progress)
+                                              : Engine->LetterTextTo(Text, result, progress);
+        }
+        if (status == lettering::TRunStatus::Done) {
+            if (Margin > 0 && !fitted) result = lettering::TBldEngine::AddMargin(result, Margin);
+            if (Colour) {
+                // Unlettered text is coloured padded to one width, and shown so.
+                stages.Begin(ColouringCost);
+                const lettering::TColouredText lines =
+                    lettering::ColourText(Gradient, Engine->ColourSettings(), result,
+                                          [&stages](size_t done, size_t total) {
+                                              stages.Set(done, total);
+                                          });
+                for (const lettering::TColouredLine& line : lines) {
+                    TLineColours spans;
+                    spans.reserve(line.Runs.size());
+                    for (const lettering::TColourRun& run : line.Runs)
+                        spans.push_back({static_cast<int>(run.Start), static_cast<int>(run.Length),
+                                         OutputColour(run.Color)});
+                    document->AppendRow(QString::fromStdU32String(line.Line), spans);
+                }
+                coloured = true;
+            } else {
+                *document = TOutputDocument::FromText(QString::fromStdU32String(result));
+            }
+        }
     }
     TRunOutcome outcome;
     if (status == lettering::TRunStatus::Cancelled || control.Cancelled()) return outcome;
@@ -135,47 +213,12 @@ TRunOutcome TLetteringJob::Run(TRunControl& control) const {
                               : QString::fromUtf8(lettering::RunStatusMessage(status));
         return outcome;
     }
-    if (Margin > 0 && !fitted) result = lettering::TBldEngine::AddMargin(result, Margin);
-    std::vector<TLineColours> colours;
-    if (Colour) {
+    if (Colour && !coloured && !document->IsEmpty()) {
         stages.Begin(ColouringCost);
-        // The engine's colouring takes about two thirds of the stage, the colours as the output
-        // keeps them the rest.
-        constexpr size_t engineShare = 2;
-        constexpr size_t colouringShares = 3;
-        lettering::TColouredText coloured =
-            lettering::ColourText(Gradient, Engine->ColourSettings(), result,
-                                  [&stages](size_t done, size_t total) {
-                                      stages.Set(done * engineShare, total * colouringShares);
-                                  });
-        if (control.Cancelled()) return outcome;
-        // The coloured lines are the text to show: unlettered text comes padded to one width.
-        result.clear();
-        for (size_t i = 0; i < coloured.size(); ++i) {
-            if (i > 0) result += U'\n';
-            result += coloured[i].Line;
-        }
-        colours = OutputColours(coloured, [&stages](size_t done, size_t total) {
-            stages.Set(total * engineShare + done * (colouringShares - engineShare),
-                       total * colouringShares);
-        });
+        if (!ColourRows(*document, Gradient, Engine->ColourSettings(), control, stages))
+            return outcome;
     }
-    if (control.Cancelled()) return outcome;
-    stages.Begin(DocumentCost);
-    // Converting the text takes about a quarter of the stage, putting it into the document the
-    // rest.
-    constexpr size_t convertingShare = 1;
-    constexpr size_t documentShares = 4;
-    const QString text = DocumentText(result, [&stages](size_t done, size_t total) {
-        stages.Set(done * convertingShare, total * documentShares);
-    });
-    const auto building = [&stages](qsizetype done, qsizetype total) {
-        const auto shares = static_cast<size_t>(total) * documentShares;
-        stages.Set(static_cast<size_t>(total) * convertingShare +
-                       static_cast<size_t>(done) * (documentShares - convertingShare),
-                   shares);
-    };
-    outcome.Document = BuildOutputDocument(text, std::move(colours), &control.Cancel, building);
     control.SetProgress(100);
+    outcome.Document = std::move(document);
     return outcome;
 }

@@ -1,28 +1,44 @@
-// Writing the output to a file, as formatted text (RTF) or as plain text, through the checked save
-// routine: a failed save leaves an existing file as it was.
+// Writing the output to a file, as formatted text (RTF), as plain text or as an HTML page, through
+// the checked save routine: a failed or cancelled save leaves an existing file as it was. The
+// writers read the output's rows one by one and hand the bytes on as they are made, so a saving
+// costs little more memory than one row, on whichever thread it runs.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <string_view>
 #include <vector>
 
+#include "HtmlPage.h"
 #include "OutputDocument.h"
 
-// The output's lines (CR LF, CR or LF end a line; a final break adds no line) as an RTF document in
-// one font. Characters RTF reserves are escaped, other ASCII is written as it is, characters of
-// Windows-1252 as \'hh, any other as \uN? (UTF-16 units, N signed); lines are separated by \par.
-// With colours (line i takes colours[i]), the document gets a colour table and every stretch its
-// colour; characters outside the stretches keep the default colour.
-QByteArray OutputAsRtf(const QString& text, const QString& fontName, int pointSize, bool bold,
-                       const std::vector<TLineColours>& colours = {});
+// The output's lines as an RTF document in one font (a final empty row adds no line). Characters
+// RTF reserves are escaped, other ASCII is written as it is, characters of Windows-1252 as \'hh,
+// any other as \uN? (UTF-16 units, N signed); lines are separated by \par. With colours, the
+// document gets a colour table (in order of first use) and every stretch its colour; characters
+// outside the stretches keep the default colour. False when progress stopped it.
+bool WriteOutputRtf(const TOutputDocument& output, const QString& fontName, int pointSize,
+                    bool bold, const TByteSink& sink, const TRowProgress& progress = {});
 // The output's lines, each followed by CR LF: Windows-1252 when every character has a byte there,
 // otherwise UTF-8.
+bool WriteOutputText(const TOutputDocument& output, const TByteSink& sink,
+                     const TRowProgress& progress = {});
+// A complete UTF-8 HTML page of the output, laid out by the page settings, each run of colour
+// that is not all blanks a span of its colour.
+bool WriteOutputHtml(const TOutputDocument& output, const lettering::THtmlPage& page,
+                     const QString& title, const TByteSink& sink,
+                     const TRowProgress& progress = {});
+
+// The same from a text (CR LF, CR or LF end a line), line i taking colours[i].
+QByteArray OutputAsRtf(const QString& text, const QString& fontName, int pointSize, bool bold,
+                       const std::vector<TLineColours>& colours = {});
 QByteArray OutputAsPlainText(const QString& text);
 
-// Write the file; raise EShellError with the file system's reason when it cannot be written (also
-// when an existing file is read-only).
+// Writes the file through the checked save routine with what write hands its sink. Raises
+// EShellError with the file system's reason when it cannot be written (also when an existing file
+// is read-only); false, and nothing written, when write answers false (the save was cancelled).
+bool SaveOutputFile(const QString& fileName, const std::function<bool(const TByteSink&)>& write);
 void SaveOutputAsRtf(const QString& fileName, const QString& text, const QString& fontName,
                      int pointSize, bool bold, const std::vector<TLineColours>& colours = {});
-// Writes the bytes as they are (an HTML page, already encoded).
-void SaveOutputBytes(const QString& fileName, const QByteArray& bytes);
 void SaveOutputAsText(const QString& fileName, const QString& text);

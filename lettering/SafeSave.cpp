@@ -80,33 +80,78 @@ void KeepOwner(int fd, const struct stat& old) {
 
 }  // namespace
 
-void SaveFileSafely(const std::string& fileName, std::string_view bytes) {
+TSafeFile::TSafeFile(const std::string& fileName) {
     const fs::path target = FinalTarget(fs::path(fileName));
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) Fail("it is not a file");
+    FExists = ::stat(target.c_str(), &old) == 0;
+    if (FExists && !S_ISREG(old.st_mode)) Fail("it is not a file");
     // Renaming would replace a read-only file, and even the superuser keeps to its mode here.
-    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail("the file is read-only");
-    if (!exists && errno != ENOENT) FailWithErrno();
-
+    if (FExists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail("the file is read-only");
+    if (!FExists && errno != ENOENT) FailWithErrno();
     fs::path temporary;
-    const int fd =
-        CreateBeside(target.parent_path().empty() ? fs::path(".") / target : target, temporary);
-    if (fd < 0) FailWithErrno();
-    const auto abandon = [&temporary](int error) {
-        ::unlink(temporary.c_str());
+    FFile = CreateBeside(target.parent_path().empty() ? fs::path(".") / target : target, temporary);
+    if (FFile < 0) FailWithErrno();
+    FTarget = target.string();
+    FTemporary = temporary.string();
+    FMode = old.st_mode & 07777;
+    if (FExists) KeepOwner(FFile, old);
+}
+
+TSafeFile::~TSafeFile() {
+    if (FFile < 0) return;
+    ::close(FFile);
+    ::unlink(FTemporary.c_str());
+}
+
+void TSafeFile::Abandon(int error) {
+    if (FFile >= 0) ::close(FFile);
+    FFile = -1;
+    ::unlink(FTemporary.c_str());
+    errno = error;
+    FailWithErrno();
+}
+
+void TSafeFile::Flush() {
+    if (!WriteAll(FFile, FBuffer)) Abandon(errno);
+    FBuffer.clear();
+}
+
+void TSafeFile::Write(std::string_view bytes) {
+    if (FFile < 0) Fail("the file is closed");
+    // Pieces are gathered into writes of about a megabyte.
+    constexpr size_t chunk = 1 << 20;
+    if (FBuffer.size() + bytes.size() < chunk) {
+        FBuffer += bytes;
+        return;
+    }
+    Flush();
+    if (!WriteAll(FFile, bytes)) Abandon(errno);
+}
+
+void TSafeFile::Commit() {
+    if (FFile < 0) Fail("the file is closed");
+    Flush();
+    if ((FExists && ::fchmod(FFile, FMode) != 0) || ::fsync(FFile) != 0) Abandon(errno);
+    const int file = FFile;
+    FFile = -1;
+    if (::close(file) != 0) {
+        const int error = errno;
+        ::unlink(FTemporary.c_str());
         errno = error;
         FailWithErrno();
-    };
-    if (exists) KeepOwner(fd, old);
-    if (!WriteAll(fd, bytes) || (exists && ::fchmod(fd, old.st_mode & 07777) != 0) ||
-        ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        abandon(error);
     }
-    if (::close(fd) != 0) abandon(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) abandon(errno);
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(FTemporary.c_str());
+        errno = error;
+        FailWithErrno();
+    }
+}
+
+void SaveFileSafely(const std::string& fileName, std::string_view bytes) {
+    TSafeFile file(fileName);
+    file.Write(bytes);
+    file.Commit();
 }
 
 }  // namespace lettering

@@ -23,4 +23,29 @@ public:
 // folder must be writable.
 void SaveFileSafely(const std::string& fileName, std::string_view bytes);
 
+// The same routine for content written as it is made: Write the pieces, then Commit, which
+// flushes, checks and renames. A file dropped before Commit (a failure, a cancelled save) leaves
+// nothing behind and the old file as it was. Every step raises TSaveError as SaveFileSafely does.
+class TSafeFile {
+public:
+    explicit TSafeFile(const std::string& fileName);
+    ~TSafeFile();
+    TSafeFile(const TSafeFile&) = delete;
+    TSafeFile& operator=(const TSafeFile&) = delete;
+
+    void Write(std::string_view bytes);
+    void Commit();
+
+private:
+    void Flush();
+    [[noreturn]] void Abandon(int error);
+
+    std::string FTarget;
+    std::string FTemporary;
+    int FFile = -1;
+    bool FExists = false;
+    unsigned FMode = 0;
+    std::string FBuffer;
+};
+
 }  // namespace lettering

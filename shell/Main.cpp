@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -343,6 +342,13 @@ void TMain::ConnectControls() {
     connect(FLetteringRun, &TLetteringRun::ProgressChanged, ProgressLettering,
             &QProgressBar::setValue);
     connect(FLetteringRun, &TLetteringRun::Failed, this, &TMain::LetteringFailed);
+    // Saving a large output shows its progress in the same place, and the same Cancel stops it.
+    TLetteringRun* saveRun = &FOutput->SaveRun();
+    connect(MenuCancelLettering, &QAction::triggered, saveRun, &TLetteringRun::Cancel);
+    connect(ButtonCancelLettering, &QPushButton::clicked, saveRun, &TLetteringRun::Cancel);
+    connect(saveRun, &TLetteringRun::Begun, this, [this] { ShowRunProgress(true); });
+    connect(saveRun, &TLetteringRun::Ended, this, [this] { ShowRunProgress(false); });
+    connect(saveRun, &TLetteringRun::ProgressChanged, ProgressLettering, &QProgressBar::setValue);
     connect(&FTextSettings->ColorGroup(), &TColorGroup::Changed, this, &TMain::ColorsChanged);
     connect(MenuLetterAsYouType, &QAction::toggled, this, &TMain::MenuLetterAsYouTypeClick);
     connect(MenuBarKey, &QAction::triggered, this,
@@ -353,7 +359,7 @@ void TMain::ConnectControls() {
     connect(FLettering, &TLetteringController::LetteringWanted, this, &TMain::ConvertToBigText);
     FLettering->SetInputText(FCatalogue->InputText());
     FLettering->SetMargin(FTextSettings->Margin());
-    FLettering->Show = [this](std::unique_ptr<QTextDocument> document) {
+    FLettering->Show = [this](std::unique_ptr<TOutputDocument> document) {
         ShowLettered(std::move(document));
     };
     FAreaRefit.setSingleShot(true);
@@ -989,12 +995,12 @@ int TMain::OutputAreaColumns() const {
 void TMain::FollowFontEdit() {
     // Only a lettering shown is made again, and the font editor's picture is no lettering.
     if (FLettering->Source() == TLetteringController::TSource::Picture ||
-        FOutput->Output().document()->isEmpty())
+        FOutput->Output().IsEmpty())
         return;
     ConvertToBigText();
 }
 
-void TMain::ShowLettered(std::unique_ptr<QTextDocument> document) {
+void TMain::ShowLettered(std::unique_ptr<TOutputDocument> document) {
     FOutput->Output().ShowOutputDocument(std::move(document));
 }
 
@@ -1101,7 +1107,7 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
             // Lettering fitted to the output area follows its width, once the resizing pauses.
             if (watched == &FOutput->Output() &&
                 FTextSettings->Fit().Width == TOutputFit::TWidth::Area &&
-                !FOutput->Output().document()->isEmpty() && OutputAreaColumns() != FAreaColumns)
+                !FOutput->Output().Document().IsEmpty() && OutputAreaColumns() != FAreaColumns)
                 FAreaRefit.start();
             break;
         default:

@@ -24,7 +24,7 @@ class QStatusBar;
 class QMimeData;
 class QProgressBar;
 class QPushButton;
-class QTextDocument;
+class TOutputDocument;
 class QTabWidget;
 class TAbout;
 class TCataloguePanel;
@@ -149,7 +149,7 @@ private:
     // again with it.
     void FollowFontEdit();
     // The document of a finished lettering replaces the output.
-    void ShowLettered(std::unique_ptr<QTextDocument> document);
+    void ShowLettered(std::unique_ptr<TOutputDocument> document);
     // A lettering run that failed: the output empties and the user is told why.
     void LetteringFailed(const QString& reason);
     void ShowRunProgress(bool running);

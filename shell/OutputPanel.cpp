@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "BackgroundLettering.h"
 #include "BldEdit.h"
 #include "Common.h"
 #include "FileDialogs.h"
@@ -45,6 +46,10 @@ TOutputPanel::TOutputPanel(TAppContext& context, TFontDocument& document, TFileD
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(BldEdit1);
     TBTextOutput->installEventFilter(this);
+    FSaveRun = new TLetteringRun(
+        [this](std::function<void()> job) { FContext.JobStarter(std::move(job)); }, this);
+    connect(FSaveRun, &TLetteringRun::Failed, this,
+            [this](const QString& reason) { FContext.ShowNotice(mkError, reason); });
 }
 
 TOutputPanel::~TOutputPanel() {
@@ -65,24 +70,39 @@ void TOutputPanel::TBTextOutputShow() {
 
 // ---- Saving ----
 
-void TOutputPanel::WriteOutputFile(const QString& fileName, int kind) {
-    if (kind == 1) {
-        SaveOutputAsRtf(fileName, BldEdit1->PlainText(), BldEdit1->FontName(), BldEdit1->FontSize(),
-                        BldEdit1->FontBold(), BldEdit1->LineColours());
-    } else if (kind == TFileDialogs::HtmlFilterIndex) {
-        const lettering::TBldEngine& engine = FDocument.Engine();
-        // Coloured as the output is: a margin or colours off give a plain page. Saving colours a
-        // copy of the gradient, so the window's table and random generator stay as they were.
-        lettering::TGradient gradient = engine.Gradient;
-        const lettering::Text fragment = lettering::MakeHtmlPage(
-            gradient, engine.ColourSettings(), !BldEdit1->LineColours().empty(), engine.FHtmlPage,
-            BldEdit1->Text());
-        const lettering::Text page =
-            lettering::HtmlDocument(fragment, PrintJobTitle.toStdU32String());
-        SaveOutputBytes(fileName, QByteArray::fromStdString(lettering::EncodeUtf8(page)));
-    } else {
-        SaveOutputAsText(fileName, BldEdit1->PlainText());
-    }
+void TOutputPanel::WriteOutputFile(const QString& fileName, int kind,
+                                   std::function<void()> saved) {
+    // What the save reads is fixed now: the output may be edited or lettered anew meanwhile.
+    std::shared_ptr<const TOutputDocument> output = BldEdit1->Snapshot();
+    const QString fontName = BldEdit1->FontName();
+    const int fontSize = BldEdit1->FontSize();
+    const bool bold = BldEdit1->FontBold();
+    const lettering::THtmlPage page = FDocument.Engine().FHtmlPage;
+    const bool onThread = output->CharacterCount() >= BackgroundSaveCharacters;
+    auto work = [output, fileName, kind, fontName, fontSize, bold, page](TRunControl& control) {
+        const TRowProgress progress = [&control](qsizetype done, qsizetype total) {
+            control.SetProgress(static_cast<int>(done * 100 / std::max<qsizetype>(total, 1)));
+            return !control.Cancelled();
+        };
+        TRunOutcome outcome;
+        try {
+            outcome.Done = SaveOutputFile(fileName, [&](const TByteSink& sink) {
+                if (kind == 1)
+                    return WriteOutputRtf(*output, fontName, fontSize, bold, sink, progress);
+                if (kind == TFileDialogs::HtmlFilterIndex)
+                    return WriteOutputHtml(*output, page, PrintJobTitle, sink, progress);
+                return WriteOutputText(*output, sink, progress);
+            });
+        } catch (const EShellError& error) {
+            outcome.Failure = error.Message();
+        } catch (const std::exception& error) {
+            outcome.Failure = QString::fromLocal8Bit(error.what());
+        }
+        return outcome;
+    };
+    FSaveRun->Start(work, onThread, [saved = std::move(saved)](std::unique_ptr<TOutputDocument>) {
+        if (saved) saved();
+    });
 }
 
 bool TOutputPanel::MenuHtmlPageClick() {
@@ -104,9 +124,8 @@ void TOutputPanel::SaveAsTextOutput() {
     const TFileDialogAnswer answer = FDialogs.Answer();
     if (!FContext.ConfirmOverwrite(answer.FileName)) return;
     if (answer.FilterIndex == TFileDialogs::HtmlFilterIndex && !MenuHtmlPageClick()) return;
-    FContext.RunGuarded([this, &answer] {
-        WriteOutputFile(answer.FileName, answer.FilterIndex);
-        FOutputFileName = answer.FileName;
+    WriteOutputFile(answer.FileName, answer.FilterIndex, [this, name = answer.FileName] {
+        FOutputFileName = name;
         emit SaveNote(SaveNoteText());
     });
 }
@@ -121,12 +140,11 @@ void TOutputPanel::MenuSaveClick() {
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString extension = dot >= 0 ? name.mid(dot) : QString();
     if (extension == QStringLiteral(".txt")) {
-        FContext.RunGuarded([this] { WriteOutputFile(FOutputFileName, 4); });
+        WriteOutputFile(FOutputFileName, 4);
     } else if (extension == QStringLiteral(".rtf")) {
-        FContext.RunGuarded([this] { WriteOutputFile(FOutputFileName, 1); });
+        WriteOutputFile(FOutputFileName, 1);
     } else if (extension == QStringLiteral(".html")) {
-        FContext.RunGuarded(
-            [this] { WriteOutputFile(FOutputFileName, TFileDialogs::HtmlFilterIndex); });
+        WriteOutputFile(FOutputFileName, TFileDialogs::HtmlFilterIndex);
     }
 }
 
@@ -218,7 +236,7 @@ void TOutputPanel::Coller1Click() {
 }
 
 void TOutputPanel::Supprimer1Click() {
-    BldEdit1->textCursor().removeSelectedText();
+    BldEdit1->DeleteSelection();
 }
 
 void TOutputPanel::SelectionnerTout1Click() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTabWidget>
+#include <functional>
 #include <memory>
 
 #include "WindowContext.h"
@@ -13,6 +14,7 @@ class QPrinter;
 class TBldEdit;
 class TFileDialogs;
 class TFontDocument;
+class TLetteringRun;
 
 class TOutputPanel : public QTabWidget {
     Q_OBJECT
@@ -23,6 +25,11 @@ public:
     ~TOutputPanel() override;
 
     TBldEdit& Output() const { return *BldEdit1; }
+    // The saving of the output: a large one runs on a worker thread, reports its progress and
+    // can be cancelled, as a lettering run can.
+    TLetteringRun& SaveRun() const { return *FSaveRun; }
+    // Outputs of this many characters or more are saved on a worker thread; smaller ones at once.
+    qsizetype BackgroundSaveCharacters = 4'000'000;
     // The file the output was last saved to; empty before the first save.
     const QString& OutputFileName() const { return FOutputFileName; }
     // Shows the save note again in the current language, when it is shown.
@@ -59,8 +66,9 @@ private:
     // "Save : <file name>".
     QString SaveNoteText() const;
     // Writes the output as the save filter's kind: 1 RTF (with its colours), HtmlFilterIndex an
-    // HTML page, any other plain text.
-    void WriteOutputFile(const QString& fileName, int kind);
+    // HTML page, any other plain text; then saved runs. A large output is written on a worker
+    // thread from a snapshot of it, while the window goes on.
+    void WriteOutputFile(const QString& fileName, int kind, std::function<void()> saved = {});
 
     TAppContext& FContext;
     TFontDocument& FDocument;
@@ -71,4 +79,5 @@ private:
     // The printer and page settings "Printer setup" chose; null until then, when printing goes
     // to the system's default printer.
     std::unique_ptr<QPrinter> FPrinter;
+    TLetteringRun* FSaveRun;
 };

@@ -191,7 +191,7 @@ private slots:
         QVERIFY(!window->FontReady());
         Control<TBldEdit>(window.get(), "BldEdit1")->ReplaceText(U"kept");
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(),
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText(),
                  QStringLiteral("kept"));
         QTest::keyClicks(Control<QComboBox>(window.get(), "CBBigFontFile")->lineEdit(),
                          QStringLiteral("ml"));
@@ -218,7 +218,7 @@ private slots:
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         const QStringList lettered = OutputLines(*window);
         QVERIFY(!lettered.isEmpty());
-        Output(window.get())->clear();
+        Output(window.get())->ClearText();
         ChooseItem(Control<QComboBox>(window.get(), "CBBigFontFile"), QStringLiteral("bad.flf"));
         QCOMPARE(boxes.Boxes.size(), 1);
         // The English file's title.

@@ -701,7 +701,7 @@ void TestCharactersTable::deletingTheOnlyEntryEmptiesTheMainOutput() {
     ClickIn(table, "ButtonSupress");
     QVERIFY(table->TextCodes().empty());
     QVERIFY(table->MemoText->toPlainText().isEmpty());
-    QVERIFY(Output(window.get())->toPlainText().isEmpty());
+    QVERIFY(Output(window.get())->PlainText().isEmpty());
 }
 
 void TestCharactersTable::anotherFontClosesAndResetsTheTable() {

@@ -1,10 +1,14 @@
-// The output control showing a document made on another thread, with colours per line.
+// The output control showing a document made on another thread, with colours per row, and the
+// document's rows and colours through editing, undo and the clipboard.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
-#include <QTextDocument>
 #include <QThread>
 
 #include "BldEdit.h"
+#include "LetteringJob.h"
 #include "OutputDocument.h"
 
 namespace {
@@ -21,17 +25,24 @@ int PixelsOf(TBldEdit& edit, QRgb colour) {
     return count;
 }
 
-std::unique_ptr<QTextDocument> BuildOnThread(const QString& text, std::vector<TLineColours> colours,
-                                             QThread* home) {
-    std::unique_ptr<QTextDocument> document;
+std::unique_ptr<TOutputDocument> BuildOnThread(const QString& text,
+                                               const std::vector<TLineColours>& colours) {
+    std::unique_ptr<TOutputDocument> document;
     QThread* worker = QThread::create([&] {
-        document = BuildOutputDocument(text, std::move(colours));
-        document->moveToThread(home);
+        document = std::make_unique<TOutputDocument>(TOutputDocument::FromText(text, colours));
     });
     worker->start();
     worker->wait();
     delete worker;
     return document;
+}
+
+// Every row's colours, as the readers of the document take them.
+std::vector<TLineColours> AllColours(const TOutputDocument& document) {
+    std::vector<TLineColours> rows;
+    for (qsizetype row = 0; row < document.RowCount(); ++row)
+        rows.push_back(document.RowColours(row));
+    return rows;
 }
 
 }  // namespace
@@ -53,8 +64,7 @@ private slots:
             {},
             {{1, 1, blue}},
         };
-        edit.ShowOutputDocument(
-            BuildOnThread(QStringLiteral("#####\n#####\n###"), colours, edit.thread()));
+        edit.ShowOutputDocument(BuildOnThread(QStringLiteral("#####\n#####\n###"), colours));
 
         QCOMPARE(edit.PlainText(), QStringLiteral("#####\n#####\n###"));
         QCOMPARE(edit.TextColorAt(0, 0), QColor(red));
@@ -75,7 +85,7 @@ private slots:
         edit.ReplaceText(U"plain");
         QVERIFY(edit.LineColours().empty());
         QVERIFY(!edit.TextColorAt(0, 0).isValid());
-        QCOMPARE(PixelsOf(edit, red), 0);
+        QTRY_COMPARE(PixelsOf(edit, red), 0);
     }
 
     void LinesDrawnLaterGetTheirColoursToo() {
@@ -91,18 +101,110 @@ private slots:
             lines << QStringLiteral("##########");
             colours.push_back(i < 1990 ? TLineColours() : TLineColours{{0, 10, green}});
         }
-        edit.ShowOutputDocument(BuildOutputDocument(lines.join(u'\n'), colours));
+        edit.ShowOutputDocument(BuildOnThread(lines.join(u'\n'), colours));
         QTest::qWait(20);
         QCOMPARE(PixelsOf(edit, green), 0);
-        edit.moveCursor(QTextCursor::End);
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(edit.CursorPosition().Row, 1999);
         QTRY_VERIFY(PixelsOf(edit, green) > 0);
     }
 
-    void ACancelledBuildGivesNothing() {
-        std::atomic<bool> cancel = true;
-        QVERIFY(!BuildOutputDocument(QStringLiteral("a\nb"), {}, &cancel));
-        cancel = false;
-        QVERIFY(BuildOutputDocument(QStringLiteral("a\nb"), {}, &cancel));
+    // Rows keep one byte a character until a wider one comes; the text reads back the same.
+    void RowsReadBackAsWritten_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("empty") << QString() << QStringList{QString()};
+        QTest::newRow("final break") << "a\n" << QStringList{"a", ""};
+        QTest::newRow("CR LF and CR") << "a\r\nb\rc" << QStringList{"a", "b", "c"};
+        QTest::newRow("Latin-1 and wide") << QString::fromUtf8("é\n█▀\n😀x")
+                                          << QStringList{QString::fromUtf8("é"),
+                                                         QString::fromUtf8("█▀"),
+                                                         QString::fromUtf8("😀x")};
+    }
+    void RowsReadBackAsWritten() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        const TOutputDocument document = TOutputDocument::FromText(text);
+        QCOMPARE(document.RowCount(), rows.size());
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            QCOMPARE(document.RowText(row), rows[row]);
+            QCOMPARE(document.RowLength(row), rows[row].size());
+        }
+        QCOMPARE(document.PlainText(), rows.join(u'\n'));
+    }
+
+    // An edit keeps the colours of what it leaves and shifts those after it; the new characters
+    // have none; undo and redo give back exactly what was there.
+    void EditingKeepsTheColoursAround() {
+        const QRgb red = qRgb(255, 0, 0);
+        const QRgb blue = qRgb(0, 0, 255);
+        TBldEdit edit;
+        edit.resize(300, 200);
+        edit.show();
+        edit.ShowOutputDocument(std::make_unique<TOutputDocument>(TOutputDocument::FromText(
+            QStringLiteral("abcdef\nghij"), {{{0, 3, red}, {3, 3, blue}}, {{0, 4, red}}})));
+        const std::vector<TLineColours> before = AllColours(edit.Document());
+
+        // "cd" of the first row and the break after it become "X\nY".
+        edit.MoveCursor({0, 2});
+        edit.MoveCursor({0, 4}, true);
+        QCOMPARE(edit.SelectedText(), QStringLiteral("cd"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("X\nY"));
+        edit.paste();
+        QCOMPARE(edit.PlainText(), QStringLiteral("abX\nYef\nghij"));
+        QCOMPARE(edit.CursorPosition(), (TTextPosition{1, 1}));
+        QCOMPARE(AllColours(edit.Document()),
+                 (std::vector<TLineColours>{{{0, 2, red}}, {{1, 2, blue}}, {{0, 4, red}}}));
+
+        // Typing, deleting and the keys that select work on the same text.
+        edit.setFocus();
+        QTest::keyClicks(&edit, QStringLiteral("Z"));
+        QCOMPARE(edit.PlainText(), QStringLiteral("abX\nYZef\nghij"));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTest::keyClick(&edit, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&edit, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(edit.SelectedText(), QStringLiteral("ef"));
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        QCOMPARE(edit.PlainText(), QStringLiteral("abX\nY\nghij"));
+
+        while (edit.CanUndo()) edit.undo();
+        QCOMPARE(edit.PlainText(), QStringLiteral("abcdef\nghij"));
+        QCOMPARE(AllColours(edit.Document()), before);
+        edit.redo();
+        QCOMPARE(edit.PlainText(), QStringLiteral("abX\nYef\nghij"));
+    }
+
+    // Copy gives the plain text and an HTML block with a span for every run of colour.
+    void CopyGivesTextAndColouredHtml() {
+        const QRgb red = qRgb(255, 0, 0);
+        TBldEdit edit;
+        edit.ShowOutputDocument(std::make_unique<TOutputDocument>(
+            TOutputDocument::FromText(QStringLiteral("<a>&\nbb"), {{{0, 3, red}}})));
+        edit.selectAll();
+        edit.copy();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->text(), QStringLiteral("<a>&\nbb"));
+        QVERIFY2(data->html().contains(
+                     QStringLiteral("<span style=\"color:#FF0000\">&lt;a&gt;</span>&amp;\nbb</pre>")),
+                 qPrintable(data->html()));
+    }
+
+    void ACancelledRunGivesNothing() {
+        TLetteringJob job;
+        job.Engine = std::make_shared<lettering::TBldEngine>();
+        job.Source = TLetteringJob::TSource::Picture;
+        job.Text = U"a\r\nb";
+        TRunControl control;
+        control.Cancel = true;
+        TRunOutcome outcome = job.Run(control);
+        QVERIFY(!outcome.Document);
+        QVERIFY(outcome.Failure.isEmpty());
+        control.Cancel = false;
+        outcome = job.Run(control);
+        QVERIFY(outcome.Document);
+        QCOMPARE(outcome.Document->PlainText(), QStringLiteral("a\nb"));
     }
 };
 

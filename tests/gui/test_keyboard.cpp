@@ -88,27 +88,27 @@ void CheckEditingKeys(QWidget* field, bool typed, TBldEdit* output) {
     QVERIFY(edit);
     const QString before = edit->text();
     QVERIFY2(!before.isEmpty(), qPrintable(field->objectName()));
-    output->moveCursor(QTextCursor::Start);
-    const QString lettered = output->toPlainText();
+    output->MoveCursor({});
+    const QString lettered = output->PlainText();
     edit->deselect();
 
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QVERIFY(field->hasFocus());
     QCOMPARE(edit->selectedText(), before);
-    QVERIFY(!output->textCursor().hasSelection());
+    QVERIFY(!output->HasSelection());
 
     const QString pasted = PastedText(field);
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit->text(), typed ? pasted : before);
     QVERIFY(field->hasFocus());
-    QVERIFY(!output->toPlainText().contains(pasted));
+    QVERIFY(!output->PlainText().contains(pasted));
 
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(edit->text(), before);
     QVERIFY(field->hasFocus());
     // The output was not undone: with the field's value back it shows what it showed.
-    QCOMPARE(output->toPlainText(), lettered);
+    QCOMPARE(output->PlainText(), lettered);
 }
 
 }  // namespace
@@ -189,7 +189,7 @@ private slots:
         auto main = StartWithFont();
         QVERIFY(main);
         TBldEdit* output = Output(main.get());
-        QVERIFY(!output->toPlainText().isEmpty());
+        QVERIFY(!output->PlainText().isEmpty());
         const auto check = [&](QWidget* shown) {
             auto* control = shown->findChild<QWidget*>(field);
             QVERIFY2(control, qPrintable(field));
@@ -244,9 +244,9 @@ private slots:
         press(Qt::Key_Right);
         press(Qt::Key_Right);
         QCOMPARE(active(), QStringLiteral("MenuLettering"));
-        Output(window.get())->clear();
+        Output(window.get())->ClearText();
         press(Qt::Key_Return);
-        QVERIFY(!Output(window.get())->toPlainText().isEmpty());
+        QVERIFY(!Output(window.get())->PlainText().isEmpty());
         QTRY_VERIFY(input->hasFocus());
         QCOMPARE(input->toPlainText(), typed);
         QCOMPARE(QApplication::activePopupWidget(), nullptr);

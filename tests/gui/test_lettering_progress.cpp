@@ -70,7 +70,7 @@ private slots:
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QVERIFY(window->LetteringRun().Running());
         QTRY_VERIFY_WITH_TIMEOUT(end >= 0, 300000);
-        QVERIFY(!Output(window.get())->toPlainText().isEmpty());
+        QVERIFY(!Output(window.get())->PlainText().isEmpty());
 
         QString shown;
         for (const TSample& sample : samples)

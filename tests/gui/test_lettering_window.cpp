@@ -1,6 +1,8 @@
 // The window's lettering run (on a worker thread, its progress, cancelling it), the coloured
 // output and what is saved of it: the HTML page, RTF colours and the page settings kept.
+#include <QClipboard>
 #include <QColorDialog>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -10,6 +12,8 @@
 #include "ColorGroup.h"
 #include "GuiFixtures.h"
 #include "HtmlPageDialog.h"
+#include "OutputFiles.h"
+#include "OutputPanel.h"
 
 namespace {
 
@@ -263,6 +267,98 @@ private slots:
         QCOMPARE(window->StatusPanel(1), QString());
     }
 
+    // A coloured output of thousands of rows: shown, selected, copied with its colours, and saved
+    // on a worker thread from what it was when the save began; a cancelled save writes nothing.
+    void LargeColouredOutputShowsCopiesAndSaves() {
+        auto window = StartWithFont();
+        QVERIFY(window);
+        Colors(*window)->CBColorizeText->click();
+        window->BackgroundLetteringCells = SIZE_MAX;
+        QStringList lines;
+        for (int i = 0; i < 3000; ++i) lines << QStringLiteral("Lettering <%1> & more").arg(i);
+        Input(*window)->setPlainText(lines.join(u'\n'));
+        Letter(*window);
+        TBldEdit* output = Output(window.get());
+        const QStringList expected = LinesOf(LetteredBy(window->Engine(), lines.join(u'\n').toStdU32String()));
+        QCOMPARE(output->Document().RowCount(), expected.size());
+        QCOMPARE(output->Lines(), expected);
+        QVERIFY(output->Document().Coloured());
+        QVERIFY(output->TextColorAt(0, 0).isValid());
+        const int lastRow = static_cast<int>(expected.size()) - 1;
+        QVERIFY(output->TextColorAt(lastRow, 0).isValid());
+
+        // Ctrl+End goes to the last row, shift and an arrow select upwards; Copy takes both the
+        // text and its colours.
+        output->setFocus();
+        QTest::keyClick(output, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(output->CursorPosition(), output->Document().End());
+        QTest::keyClick(output, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(output, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(output->SelectedText(), expected[lastRow - 1] + u'\n' + expected[lastRow]);
+        Action(window.get(), "MenuCopy")->trigger();
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied);
+        QCOMPARE(copied->text(), output->SelectedText());
+        QVERIFY2(copied->html().contains(QStringLiteral("<span style=\"color:%1\">")
+                                             .arg(output->TextColorAt(lastRow, 0).name().toUpper())),
+                 qPrintable(copied->html().left(400)));
+        Action(window.get(), "MenuSelectAll")->trigger();
+        Action(window.get(), "MenuCopy")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), output->PlainText());
+
+        // Saving on a worker thread: the progress bar and Cancel show; cancelled, no file.
+        auto* panel = Control<TOutputPanel>(window.get(), "PCMemos");
+        panel->BackgroundSaveCharacters = 0;
+        THeldJobs held(*FHome);
+        auto* progress = Control<QProgressBar>(window.get(), "ProgressLettering");
+        auto* cancel = Control<QPushButton>(window.get(), "ButtonCancelLettering");
+        const QString rtf = FHome->Path() + QStringLiteral("large.rtf");
+        FDialogs->Choose(rtf, 1);
+        Action(window.get(), "MenuSaveAs")->trigger();
+        QCOMPARE(held.Jobs.size(), 1);
+        QVERIFY(progress->isVisible());
+        QVERIFY(cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!progress->isVisible());
+        held.RunOne();
+        QTest::qWait(100);
+        QVERIFY(!QFileInfo::exists(rtf));
+        QCOMPARE(QDir(FHome->Path()).entryList(QDir::Files | QDir::Hidden).filter(".tmp"),
+                 QStringList());
+        QVERIFY(window->StatusPanel(2).isEmpty());
+
+        // Let go, it writes the output as it was when the save began, although it is edited
+        // meanwhile.
+        const QString before = output->PlainText();
+        const std::vector<TLineColours> colours = output->LineColours();
+        FDialogs->Choose(rtf, 1);
+        Action(window.get(), "MenuSaveAs")->trigger();
+        QCOMPARE(held.Jobs.size(), 1);
+        output->MoveCursor({});
+        QTest::keyClicks(output, QStringLiteral("typed"));
+        QVERIFY(output->PlainText().startsWith(QStringLiteral("typed")));
+        QVERIFY(held.RunOne() != QThread::currentThreadId());
+        QTRY_COMPARE(window->StatusPanel(2), QStringLiteral("Save : large.rtf"));
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(ReadFile(rtf), OutputAsRtf(before, output->FontName(), output->FontSize(),
+                                            output->FontBold(), colours));
+
+        // The HTML page: a span for each run of colour, the reserved characters escaped.
+        FHome->Context.DialogRunner = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+        const QString html = FHome->Path() + QStringLiteral("large.html");
+        FDialogs->Choose(html, 5);
+        Action(window.get(), "MenuSaveAs")->trigger();
+        held.RunOne();
+        QTRY_COMPARE(window->StatusPanel(2), QStringLiteral("Save : large.html"));
+        const QString page = QString::fromUtf8(ReadFile(html));
+        QString why;
+        QVERIFY2(ElementsClosed(page, &why), qPrintable(why));
+        QVERIFY(page.endsWith(QStringLiteral("</html>\r\n")));
+        QVERIFY(page.contains(QStringLiteral("<span style=\"color:%1\">")
+                                  .arg(output->TextColorAt(lastRow, 0).name().toUpper())));
+        QVERIFY(page.count(QStringLiteral("\r\n")) > expected.size());
+    }
+
     void SavesHtmlPageAndRtfColours() {
         auto window = StartWithFont();
         QVERIFY(window);
@@ -296,9 +392,10 @@ private slots:
         QVERIFY2(ElementsClosed(page, &why), qPrintable(why + u'\n' + page));
         QVERIFY(page.contains(QStringLiteral("width: 75%")));
         QVERIFY(page.contains(QStringLiteral("border-style: solid")));
-        // Coloured as the output: the first character in the gradient's first colour, the
-        // characters HTML reserves escaped.
-        QVERIFY(page.contains(QStringLiteral("<font color=\"#00FFFF\">a</font>")));
+        // Coloured as the output, one span for each run of a colour: the first character in the
+        // gradient's first colour, the characters HTML reserves escaped.
+        QVERIFY2(page.contains(QStringLiteral("<span style=\"color:#00FFFF\">a")), qPrintable(page));
+        QVERIFY(!page.contains(QStringLiteral("<font")));
         QVERIFY(page.contains(QStringLiteral("&lt;")));
         QVERIFY(page.contains(QStringLiteral("&amp;")));
         QVERIFY(!page.contains(QStringLiteral("a<b")));

@@ -91,7 +91,7 @@ private slots:
         QVERIFY(!Control<QCheckBox>(window.get(), "CBKerning")->isChecked());
         TypeInto(Control<TSpinEdit>(window.get(), "SEHorizontalSpring"), QStringLiteral("3"));
         QCOMPARE(window->Engine().HorizontalSpring, 3);
-        Control<TBldEdit>(window.get(), "BldEdit1")->clear();
+        Control<TBldEdit>(window.get(), "BldEdit1")->ClearText();
 
         Control<QCheckBox>(window.get(), "CBKerning")->click();
         QVERIFY(window->Engine().Kerning);
@@ -101,8 +101,8 @@ private slots:
         for (QCheckBox* box : HorizontalBoxes(*window)) QVERIFY(!box->isEnabled());
         for (QLabel* label : HorizontalLabels(*window)) QCOMPARE(TextColor(label), Grey);
         // Lettered again.
-        QVERIFY(!Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), Lettered(*window));
+        QVERIFY(!Control<TBldEdit>(window.get(), "BldEdit1")->PlainText().isEmpty());
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText(), Lettered(*window));
 
         Control<QCheckBox>(window.get(), "CBKerning")->click();
         QVERIFY(!window->Engine().Kerning);
@@ -185,7 +185,7 @@ private slots:
         for (QCheckBox* box : HorizontalBoxes(*window)) QVERIFY(box->isEnabled());
         QVERIFY(Control<TSpinEdit>(window.get(), "SEHorizontalSpring")->isEnabled());
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")
-                    ->toPlainText()
+                    ->PlainText()
                     .startsWith(QStringLiteral("  ")));
     }
 
@@ -327,10 +327,10 @@ private slots:
         };
         for (const auto& [box, flag] : rules) {
             const bool before = window->Engine().*flag;
-            Control<TBldEdit>(window.get(), "BldEdit1")->clear();
+            Control<TBldEdit>(window.get(), "BldEdit1")->ClearText();
             box->click();
             QVERIFY2(window->Engine().*flag == !before, qPrintable(box->objectName()));
-            QVERIFY(!Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
+            QVERIFY(!Control<TBldEdit>(window.get(), "BldEdit1")->PlainText().isEmpty());
         }
     }
 
@@ -338,23 +338,23 @@ private slots:
         auto window = StartWithFonts();
         QVERIFY(window);
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
-        const QString plain = Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText();
+        const QString plain = Control<TBldEdit>(window.get(), "BldEdit1")->PlainText();
         Control<QCheckBox>(window.get(), "CBTextReverse")->click();
         QVERIFY(window->Engine().TextReverse());
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), Lettered(*window));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText(), Lettered(*window));
         Control<QCheckBox>(window.get(), "CBTextReverse")->click();
         // Right to left is a lettering setting: the font's own direction stays as it is.
         Control<QCheckBox>(window.get(), "CBPrintDirection")->click();
         QVERIFY(window->Engine().RightToLeft);
         QCOMPARE(window->Engine().FFontValues.PrintDirection, 0);
-        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText() != plain);
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), Lettered(*window));
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText() != plain);
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText(), Lettered(*window));
         Control<QCheckBox>(window.get(), "CBPrintDirection")->click();
         QVERIFY(!window->Engine().RightToLeft);
         QCOMPARE(window->Engine().FFontValues.PrintDirection, 0);
         Control<QCheckBox>(window.get(), "CBMarkInsertedLines")->click();
         QVERIFY(window->Engine().MarkInsertedLines);
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), Lettered(*window));
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText(), Lettered(*window));
     }
 
     // The boxes follow the layout each font selects.

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScrollBar>
 #include <QTabWidget>
 
 
@@ -139,7 +140,7 @@ private slots:
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->FontBold());
         Control<QCheckBox>(window.get(), "CBTextBold")->click();
         QVERIFY(!Control<TBldEdit>(window.get(), "BldEdit1")->FontBold());
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(),
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText(),
                  QStringLiteral("kept"));
         QCOMPARE(FBoxes->Boxes.size(), 2);
     }
@@ -157,8 +158,11 @@ private slots:
         QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFontSize")->MaxValue(), 15);
         QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFrameWidth")->Value(), 0);
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->font().fixedPitch());
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->lineWrapMode(),
-                 QPlainTextEdit::NoWrap);
+        // No wrapping: a row wider than the view stays one row and scrolls sideways.
+        Output(window.get())->ReplaceText(lettering::Text(2000, U'x'));
+        QCOMPARE(Output(window.get())->Document().RowCount(), 1);
+        QVERIFY(Output(window.get())->horizontalScrollBar()->maximum() > 0);
+        Output(window.get())->ClearText();
         for (int i = 0; i < Control<QComboBox>(window.get(), "ComboTextFont")->count(); ++i) {
             QVERIFY(QFontDatabase::isFixedPitch(
                 Control<QComboBox>(window.get(), "ComboTextFont")->itemText(i)));
@@ -346,28 +350,29 @@ private slots:
         QVERIFY(!Control<QAction>(window.get(), "MenuPaste")->isEnabled());
         Control<QAction>(window.get(), "MenuCopy")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText());
+                 Control<TBldEdit>(window.get(), "BldEdit1")->PlainText());
 
-        const QString lettered = Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText();
+        const QString lettered = Control<TBldEdit>(window.get(), "BldEdit1")->PlainText();
         Control<QAction>(window.get(), "MenuDelete")->trigger();
-        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText().isEmpty());
         OpenAndClose(Control<QMenu>(window.get(), "MenuEdit"));
         QVERIFY(Control<QAction>(window.get(), "MenuUndo")->isEnabled());
         QVERIFY(Control<QAction>(window.get(), "MenuPaste")->isEnabled());
         QVERIFY(!Control<QAction>(window.get(), "MenuCopy")->isEnabled());
         Control<QAction>(window.get(), "MenuUndo")->trigger();
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(), lettered);
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText(), lettered);
 
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
-        Control<TBldEdit>(window.get(), "BldEdit1")->moveCursor(QTextCursor::End);
+        Control<TBldEdit>(window.get(), "BldEdit1")
+            ->MoveCursor(Control<TBldEdit>(window.get(), "BldEdit1")->Document().End());
         Control<QAction>(window.get(), "MenuPaste")->trigger();
         QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")
-                    ->toPlainText()
+                    ->PlainText()
                     .endsWith(QStringLiteral("pasted")));
         Control<QAction>(window.get(), "MenuSelectAll")->trigger();
         OpenAndClose(Control<QMenu>(window.get(), "MenuEdit"));
         Control<QAction>(window.get(), "MenuCut")->trigger();
-        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText().isEmpty());
         QVERIFY(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("pasted")));
     }
 
@@ -392,7 +397,7 @@ private slots:
         QVERIFY(Control<QAction>(window.get(), "PopCopy")->isEnabled());
         QVERIFY(Control<QAction>(window.get(), "PopDelete")->isEnabled());
         Control<QAction>(window.get(), "PopDelete")->trigger();
-        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText().isEmpty());
     }
 
     // The input box keeps its own editing keys and context menu; elsewhere the Edit menu's keys
@@ -402,7 +407,7 @@ private slots:
         QVERIFY(window);
         auto* input = Control<QPlainTextEdit>(window.get(), "MemoInput");
         TBldEdit* output = Output(window.get());
-        const QString lettered = output->toPlainText();
+        const QString lettered = output->PlainText();
         const QString typed = input->toPlainText();
         QCOMPARE(input->contextMenuPolicy(), Qt::DefaultContextMenu);
 
@@ -410,16 +415,16 @@ private slots:
         QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
         QVERIFY(input->hasFocus());
         QCOMPARE(input->textCursor().selectedText().size(), typed.size());
-        QVERIFY(!output->textCursor().hasSelection());
+        QVERIFY(!output->HasSelection());
         QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), typed);
         QGuiApplication::clipboard()->setText(QStringLiteral("Glyfor"));
         QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(input->toPlainText(), QStringLiteral("Glyfor"));
-        QCOMPARE(output->toPlainText(), lettered);
+        QCOMPARE(output->PlainText(), lettered);
         QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(input->toPlainText(), typed);
-        QCOMPARE(output->toPlainText(), lettered);
+        QCOMPARE(output->PlainText(), lettered);
         // The window's other keys still reach it from the input box.
         FDialogs->Cancel();
         QTest::keyClick(input, Qt::Key_S, Qt::ControlModifier);
@@ -429,9 +434,9 @@ private slots:
         button->setFocus();
         QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
         QVERIFY(output->hasFocus());
-        QCOMPARE(output->textCursor().selectedText().size(), output->toPlainText().size());
+        QCOMPARE(output->SelectedText().size(), output->PlainText().size());
         QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), output->toPlainText());
+        QCOMPARE(QGuiApplication::clipboard()->text(), output->PlainText());
     }
 
     // Without a printer, "Printer setup" offers printing to a PDF file, and "Print" then prints
@@ -440,7 +445,7 @@ private slots:
         if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("a printer is installed");
         auto window = StartWithFont();
         QVERIFY(window);
-        const QString output = Output(window.get())->toPlainText();
+        const QString output = Output(window.get())->PlainText();
         Control<QAction>(window.get(), "MenuPrint")->trigger();
         QCOMPARE(FBoxes->Boxes.size(), 1);
         QCOMPARE(FBoxes->Boxes[0].Title, QStringLiteral("Error"));
@@ -474,7 +479,7 @@ private slots:
         QCOMPARE(dialogs, 2);
         QCOMPARE(FBoxes->Boxes.size(), 2);
         QVERIFY(ReadFile(pdf).startsWith("%PDF"));
-        QCOMPARE(Output(window.get())->toPlainText(), output);
+        QCOMPARE(Output(window.get())->PlainText(), output);
     }
 
     // "Printer setup" only sets the printer up: its confirming button does not offer to print,

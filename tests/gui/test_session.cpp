@@ -237,7 +237,7 @@ void TestSession::SettingsWithoutASessionStartAsBefore() {
     QVERIFY(!Control<QCheckBox>(window.get(), "CBTextBold")->isChecked());
     QCOMPARE(Control<TSpinEdit>(window.get(), "SpinTextFrameWidth")->Value(), 0);
     QCOMPARE(window->size(), QSize(677, 537));
-    QVERIFY(Output(window.get())->toPlainText().isEmpty());
+    QVERIFY(Output(window.get())->PlainText().isEmpty());
 }
 
 // An input text that reads like the settings' own lines is the session's text and nothing else:
@@ -283,29 +283,29 @@ void TestSession::LetterAsYouType() {
     input->setFocus();
     QTest::keyClicks(input, "x");
     QTest::qWait(TLetterAsYouType::PauseMs * 3);
-    QVERIFY(Output(window.get())->toPlainText().isEmpty());
+    QVERIFY(Output(window.get())->PlainText().isEmpty());
 
     typing->trigger();
     QVERIFY(typing->isChecked());
     QTest::keyClicks(input, "yz");
-    QTRY_VERIFY(!Output(window.get())->toPlainText().isEmpty());
+    QTRY_VERIFY(!Output(window.get())->PlainText().isEmpty());
     // What the lettering command makes of the same text.
-    const QString typed = Output(window.get())->toPlainText();
+    const QString typed = Output(window.get())->PlainText();
     Control<QPushButton>(window.get(), "ButtonLettering")->click();
-    QCOMPARE(Output(window.get())->toPlainText(), typed);
+    QCOMPARE(Output(window.get())->PlainText(), typed);
     // Picking a font letters too.
-    Output(window.get())->clear();
+    Output(window.get())->ClearText();
     auto* fonts = Control<QComboBox>(window.get(), "CBBigFontFile");
     const int other = fonts->findText("banner.flf") >= 0 ? fonts->findText("banner.flf") : 1;
     fonts->setCurrentIndex(other);
     emit fonts->textActivated(fonts->itemText(other));
-    QTRY_VERIFY(!Output(window.get())->toPlainText().isEmpty());
+    QTRY_VERIFY(!Output(window.get())->PlainText().isEmpty());
     // Off again: nothing more.
     typing->trigger();
-    Output(window.get())->clear();
+    Output(window.get())->ClearText();
     QTest::keyClicks(input, "w");
     QTest::qWait(TLetterAsYouType::PauseMs * 3);
-    QVERIFY(Output(window.get())->toPlainText().isEmpty());
+    QVERIFY(Output(window.get())->PlainText().isEmpty());
 }
 
 QTEST_MAIN(TestSession)

@@ -205,7 +205,7 @@ private slots:
                  QStringLiteral("Hello\nworld !"));
         QVERIFY(Control<QPlainTextEdit>(window.get(), "MemoInput")->hasFocus());
         // Nothing is lettered until asked.
-        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText().isEmpty());
         QCOMPARE(window->StatusPanel(0), QStringLiteral("Letters on"));
         QVERIFY(Control<QAction>(window.get(), "MenuEnableLettering")->isChecked());
         QVERIFY(Control<QAction>(window.get(), "PopEnableLettering")->isChecked());
@@ -218,7 +218,7 @@ private slots:
         const QString expected = QString::fromStdU32String(
             LetteredBy(window->Engine(), QStringLiteral("Hello\nworld !").toStdU32String()));
         QVERIFY(!expected.trimmed().isEmpty());
-        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText(),
+        QCOMPARE(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText(),
                  QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QVERIFY(boxes.Boxes.isEmpty());
     }
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(Control<QComboBox>(window.get(), "CBFontKind")->count(), 0);
         Control<QPushButton>(window.get(), "ButtonLettering")->click();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Load a font first.")});
-        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText().isEmpty());
         // The characters table and the font editor open only while a font is loaded.
         QVERIFY(!Control<QAction>(window.get(), "MenuCharactersTable")->isEnabled());
         QVERIFY(!Control<QAction>(window.get(), "MenuFontEditor")->isEnabled());
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(ShownTitle(window.get()), QStringLiteral("Glyfor Classic - Font : three"));
         QCOMPARE(Control<QComboBox>(window.get(), "CBBigFontFile")->currentText(),
                  QStringLiteral("three.flf"));
-        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->toPlainText().isEmpty());
+        QVERIFY(Control<TBldEdit>(window.get(), "BldEdit1")->PlainText().isEmpty());
         QVERIFY(boxes.Boxes.isEmpty());
     }
 

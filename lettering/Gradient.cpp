@@ -205,12 +205,10 @@ void TGradient::GradientPalette(const TColourSettings& settings, bool sequential
 
 // ---- The colour of each character ----
 
-TColourIndex::TColourIndex(TGradientDirection direction, const std::vector<Text>& lines)
-    : FDirection(direction) {
-    FSpan = direction == TGradientDirection::gdHorizontal ? (lines.empty() ? 0 : lines[0].size())
-                                                          : lines.size();
-    FCount = static_cast<int>(std::min<uint64_t>(FSpan, TGradient::MaxCount));
-}
+TColourIndex::TColourIndex(TGradientDirection direction, uint64_t span)
+    : FDirection(direction),
+      FSpan(span),
+      FCount(static_cast<int>(std::min<uint64_t>(span, TGradient::MaxCount))) {}
 
 int TColourIndex::At(size_t line, size_t column) const {
     if (FSpan == 0) return 0;
@@ -231,28 +229,43 @@ std::vector<Text> ColouringLines(const Text& text, bool letterize) {
     return lines;
 }
 
+TLineColourer::TLineColourer(TGradient& gradient, const TColourSettings& settings,
+                             size_t lineCount)
+    : FGradient(gradient), FSettings(settings), FLineCount(lineCount) {}
+
+void TLineColourer::Colour(std::u32string_view line, std::vector<TColourRun>& runs) {
+    runs.clear();
+    if (FLine == 0) {
+        FRule = TColourIndex(FSettings.GradientDirection,
+                             FSettings.GradientDirection == TGradientDirection::gdHorizontal
+                                 ? line.size()
+                                 : FLineCount);
+        FGradient.BuildGradient(FSettings, FRule.Count());
+    }
+    if (TGradient::RebuildsEveryLine(FSettings.GradientStyle))
+        FGradient.BuildGradient(FSettings, FRule.Count());
+    for (size_t c = 0; c < line.size(); ++c) {
+        if (line[c] != U' ') FIndex = FRule.At(FLine, c);
+        const TRGB color = FGradient.Color(FIndex);
+        if (!runs.empty() && runs.back().Color == color)
+            ++runs.back().Length;
+        else
+            runs.push_back({c, 1, color});
+    }
+    ++FLine;
+}
+
 TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text,
                          const TColourProgress& progress) {
     TColouredText coloured;
     if (text.empty()) return coloured;
     std::vector<Text> lines = ColouringLines(text, settings.Letterize);
-    const TColourIndex rule(settings.GradientDirection, lines);
-    const bool rebuild = TGradient::RebuildsEveryLine(settings.GradientStyle);
-    gradient.BuildGradient(settings, rule.Count());
+    TLineColourer colourer(gradient, settings, lines.size());
     coloured.resize(lines.size());
-    int index = 0;
     for (size_t r = 0; r < lines.size(); ++r) {
-        if (rebuild) gradient.BuildGradient(settings, rule.Count());
         TColouredLine& out = coloured[r];
         out.Line = std::move(lines[r]);
-        for (size_t c = 0; c < out.Line.size(); ++c) {
-            if (out.Line[c] != U' ') index = rule.At(r, c);
-            const TRGB color = gradient.Color(index);
-            if (!out.Runs.empty() && out.Runs.back().Color == color)
-                ++out.Runs.back().Length;
-            else
-                out.Runs.push_back({c, 1, color});
-        }
+        colourer.Colour(out.Line, out.Runs);
         if (progress && (r + 1) % 1024 == 0) progress(r + 1, lines.size());
     }
     return coloured;

@@ -80,33 +80,59 @@ void KeepOwner(int fd, const struct stat& old) {
 
 }  // namespace
 
-void SaveFileSafely(const std::string& fileName, std::string_view bytes) {
+TSafeFile::TSafeFile(const std::string& fileName) {
     const fs::path target = FinalTarget(fs::path(fileName));
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) Fail("it is not a file");
+    FExists = ::stat(target.c_str(), &old) == 0;
+    if (FExists && !S_ISREG(old.st_mode)) Fail("it is not a file");
     // Renaming would replace a read-only file, and even the superuser keeps to its mode here.
-    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail("the file is read-only");
-    if (!exists && errno != ENOENT) FailWithErrno();
+    if (FExists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail("the file is read-only");
+    if (!FExists && errno != ENOENT) FailWithErrno();
+    FMode = old.st_mode & 07777;
 
     fs::path temporary;
-    const int fd =
+    FDescriptor =
         CreateBeside(target.parent_path().empty() ? fs::path(".") / target : target, temporary);
-    if (fd < 0) FailWithErrno();
-    const auto abandon = [&temporary](int error) {
-        ::unlink(temporary.c_str());
-        errno = error;
-        FailWithErrno();
-    };
-    if (exists) KeepOwner(fd, old);
-    if (!WriteAll(fd, bytes) || (exists && ::fchmod(fd, old.st_mode & 07777) != 0) ||
-        ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        abandon(error);
-    }
-    if (::close(fd) != 0) abandon(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) abandon(errno);
+    if (FDescriptor < 0) FailWithErrno();
+    FTarget = target.string();
+    FTemporary = temporary.string();
+    if (FExists) KeepOwner(FDescriptor, old);
+}
+
+TSafeFile::~TSafeFile() {
+    if (FDescriptor >= 0) ::close(FDescriptor);
+    if (!FTemporary.empty()) ::unlink(FTemporary.c_str());
+}
+
+void TSafeFile::Abandon(int error) {
+    if (FDescriptor >= 0) ::close(FDescriptor);
+    FDescriptor = -1;
+    ::unlink(FTemporary.c_str());
+    FTemporary.clear();
+    errno = error;
+    FailWithErrno();
+}
+
+void TSafeFile::Write(std::string_view bytes) {
+    if (FDescriptor < 0) Fail("the file is already closed");
+    if (!WriteAll(FDescriptor, bytes)) Abandon(errno);
+}
+
+void TSafeFile::Commit() {
+    if (FDescriptor < 0) Fail("the file is already closed");
+    if ((FExists && ::fchmod(FDescriptor, FMode) != 0) || ::fsync(FDescriptor) != 0)
+        Abandon(errno);
+    const int fd = FDescriptor;
+    FDescriptor = -1;
+    if (::close(fd) != 0) Abandon(errno);
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) Abandon(errno);
+    FTemporary.clear();
+}
+
+void SaveFileSafely(const std::string& fileName, std::string_view bytes) {
+    TSafeFile file(fileName);
+    file.Write(bytes);
+    file.Commit();
 }
 
 }  // namespace lettering

@@ -23,4 +23,28 @@ public:
 // folder must be writable.
 void SaveFileSafely(const std::string& fileName, std::string_view bytes);
 
+// The same save written piece by piece, for content made as it is written: the temporary file is
+// made at once (raising TSaveError when it cannot be), Write adds to it, and Commit puts it in the
+// target's place. Until Commit succeeds the target is untouched; a file destroyed uncommitted
+// removes its temporary file.
+class TSafeFile {
+public:
+    explicit TSafeFile(const std::string& fileName);
+    ~TSafeFile();
+    TSafeFile(const TSafeFile&) = delete;
+    TSafeFile& operator=(const TSafeFile&) = delete;
+
+    void Write(std::string_view bytes);
+    void Commit();
+
+private:
+    [[noreturn]] void Abandon(int error);
+
+    std::string FTarget;
+    std::string FTemporary;
+    int FDescriptor = -1;
+    bool FExists = false;
+    unsigned FMode = 0;
+};
+
 }  // namespace lettering

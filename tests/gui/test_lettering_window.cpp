@@ -298,7 +298,7 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("border-style: solid")));
         // Coloured as the output: the first character in the gradient's first colour, the
         // characters HTML reserves escaped.
-        QVERIFY(page.contains(QStringLiteral("<font color=\"#00FFFF\">a</font>")));
+        QVERIFY(page.contains(QStringLiteral("<span style=\"color:#00FFFF\">a</span>")));
         QVERIFY(page.contains(QStringLiteral("&lt;")));
         QVERIFY(page.contains(QStringLiteral("&amp;")));
         QVERIFY(!page.contains(QStringLiteral("a<b")));

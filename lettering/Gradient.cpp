@@ -255,6 +255,19 @@ void TLineColourer::Colour(std::u32string_view line, std::vector<TColourRun>& ru
     ++FLine;
 }
 
+std::vector<TRGB> TLineColourer::Colours() const {
+    std::vector<TRGB> colours;
+    const auto add = [&colours](TRGB color) {
+        if (std::find(colours.begin(), colours.end(), color) == colours.end())
+            colours.push_back(color);
+    };
+    for (int i = 0; i < std::max(FRule.Count(), 1); ++i) add(FGradient.Color(i));
+    // The styles drawn at random may take any colour of their palette on a later line.
+    if (TGradient::RebuildsEveryLine(FSettings.GradientStyle))
+        for (uint32_t rgb : PaletteOf(FSettings.GradientStyle).Colors) add(Channels(rgb));
+    return colours;
+}
+
 TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text,
                          const TColourProgress& progress) {
     TColouredText coloured;

@@ -141,6 +141,8 @@ public:
     // The runs of the next line, replacing those in runs: they cover every character in order,
     // blanks taking the colour of the visible character before them (also from a line above).
     void Colour(std::u32string_view line, std::vector<TColourRun>& runs);
+    // Every colour a line may take, once the first line is coloured.
+    std::vector<TRGB> Colours() const;
 
 private:
     TGradient& FGradient;

@@ -103,6 +103,23 @@ Text EscapeHtml(const Text& text, bool attribute) {
     return out;
 }
 
+void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColourRun>& runs) {
+    for (const TColourRun& run : runs) {
+        size_t begin = run.Start, end = run.Start + run.Length;
+        while (begin < end && line[begin] == U' ') ++begin;
+        out.append(begin - run.Start, U' ');
+        if (begin == end) continue;
+        size_t last = end;
+        while (line[last - 1] == U' ') --last;
+        out += U"<span style=\"color:";
+        out += RGBToHtml(run.Color);
+        out += U"\">";
+        for (size_t c = begin; c < last; ++c) AppendEscaped(out, line[c], false);
+        out += U"</span>";
+        out.append(end - last, U' ');
+    }
+}
+
 THtmlPageWriter::THtmlPageWriter(TGradient& gradient, const TColourSettings& settings,
                                  bool colorizeHtml, const THtmlPage& page, size_t lineCount)
     : FSettings(settings),
@@ -152,23 +169,8 @@ void THtmlPageWriter::Line(std::u32string_view line, Text& out) {
         for (char32_t c : line) AppendEscaped(out, c, false);
         return;
     }
-    // One span per run of one colour; the blanks around a run stay outside, as they show no
-    // colour.
     FColourer.Colour(line, FRuns);
-    for (const TColourRun& run : FRuns) {
-        size_t begin = run.Start, end = run.Start + run.Length;
-        while (begin < end && line[begin] == U' ') ++begin;
-        out.append(begin - run.Start, U' ');
-        if (begin == end) continue;
-        size_t last = end;
-        while (line[last - 1] == U' ') --last;
-        out += U"<span style=\"color:";
-        out += RGBToHtml(run.Color);
-        out += U"\">";
-        for (size_t c = begin; c < last; ++c) AppendEscaped(out, line[c], false);
-        out += U"</span>";
-        out.append(end - last, U' ');
-    }
+    AppendHtmlRuns(out, line, FRuns);
 }
 
 void THtmlPageWriter::Finish(Text& out) {

@@ -41,6 +41,10 @@ Text EscapeHtml(const Text& text, bool attribute = false);
 // families named are missing.
 Text CssFontFamily(const Text& families);
 
+// Appends a line with one span element per run of one colour (the blanks around a run outside
+// it), its text escaped and its control characters shown as ShownCharacter shows them.
+void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColourRun>& runs);
+
 // Writes the page fragment of a text line by line as the lines are made, so that a page of any
 // length costs the room of one line. Lines ended with CR LF; nothing at all for a text without
 // lines. With colorizeHtml and a gradient style, every run of one colour is a span element of its

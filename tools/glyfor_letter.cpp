@@ -25,6 +25,12 @@
 #include "RuleFlags.h"
 #include "TerminalColours.h"
 #include "TextUtil.h"
+
+#ifdef GLYFOR_EXPORTING
+#include <QGuiApplication>
+
+#include "RowExport.h"
+#endif
 #include "Text.h"
 
 namespace {
@@ -112,6 +118,12 @@ struct LetteringRequest {
     enum class ColorMode { Auto, Always, Never } colorMode = ColorMode::Auto;
     std::optional<int> colorDepth;  // 16, 256 or 24 (bits); nothing: as the terminal says
     bool classicLayout = false;
+    // --export FORMAT OUT: the lettering written to a file instead.
+    std::optional<std::string> exportFormat;
+    std::string exportFile;
+    std::optional<std::string> exportFont;
+    std::optional<int> exportSize;
+    std::optional<std::string> exportBackground;  // #RRGGBB or "transparent"
 };
 
 using OptionAction =
@@ -352,6 +364,25 @@ const std::vector<Option>& Options() {
         {"--html", nullptr,
          "write a complete HTML page (UTF-8) instead of text, coloured\nwhen --color is given",
          SetRequestFlag(&LetteringRequest::html)},
+        {"--export-font", "FAMILY", "the fixed-pitch font family of --export (default monospace)",
+         [](std::string_view, std::string_view value, LetteringRequest& request) {
+             request.exportFont = std::string(Trim(value));
+         }},
+        {"--export-size", "N",
+         "the font size of --export: pixels for png and svg, points for pdf,\n"
+         "html and rtf (default 16)",
+         [](std::string_view option, std::string_view value, LetteringRequest& request) {
+             request.exportSize = static_cast<int>(ParseInteger(option, value, 1, 1000));
+         }},
+        {"--export-background", "COLOUR",
+         "the background of --export: #RRGGBB or transparent (default #FFFFFF)",
+         [](std::string_view option, std::string_view value, LetteringRequest& request) {
+             const std::string background(Trim(value));
+             if (background != "transparent" && !lettering::IsHtmlColor(lettering::DecodeUtf8(background)))
+                 throw UsageError{std::string(option) + ": '" + background +
+                                  "' is neither #RRGGBB nor transparent"};
+             request.exportBackground = background;
+         }},
     };
     return options;
 }
@@ -715,6 +746,52 @@ private:
     BlockOutput out_;
 };
 
+#ifdef GLYFOR_EXPORTING
+// The lines exported to a file, coloured when a colour style is given; the exporter begins at the
+// first line, once the colours it may take are known.
+class ExportLines : public LineWriter {
+public:
+    ExportLines(TBldEngine& engine, const LetteringRequest& request, const LinesShape& shape)
+        : coloured_(request.colorStyle.has_value()),
+          colourer_(engine.Gradient, engine.ColourSettings(), shape.count) {
+        shape_.Rows = shape.count;
+        shape_.Columns = shape.longest;
+        exporting::TExportLook look;
+        if (request.exportFont) look.FontFamily = QString::fromStdString(*request.exportFont);
+        if (request.exportSize) look.FontSize = *request.exportSize;
+        if (request.exportBackground)
+            look.Background = *request.exportBackground == "transparent"
+                                  ? QColor(Qt::transparent)
+                                  : QColor(QString::fromStdString(*request.exportBackground));
+        exporter_ = exporting::MakeExporter(*exporting::ExportFormatNamed(*request.exportFormat),
+                                            request.exportFile, look);
+    }
+    bool Line(std::u32string_view line) override {
+        if (coloured_) colourer_.Colour(line, runs_);
+        if (!begun_) {
+            if (coloured_) shape_.Colours = colourer_.Colours();
+            exporter_->Begin(shape_);
+            begun_ = true;
+        }
+        exporter_->Row(line, runs_);
+        return true;
+    }
+    bool Finish() override {
+        if (!begun_) exporter_->Begin(shape_);
+        exporter_->Finish();
+        return true;
+    }
+
+private:
+    bool coloured_;
+    lettering::TLineColourer colourer_;
+    std::vector<lettering::TColourRun> runs_;
+    exporting::TExportShape shape_;
+    std::unique_ptr<exporting::TRowExporter> exporter_;
+    bool begun_ = false;
+};
+#endif
+
 // The lines of a text passed through unlettered, without holding them decoded: split at CR LF,
 // CR or LF, a final break adding no line; nothing for a text without a visible character.
 LinePass UnletteredLines(const TBldEngine& engine, const std::string& input) {
@@ -759,6 +836,25 @@ private:
     Text line_;
 };
 
+// Writes the lines of a pass, moved to the margin and padded as the shape says.
+int WriteThrough(const LinePass& pass, const LinesShape& shape, size_t margin, bool padded,
+                 LineWriter& writer) {
+    Text moved;
+    const lettering::TRunStatus status = pass([&](std::u32string_view line) {
+        if (margin == 0 && !padded) return writer.Line(line);
+        moved.assign(margin, U' ');
+        if (margin > 0)
+            moved += line.substr(std::min(shape.cut, line.size()));
+        else
+            moved += line;
+        if (padded && moved.size() < shape.longest) moved.resize(shape.longest, U' ');
+        return writer.Line(moved);
+    });
+    if (status == lettering::TRunStatus::OutputFailed) return OutputFailed();
+    if (status != lettering::TRunStatus::Done) return CannotLetter(status);
+    return writer.Finish() ? 0 : OutputFailed();
+}
+
 // Writes the lines of a pass as the request asks, as they are made: moved to the margin (when
 // marginHere: the pass has not done so itself), then as an HTML page, in terminal colours or as
 // plain lines. The lines are measured first by a pass of their own when the writing needs it.
@@ -767,7 +863,7 @@ int WriteLines(TBldEngine& engine, const LinePass& pass, bool marginHere,
     const size_t margin = marginHere && request.margin > 0 ? static_cast<size_t>(request.margin) : 0;
     const bool padded = !engine.Letterize();
     LinesShape shape;
-    if (request.verticalGradient || padded || margin > 0) {
+    if (request.verticalGradient || padded || margin > 0 || request.exportFormat) {
         size_t widest = 0;
         int leftmost = 0;
         const lettering::TRunStatus status = pass([&](std::u32string_view line) {
@@ -784,6 +880,18 @@ int WriteLines(TBldEngine& engine, const LinePass& pass, bool marginHere,
         shape.cut = leftmost > 1 ? static_cast<size_t>(leftmost - 1) : 0;
         shape.longest = margin + (widest > shape.cut ? widest - shape.cut : 0);
     }
+#ifdef GLYFOR_EXPORTING
+    if (request.exportFormat) {
+        const std::unique_ptr<QGuiApplication> application = exporting::EnsureGuiApplication();
+        try {
+            ExportLines writer(engine, request, shape);
+            return WriteThrough(pass, shape, margin, padded, writer);
+        } catch (const exporting::TExportError& error) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+            return 1;
+        }
+    }
+#endif
     std::unique_ptr<LineWriter> writer;
     if (request.html)
         writer = std::make_unique<HtmlLines>(engine, shape.count);
@@ -791,20 +899,7 @@ int WriteLines(TBldEngine& engine, const LinePass& pass, bool marginHere,
         writer = std::make_unique<AnsiLines>(engine, shape.count, ColorDepth(request));
     else
         writer = std::make_unique<PlainLines>();
-    Text moved;
-    const lettering::TRunStatus status = pass([&](std::u32string_view line) {
-        if (margin == 0 && !padded) return writer->Line(line);
-        moved.assign(margin, U' ');
-        if (margin > 0)
-            moved += line.substr(std::min(shape.cut, line.size()));
-        else
-            moved += line;
-        if (padded && moved.size() < shape.longest) moved.resize(shape.longest, U' ');
-        return writer->Line(moved);
-    });
-    if (status == lettering::TRunStatus::OutputFailed) return OutputFailed();
-    if (status != lettering::TRunStatus::Done) return CannotLetter(status);
-    return writer->Finish() ? 0 : OutputFailed();
+    return WriteThrough(pass, shape, margin, padded, *writer);
 }
 
 int Letter(const std::string& fontFile, const LetteringRequest& request,
@@ -830,7 +925,7 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
     }
     if (!request.lettering)
         return WriteLines(engine, UnletteredLines(engine, input), true, request);
-    if (request.html || ColorsWanted(request)) {
+    if (request.html || ColorsWanted(request) || request.exportFormat) {
         // Coloured and paged big line by big line, as plain lettering is written.
         const LinePass pass = [&](const LineCallback& callback) {
             RowLines rows(callback);
@@ -1015,7 +1110,7 @@ int LetterAsFiglet(const FigletRequest& f, const LetteringRequest& request,
 
     const std::optional<std::string> input = message ? message : ReadInputOrReport();
     if (!input) return 1;
-    if (!request.html && request.margin == 0 && !ColorsWanted(request)) {
+    if (!request.html && request.margin == 0 && !ColorsWanted(request) && !request.exportFormat) {
         lettering::TFigletInput source(*input, control);
         const bool written =
             lettering::FigletLetter(font, settings, control, source, [](std::string_view bytes) {
@@ -1143,6 +1238,25 @@ int Run(std::span<char*> args) {
             if (!value || value->empty()) throw UsageError{"--font needs a font"};
             FigletOption('f', *value, figlet);
             continue;
+        }
+        if (name == "--export") {
+            // Two values: the format and the file.
+            if (value || i + 2 >= args.size())
+                throw UsageError{"--export needs a format and a file: --export FORMAT OUT"};
+            request.exportFormat = args[++i];
+            request.exportFile = args[++i];
+#ifdef GLYFOR_EXPORTING
+            if (!exporting::ExportFormatNamed(*request.exportFormat)) {
+                std::string formats;
+                for (const exporting::TExportFormatName& format : exporting::ExportFormats)
+                    formats += std::string(formats.empty() ? "" : ",") + format.Name;
+                throw UsageError{"--export: unknown format '" + *request.exportFormat +
+                                 "' (choose from " + formats + ")"};
+            }
+            continue;
+#else
+            throw UsageError{"--export: this build has no exporters (it was built without Qt)"};
+#endif
         }
         if (name == "--list-fonts" || name == "--show-fonts") {
             if (value) throw UsageError{std::string(name) + " takes no value"};

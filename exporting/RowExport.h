@@ -54,8 +54,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The largest picture a PNG export makes, as an image must hold it whole in memory.
-inline constexpr int kMaxPictureSide = 32767;
+// The largest picture a PNG export makes: an image holds it whole in memory, at four bytes a
+// pixel (1 GiB at most).
+inline constexpr int kMaxPictureSide = 1 << 20;
 inline constexpr long long kMaxPicturePixels = 1LL << 28;
 
 // Takes the rows of one export, top to bottom: Begin once, Row for every row (its runs cover it

@@ -91,7 +91,7 @@ TEST(Exports, PictureTooLargeIsRefusedNamingTheLimit) {
         exporter->Begin(shape);
         FAIL() << "a picture of a million rows was begun";
     } catch (const exporting::TExportError& error) {
-        EXPECT_NE(std::string(error.what()).find("32767"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("268435456 pixels"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(file));
 }

@@ -18,6 +18,7 @@
 
 #include "HtmlPage.h"
 #include "SafeSave.h"
+#include "ColourLines.h"
 #include "TerminalColours.h"
 
 namespace exporting {

@@ -1,6 +1,8 @@
 // Colour gradients and the colours of a lettered text.
 #include "Gradient.h"
 
+#include "ColourLines.h"
+
 #include <algorithm>
 #include <span>
 
@@ -205,10 +207,12 @@ void TGradient::GradientPalette(const TColourSettings& settings, bool sequential
 
 // ---- The colour of each character ----
 
-TColourIndex::TColourIndex(TGradientDirection direction, uint64_t span)
-    : FDirection(direction),
-      FSpan(span),
-      FCount(static_cast<int>(std::min<uint64_t>(span, TGradient::MaxCount))) {}
+TColourIndex::TColourIndex(TGradientDirection direction, const std::vector<Text>& lines)
+    : FDirection(direction) {
+    FSpan = direction == TGradientDirection::gdHorizontal ? (lines.empty() ? 0 : lines[0].size())
+                                                          : lines.size();
+    FCount = static_cast<int>(std::min<uint64_t>(FSpan, TGradient::MaxCount));
+}
 
 int TColourIndex::At(size_t line, size_t column) const {
     if (FSpan == 0) return 0;
@@ -235,17 +239,23 @@ TLineColourer::TLineColourer(TGradient& gradient, const TColourSettings& setting
 
 void TLineColourer::Colour(std::u32string_view line, std::vector<TColourRun>& runs) {
     runs.clear();
+    const bool across = FSettings.GradientDirection == TGradientDirection::gdHorizontal;
     if (FLine == 0) {
-        FRule = TColourIndex(FSettings.GradientDirection,
-                             FSettings.GradientDirection == TGradientDirection::gdHorizontal
-                                 ? line.size()
-                                 : FLineCount);
-        FGradient.BuildGradient(FSettings, FRule.Count());
+        FSpan = across ? line.size() : FLineCount;
+        FCount = static_cast<int>(std::min<uint64_t>(FSpan, TGradient::MaxCount));
+        FGradient.BuildGradient(FSettings, FCount);
     }
     if (TGradient::RebuildsEveryLine(FSettings.GradientStyle))
-        FGradient.BuildGradient(FSettings, FRule.Count());
+        FGradient.BuildGradient(FSettings, FCount);
+    // trunc(position * count / span) in whole numbers, at most the last entry, as TColourIndex.
+    const auto entry = [this](uint64_t position) {
+        if (FSpan == 0) return 0;
+        const uint64_t index = position * static_cast<uint64_t>(FCount) / FSpan;
+        return static_cast<int>(
+            std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
+    };
     for (size_t c = 0; c < line.size(); ++c) {
-        if (line[c] != U' ') FIndex = FRule.At(FLine, c);
+        if (line[c] != U' ') FIndex = entry(across ? c : FLine);
         const TRGB color = FGradient.Color(FIndex);
         if (!runs.empty() && runs.back().Color == color)
             ++runs.back().Length;
@@ -261,7 +271,7 @@ std::vector<TRGB> TLineColourer::Colours() const {
         if (std::find(colours.begin(), colours.end(), color) == colours.end())
             colours.push_back(color);
     };
-    for (int i = 0; i < std::max(FRule.Count(), 1); ++i) add(FGradient.Color(i));
+    for (int i = 0; i < std::max(FCount, 1); ++i) add(FGradient.Color(i));
     // The styles drawn at random may take any colour of their palette on a later line.
     if (TGradient::RebuildsEveryLine(FSettings.GradientStyle))
         for (uint32_t rgb : PaletteOf(FSettings.GradientStyle).Colors) add(Channels(rgb));
@@ -273,12 +283,23 @@ TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, c
     TColouredText coloured;
     if (text.empty()) return coloured;
     std::vector<Text> lines = ColouringLines(text, settings.Letterize);
-    TLineColourer colourer(gradient, settings, lines.size());
+    const TColourIndex rule(settings.GradientDirection, lines);
+    const bool rebuild = TGradient::RebuildsEveryLine(settings.GradientStyle);
+    gradient.BuildGradient(settings, rule.Count());
     coloured.resize(lines.size());
+    int index = 0;
     for (size_t r = 0; r < lines.size(); ++r) {
+        if (rebuild) gradient.BuildGradient(settings, rule.Count());
         TColouredLine& out = coloured[r];
         out.Line = std::move(lines[r]);
-        colourer.Colour(out.Line, out.Runs);
+        for (size_t c = 0; c < out.Line.size(); ++c) {
+            if (out.Line[c] != U' ') index = rule.At(r, c);
+            const TRGB color = gradient.Color(index);
+            if (!out.Runs.empty() && out.Runs.back().Color == color)
+                ++out.Runs.back().Length;
+            else
+                out.Runs.push_back({c, 1, color});
+        }
         if (progress && (r + 1) % 1024 == 0) progress(r + 1, lines.size());
     }
     return coloured;

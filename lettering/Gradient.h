@@ -96,8 +96,7 @@ private:
 // character past the first line's length takes the gradient's last entry.
 class TColourIndex {
 public:
-    // span: the first line's length across the columns, the number of lines down them.
-    TColourIndex(TGradientDirection direction, uint64_t span);
+    TColourIndex(TGradientDirection direction, const std::vector<Text>& lines);
     // The number of entries the gradient is built with (at most MaxCount).
     int Count() const { return FCount; }
     int At(size_t line, size_t column) const;
@@ -128,30 +127,6 @@ struct TColouredLine {
 };
 
 using TColouredText = std::vector<TColouredLine>;
-
-// Colours the lines of a text one by one as they are made, so that a text of any length is
-// coloured in the room of one line. Across the columns the first line's length sets the gradient;
-// down the lines the number of lines does, which the caller gives beforehand. Lines must come
-// padded as ColouringLines pads them. The table is built at the first line, and again for every
-// line for the styles that rebuild it, exactly as a whole text is coloured.
-class TLineColourer {
-public:
-    // lineCount: the number of lines the text has (read only down the lines).
-    TLineColourer(TGradient& gradient, const TColourSettings& settings, size_t lineCount);
-    // The runs of the next line, replacing those in runs: they cover every character in order,
-    // blanks taking the colour of the visible character before them (also from a line above).
-    void Colour(std::u32string_view line, std::vector<TColourRun>& runs);
-    // Every colour a line may take, once the first line is coloured.
-    std::vector<TRGB> Colours() const;
-
-private:
-    TGradient& FGradient;
-    TColourSettings FSettings;
-    size_t FLineCount;
-    size_t FLine = 0;
-    TColourIndex FRule{TGradientDirection::gdHorizontal, 0};
-    int FIndex = 0;
-};
 
 // The colours of every character of a text, as the control colours its output: the table built
 // once, and again for every line for the styles that rebuild it. Refills the gradient table and

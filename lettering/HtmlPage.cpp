@@ -1,6 +1,8 @@
 // The HTML page of a lettered text.
 #include "HtmlPage.h"
 
+#include "ColourLines.h"
+
 #include <vector>
 
 #include "TextUtil.h"

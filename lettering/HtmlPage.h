@@ -41,44 +41,14 @@ Text EscapeHtml(const Text& text, bool attribute = false);
 // families named are missing.
 Text CssFontFamily(const Text& families);
 
-// Appends a line with one span element per run of one colour (the blanks around a run outside
-// it), its text escaped and its control characters shown as ShownCharacter shows them.
-void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColourRun>& runs);
-
-// Writes the page fragment of a text line by line as the lines are made, so that a page of any
-// length costs the room of one line. Lines ended with CR LF; nothing at all for a text without
-// lines. With colorizeHtml and a gradient style, every run of one colour is a span element of its
-// gradient colour (refilling the table as TLineColourer does); with colorizeHtml and gsNone, the
-// whole text takes the begin colour. Control characters are shown as ShownCharacter shows them.
-class THtmlPageWriter {
-public:
-    // lineCount: the number of lines the text has, which a gradient down the lines needs.
-    THtmlPageWriter(TGradient& gradient, const TColourSettings& settings, bool colorizeHtml,
-                    const THtmlPage& page, size_t lineCount);
-    // Appends the next line (padded as ColouringLines pads it), after the page's opening when it
-    // is the first.
-    void Line(std::u32string_view line, Text& out);
-    // Appends the end of the page, when it has begun.
-    void Finish(Text& out);
-
-private:
-    TColourSettings FSettings;
-    bool FColorizeHtml;
-    const THtmlPage& FPage;
-    bool FCharColouring;
-    TLineColourer FColourer;
-    std::vector<TColourRun> FRuns;
-    bool FBegun = false;
-};
-
-// The page fragment of a whole text, as THtmlPageWriter writes it; empty for an empty text.
+// The page fragment of a text, its lines ended with CR LF; empty for an empty text. With
+// colorizeHtml and a gradient style, every visible character is a font element of its gradient
+// colour (refilling the table); with colorizeHtml and gsNone, the whole text takes the begin
+// colour.
 Text MakeHtmlPage(TGradient& gradient, const TColourSettings& settings, bool colorizeHtml,
                   const THtmlPage& page, const Text& text);
 
-// A complete UTF-8 HTML document around a page fragment, lines ended with CR LF: the head, the
-// fragment, the tail.
+// A complete UTF-8 HTML document around a page fragment, lines ended with CR LF.
 Text HtmlDocument(const Text& fragment, const Text& title);
-Text HtmlDocumentHead(const Text& title);
-Text HtmlDocumentTail();
 
 }  // namespace lettering

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ColourLines.h"
 #include "Gradient.h"
 
 namespace lettering {

@@ -57,15 +57,6 @@ Text DecodeFontBytes(std::string_view bytes, bool* utf8 = nullptr);
 
 // Splits at CR LF, CR or LF; a CR LF pair is one break. A final break adds no empty line.
 std::vector<Text> SplitLines(const Text& text);
-// How a character is shown in a page or on a terminal: a control character other than tab as its
-// control picture (U+2400 to U+2421), one of the C1 range as U+FFFD, so that text can neither
-// move a terminal's cursor nor break a page; any other character as itself.
-constexpr char32_t ShownCharacter(char32_t c) {
-    if (c < 0x20) return c == U'\t' ? c : 0x2400 + c;
-    if (c == 0x7F) return 0x2421;
-    if (c >= 0x80 && c < 0xA0) return 0xFFFD;
-    return c;
-}
 // Joins with CR LF after every line but the last.
 Text JoinLines(const std::vector<Text>& lines);
 

@@ -23,6 +23,7 @@
 #include "FigletLayout.h"
 #include "FontLookup.h"
 #include "RuleFlags.h"
+#include "ColourLines.h"
 #include "TerminalColours.h"
 #include "TextUtil.h"
 

@@ -1,6 +1,8 @@
 // Colour gradients and the colours of a lettered text.
 #include "Gradient.h"
 
+#include "ColourLines.h"
+
 #include <algorithm>
 #include <span>
 
@@ -229,6 +231,51 @@ std::vector<Text> ColouringLines(const Text& text, bool letterize) {
         for (Text& line : lines) line.resize(longest, U' ');
     }
     return lines;
+}
+
+TLineColourer::TLineColourer(TGradient& gradient, const TColourSettings& settings,
+                             size_t lineCount)
+    : FGradient(gradient), FSettings(settings), FLineCount(lineCount) {}
+
+void TLineColourer::Colour(std::u32string_view line, std::vector<TColourRun>& runs) {
+    runs.clear();
+    const bool across = FSettings.GradientDirection == TGradientDirection::gdHorizontal;
+    if (FLine == 0) {
+        FSpan = across ? line.size() : FLineCount;
+        FCount = static_cast<int>(std::min<uint64_t>(FSpan, TGradient::MaxCount));
+        FGradient.BuildGradient(FSettings, FCount);
+    }
+    if (TGradient::RebuildsEveryLine(FSettings.GradientStyle))
+        FGradient.BuildGradient(FSettings, FCount);
+    // trunc(position * count / span) in whole numbers, at most the last entry, as TColourIndex.
+    const auto entry = [this](uint64_t position) {
+        if (FSpan == 0) return 0;
+        const uint64_t index = position * static_cast<uint64_t>(FCount) / FSpan;
+        return static_cast<int>(
+            std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
+    };
+    for (size_t c = 0; c < line.size(); ++c) {
+        if (line[c] != U' ') FIndex = entry(across ? c : FLine);
+        const TRGB color = FGradient.Color(FIndex);
+        if (!runs.empty() && runs.back().Color == color)
+            ++runs.back().Length;
+        else
+            runs.push_back({c, 1, color});
+    }
+    ++FLine;
+}
+
+std::vector<TRGB> TLineColourer::Colours() const {
+    std::vector<TRGB> colours;
+    const auto add = [&colours](TRGB color) {
+        if (std::find(colours.begin(), colours.end(), color) == colours.end())
+            colours.push_back(color);
+    };
+    for (int i = 0; i < std::max(FCount, 1); ++i) add(FGradient.Color(i));
+    // The styles drawn at random may take any colour of their palette on a later line.
+    if (TGradient::RebuildsEveryLine(FSettings.GradientStyle))
+        for (uint32_t rgb : PaletteOf(FSettings.GradientStyle).Colors) add(Channels(rgb));
+    return colours;
 }
 
 TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text,

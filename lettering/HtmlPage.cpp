@@ -1,6 +1,8 @@
 // The HTML page of a lettered text.
 #include "HtmlPage.h"
 
+#include "ColourLines.h"
+
 #include <vector>
 
 #include "TextUtil.h"
@@ -26,40 +28,7 @@ void AppendEscaped(Text& out, char32_t c, bool attribute) {
             out += attribute ? U"&quot;" : U"\"";
             break;
         default:
-            out += c;
-    }
-}
-
-// Appends the text lines. With character colouring every visible character is a font element
-// of its gradient colour and blanks stay as they are; when lettering is off, every line after the
-// first then starts with a line break element. The pre element's closing tag ends the last line,
-// so that no empty line follows the text.
-void AppendTextLines(Text& html, TGradient& gradient, const TColourSettings& settings,
-                     bool charColouring, const std::vector<Text>& lines) {
-    const TColourIndex rule(settings.GradientDirection, lines);
-    const bool rebuild = TGradient::RebuildsEveryLine(settings.GradientStyle);
-    if (charColouring) gradient.BuildGradient(settings, rule.Count());
-    for (size_t r = 0; r < lines.size(); ++r) {
-        const Text& line = lines[r];
-        if (!charColouring) {
-            for (char32_t c : line) AppendEscaped(html, c, false);
-        } else {
-            if (rebuild) gradient.BuildGradient(settings, rule.Count());
-            if (r > 0 && !settings.Letterize) html += U"<br>";
-            for (size_t c = 0; c < line.size(); ++c) {
-                if (line[c] == U' ') {
-                    html += U' ';
-                    continue;
-                }
-                html += U"<font color=\"";
-                html += gradient.GradientColors()[static_cast<size_t>(rule.At(r, c))];
-                html += U"\">";
-                AppendEscaped(html, line[c], false);
-                html += U"</font>";
-            }
-        }
-        if (r + 1 == lines.size()) html += U"</pre>";
-        html += kLineEnd;
+            out += ShownCharacter(c);
     }
 }
 
@@ -136,50 +105,106 @@ Text EscapeHtml(const Text& text, bool attribute) {
     return out;
 }
 
+void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColourRun>& runs) {
+    for (const TColourRun& run : runs) {
+        size_t begin = run.Start, end = run.Start + run.Length;
+        while (begin < end && line[begin] == U' ') ++begin;
+        out.append(begin - run.Start, U' ');
+        if (begin == end) continue;
+        size_t last = end;
+        while (line[last - 1] == U' ') --last;
+        out += U"<span style=\"color:";
+        out += RGBToHtml(run.Color);
+        out += U"\">";
+        for (size_t c = begin; c < last; ++c) AppendEscaped(out, line[c], false);
+        out += U"</span>";
+        out.append(end - last, U' ');
+    }
+}
+
+THtmlPageWriter::THtmlPageWriter(TGradient& gradient, const TColourSettings& settings,
+                                 bool colorizeHtml, const THtmlPage& page, size_t lineCount)
+    : FSettings(settings),
+      FColorizeHtml(colorizeHtml),
+      FPage(page),
+      FCharColouring(colorizeHtml && settings.GradientStyle != TGradientStyle::gsNone),
+      FColourer(gradient, settings, lineCount) {}
+
+void THtmlPageWriter::Line(std::u32string_view line, Text& out) {
+    if (!FBegun) {
+        FBegun = true;
+        const THtmlPage& page = FPage;
+        const auto a = [](const Text& value) { return EscapeHtml(value, true); };
+        const Text colourPart = FColorizeHtml && FSettings.GradientStyle == TGradientStyle::gsNone
+                                    ? U" color: " + a(FSettings.ColorHtmlBegin) + U";"
+                                    : Text();
+        out += U"<div border=\"0\" align=\"" + a(page.Align) + U"\" width=\"100%\">" + kLineEnd;
+        Text textAlign;
+        if (page.Framed) {
+            out += U"<div style=\"width: " + a(page.Width) + U"%; background-color: " +
+                   a(page.BackgroundColor) + U"; border-style: " + a(page.BorderStyle) +
+                   U"; border-width: " + a(page.BorderWidth) + U"px; border-color: " +
+                   a(page.BorderColor) + U";\">" + kLineEnd;
+            textAlign = U"text-align: " + a(page.TextAlign) + U"; ";
+        } else {
+            out += U"<div style=\"width: " + a(page.Width) + U"%;\">" + kLineEnd;
+        }
+        if (page.Marquee) {
+            const Text height = page.MarqueeHeight.empty()
+                                    ? Text()
+                                    : U"height=\"" + a(page.MarqueeHeight) + U"px\"";
+            out += U"<marquee behavior=\"" + a(page.MarqueeBehavior) + U"\" direction=\"" +
+                   a(page.MarqueeDirection) + U"\" scrollamount=\"" + a(page.MarqueeScrollAmount) +
+                   U"\" scrolldelay=\"" + a(page.MarqueeScrollDelay) + U"\" " + height + U">" +
+                   kLineEnd;
+        }
+        out += U"<pre style=\"" + textAlign + U"padding-top: " + a(page.PaddingTop) +
+               U"px; padding-bottom: " + a(page.PaddingBottom) + U"px; font-family: " +
+               a(CssFontFamily(page.FontFamily)) + U"; font-size: " + a(page.FontSize) + U"pt;" +
+               colourPart + (page.Bold ? U" font-weight: bold;" : U"") + U"\">" + kLineEnd;
+    } else {
+        // Each line ends where the next begins: the pre element's closing tag ends the last one,
+        // so that no empty line follows the text.
+        out += kLineEnd;
+    }
+    if (!FCharColouring) {
+        for (char32_t c : line) AppendEscaped(out, c, false);
+        return;
+    }
+    FColourer.Colour(line, FRuns);
+    AppendHtmlRuns(out, line, FRuns);
+}
+
+void THtmlPageWriter::Finish(Text& out) {
+    if (!FBegun) return;
+    out += U"</pre>" + kLineEnd;
+    if (FPage.Marquee) out += U"</marquee>" + kLineEnd;
+    out += U"</div></div>" + kLineEnd;
+}
+
 Text MakeHtmlPage(TGradient& gradient, const TColourSettings& settings, bool colorizeHtml,
                   const THtmlPage& page, const Text& text) {
-    if (text.empty()) return Text();
+    Text html;
+    if (text.empty()) return html;
     const std::vector<Text> lines = ColouringLines(text, settings.Letterize);
-    const bool charColouring = colorizeHtml && settings.GradientStyle != TGradientStyle::gsNone;
-    const auto a = [](const Text& value) { return EscapeHtml(value, true); };
-    const Text colourPart = colorizeHtml && settings.GradientStyle == TGradientStyle::gsNone
-                                ? U" color: " + a(settings.ColorHtmlBegin) + U";"
-                                : Text();
-
-    Text html = U"<div border=\"0\" align=\"" + a(page.Align) + U"\" width=\"100%\">" + kLineEnd;
-    Text textAlign;
-    if (page.Framed) {
-        html += U"<div style=\"width: " + a(page.Width) + U"%; background-color: " +
-                a(page.BackgroundColor) + U"; border-style: " + a(page.BorderStyle) +
-                U"; border-width: " + a(page.BorderWidth) + U"px; border-color: " +
-                a(page.BorderColor) + U";\">" + kLineEnd;
-        textAlign = U"text-align: " + a(page.TextAlign) + U"; ";
-    } else {
-        html += U"<div style=\"width: " + a(page.Width) + U"%;\">" + kLineEnd;
-    }
-    if (page.Marquee) {
-        const Text height =
-            page.MarqueeHeight.empty() ? Text() : U"height=\"" + a(page.MarqueeHeight) + U"px\"";
-        html += U"<marquee behavior=\"" + a(page.MarqueeBehavior) + U"\" direction=\"" +
-                a(page.MarqueeDirection) + U"\" scrollamount=\"" + a(page.MarqueeScrollAmount) +
-                U"\" scrolldelay=\"" + a(page.MarqueeScrollDelay) + U"\" " + height + U">" +
-                kLineEnd;
-    }
-    html += U"<pre style=\"" + textAlign + U"padding-top: " + a(page.PaddingTop) +
-            U"px; padding-bottom: " + a(page.PaddingBottom) + U"px; font-family: " +
-            a(CssFontFamily(page.FontFamily)) + U"; font-size: " + a(page.FontSize) + U"pt;" +
-            colourPart + (page.Bold ? U" font-weight: bold;" : U"") + U"\">" + kLineEnd;
-    AppendTextLines(html, gradient, settings, charColouring, lines);
-    if (page.Marquee) html += U"</marquee>" + kLineEnd;
-    html += U"</div></div>" + kLineEnd;
+    THtmlPageWriter writer(gradient, settings, colorizeHtml, page, lines.size());
+    for (const Text& line : lines) writer.Line(line, html);
+    writer.Finish(html);
     return html;
 }
 
-Text HtmlDocument(const Text& fragment, const Text& title) {
+Text HtmlDocumentHead(const Text& title) {
     return U"<!DOCTYPE html>" + kLineEnd + U"<html>" + kLineEnd + U"<head>" + kLineEnd +
            U"<meta charset=\"utf-8\">" + kLineEnd + U"<title>" + EscapeHtml(title) + U"</title>" +
-           kLineEnd + U"</head>" + kLineEnd + U"<body>" + kLineEnd + fragment + U"</body>" +
-           kLineEnd + U"</html>" + kLineEnd;
+           kLineEnd + U"</head>" + kLineEnd + U"<body>" + kLineEnd;
+}
+
+Text HtmlDocumentTail() {
+    return U"</body>" + kLineEnd + U"</html>" + kLineEnd;
+}
+
+Text HtmlDocument(const Text& fragment, const Text& title) {
+    return HtmlDocumentHead(title) + fragment + HtmlDocumentTail();
 }
 
 }  // namespace lettering

@@ -6,7 +6,7 @@
 # window tests always load them when they switch languages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-glyfor_extra_packages="qt6-translations-l10n"
+glyfor_extra_packages="qt6-translations-l10n poppler-utils"
 . scripts/deps.sh
 jobs=$(nproc)
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -22,6 +23,15 @@
 #include "FigletLayout.h"
 #include "FontLookup.h"
 #include "RuleFlags.h"
+#include "ColourLines.h"
+#include "TerminalColours.h"
+#include "TextUtil.h"
+
+#ifdef GLYFOR_EXPORTING
+#include <QGuiApplication>
+
+#include "RowExport.h"
+#endif
 #include "Text.h"
 
 namespace {
@@ -109,6 +119,12 @@ struct LetteringRequest {
     enum class ColorMode { Auto, Always, Never } colorMode = ColorMode::Auto;
     std::optional<int> colorDepth;  // 16, 256 or 24 (bits); nothing: as the terminal says
     bool classicLayout = false;
+    // --export FORMAT OUT: the lettering written to a file instead.
+    std::optional<std::string> exportFormat;
+    std::string exportFile;
+    std::optional<std::string> exportFont;
+    std::optional<int> exportSize;
+    std::optional<std::string> exportBackground;  // #RRGGBB or "transparent"
 };
 
 using OptionAction =
@@ -349,6 +365,25 @@ const std::vector<Option>& Options() {
         {"--html", nullptr,
          "write a complete HTML page (UTF-8) instead of text, coloured\nwhen --color is given",
          SetRequestFlag(&LetteringRequest::html)},
+        {"--export-font", "FAMILY", "the fixed-pitch font family of --export (default monospace)",
+         [](std::string_view, std::string_view value, LetteringRequest& request) {
+             request.exportFont = std::string(Trim(value));
+         }},
+        {"--export-size", "N",
+         "the font size of --export: pixels for png and svg, points for pdf,\n"
+         "html and rtf (default 16)",
+         [](std::string_view option, std::string_view value, LetteringRequest& request) {
+             request.exportSize = static_cast<int>(ParseInteger(option, value, 1, 1000));
+         }},
+        {"--export-background", "COLOUR",
+         "the background of --export: #RRGGBB or transparent (default #FFFFFF)",
+         [](std::string_view option, std::string_view value, LetteringRequest& request) {
+             const std::string background(Trim(value));
+             if (background != "transparent" && !lettering::IsHtmlColor(lettering::DecodeUtf8(background)))
+                 throw UsageError{std::string(option) + ": '" + background +
+                                  "' is neither #RRGGBB nor transparent"};
+             request.exportBackground = background;
+         }},
     };
     return options;
 }
@@ -371,96 +406,6 @@ bool WriteOut(const std::string& bytes) {
 int OutputFailed() {
     std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram, std::strerror(errno));
     return 1;
-}
-
-// Prints the text as UTF-8 with LF line ends (the engine ends lines with CR LF), the last line
-// ended too. Encoded straight into one small buffer: a lettered text can be hundreds of megabytes.
-bool WriteText(const Text& text) {
-    constexpr size_t kPiece = 1 << 16;
-    std::string bytes;
-    bytes.reserve(kPiece + 4);
-    const auto flush = [&bytes] {
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-        bytes.clear();
-        return written;
-    };
-    char32_t last = U'\n';
-    for (size_t i = 0; i < text.size(); ++i) {
-        last = text[i];
-        if (last == U'\r') {
-            last = U'\n';
-            if (i + 1 < text.size() && text[i + 1] == U'\n') ++i;
-        }
-        if (last < 0x80)
-            bytes += static_cast<char>(last);
-        else
-            bytes += lettering::EncodeUtf8(Text(1, last));
-        if (bytes.size() >= kPiece && !flush()) return false;
-    }
-    if (last != U'\n') bytes += '\n';
-    if (!bytes.empty() && !flush()) return false;
-    return std::fflush(stdout) == 0;
-}
-
-// The terminal's colour for an RGB colour: itself in 24 bits, else the nearest of the 256-colour
-// palette (its 6x6x6 cube and its greys; the first 16 are the user's own) or of the 16 basic
-// colours, as xterm draws them.
-std::string ColorEscape(const lettering::TRGB& color, int depth) {
-    const int r = color.Red, g = color.Green, b = color.Blue;
-    if (depth == 24)
-        return "\x1b[38;2;" + std::to_string(r) + ';' + std::to_string(g) + ';' +
-               std::to_string(b) + 'm';
-    const auto distance = [&](int r2, int g2, int b2) {
-        return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2);
-    };
-    if (depth == 16) {
-        static constexpr int kBasic[16][3] = {
-            {0, 0, 0},       {205, 0, 0},     {0, 205, 0},     {205, 205, 0},
-            {0, 0, 238},     {205, 0, 205},   {0, 205, 205},   {229, 229, 229},
-            {127, 127, 127}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
-            {92, 92, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
-        int best = 0;
-        for (int i = 1; i < 16; ++i)
-            if (distance(kBasic[i][0], kBasic[i][1], kBasic[i][2]) <
-                distance(kBasic[best][0], kBasic[best][1], kBasic[best][2]))
-                best = i;
-        return "\x1b[" + std::to_string(best < 8 ? 30 + best : 90 + best - 8) + 'm';
-    }
-    static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
-    const auto level = [](int v) {
-        int best = 0;
-        for (int i = 1; i < 6; ++i)
-            if (std::abs(kLevels[i] - v) < std::abs(kLevels[best] - v)) best = i;
-        return best;
-    };
-    const int lr = level(r), lg = level(g), lb = level(b);
-    const int cube = 16 + 36 * lr + 6 * lg + lb;
-    const int greyStep = std::clamp(((r + g + b) / 3 - 8 + 5) / 10, 0, 23);
-    const int grey = 8 + 10 * greyStep;
-    const int index = distance(grey, grey, grey) < distance(kLevels[lr], kLevels[lg], kLevels[lb])
-                          ? 232 + greyStep
-                          : cube;
-    return "\x1b[38;5;" + std::to_string(index) + 'm';
-}
-
-// Prints coloured lines with terminal colours of the given depth: a colour escape before every
-// run, the colours reset at the end of every line that has any, LF line ends.
-bool WriteColored(const lettering::TColouredText& lines, int depth) {
-    constexpr size_t kPiece = 1 << 16;
-    std::string bytes;
-    bytes.reserve(kPiece + 256);
-    for (const lettering::TColouredLine& line : lines) {
-        for (const lettering::TColourRun& run : line.Runs) {
-            bytes += ColorEscape(run.Color, depth);
-            bytes += lettering::EncodeUtf8(line.Line.substr(run.Start, run.Length));
-        }
-        bytes += line.Runs.empty() ? "\n" : "\x1b[0m\n";
-        if (bytes.size() >= kPiece) {
-            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) return false;
-            bytes.clear();
-        }
-    }
-    return WriteOut(bytes);
 }
 
 // Whether the terminal colours are printed: always, never, or by default only to a terminal and
@@ -684,26 +629,278 @@ int CannotLetter(lettering::TRunStatus status) {
     return 1;
 }
 
-// Writes a whole lettering (CR LF line ends) as the request asks: moved to its margin, then as an
-// HTML page, in terminal colours or as plain text.
-int WriteWhole(TBldEngine& engine, Text result, const LetteringRequest& request) {
-    if (request.margin > 0) result = TBldEngine::AddMargin(result, request.margin);
-    bool written = false;
-    if (request.html) {
-        lettering::THtmlPage& page = engine.FHtmlPage;
-        page.Width = U"100";
-        page.FontFamily = U"monospace";
-        page.FontSize = U"10";
-        page.PaddingTop = U"0";
-        page.PaddingBottom = U"0";
-        written =
-            WriteText(lettering::HtmlDocument(engine.MakeHtmlPage(result), U"Glyfor Classic"));
-    } else if (ColorsWanted(request)) {
-        written = WriteColored(engine.ColouredLines(result), ColorDepth(request));
-    } else {
-        written = WriteText(result);
+// ---- Lines written as they are made ----
+
+// Hands each line of a lettering to the callback, in order; the callback answers false to stop.
+// A pass may be run twice: once to measure the lines, once to write them.
+using LineCallback = std::function<bool(std::u32string_view line)>;
+using LinePass = std::function<lettering::TRunStatus(const LineCallback& callback)>;
+
+// What writing the lines needs to know beforehand: their number (a gradient down the lines),
+// the longest (unlettered lines are padded to it) and the blanks every line has in front (which
+// a margin replaces).
+struct LinesShape {
+    size_t count = 0;
+    size_t longest = 0;
+    size_t cut = 0;
+};
+
+// Writes to the standard output in blocks of 64 KiB, so that memory stays the same whatever the
+// length of the text.
+class BlockOutput {
+public:
+    static constexpr size_t kBlock = 1 << 16;
+    std::string bytes;
+
+    BlockOutput() { bytes.reserve(kBlock + 1024); }
+    bool Flush(bool always = false) {
+        if (!always && bytes.size() < kBlock) return true;
+        const bool written =
+            bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+        bytes.clear();
+        return written;
     }
-    return written ? 0 : OutputFailed();
+    bool Finish() { return Flush(true) && std::fflush(stdout) == 0; }
+    // A page text, its CR LF line ends as LF.
+    void AppendPage(const Text& text) {
+        char utf8[4];
+        for (char32_t c : text)
+            if (c != U'\r') bytes.append(utf8, lettering::PutUtf8(c, utf8));
+    }
+};
+
+// Where the lines go: an HTML page, terminal colours or plain lines.
+class LineWriter {
+public:
+    virtual ~LineWriter() = default;
+    virtual bool Line(std::u32string_view line) = 0;
+    virtual bool Finish() = 0;
+};
+
+// The page settings of the tool's HTML pages.
+lettering::THtmlPage ToolPage() {
+    lettering::THtmlPage page;
+    page.Width = U"100";
+    page.FontFamily = U"monospace";
+    page.FontSize = U"10";
+    page.PaddingTop = U"0";
+    page.PaddingBottom = U"0";
+    return page;
+}
+
+class HtmlLines : public LineWriter {
+public:
+    HtmlLines(TBldEngine& engine, size_t lineCount)
+        : page_(ToolPage()),
+          writer_(engine.Gradient, engine.ColourSettings(), engine.ColorizeHtml(), page_,
+                  lineCount) {
+        out_.AppendPage(lettering::HtmlDocumentHead(U"Glyfor Classic"));
+    }
+    bool Line(std::u32string_view line) override {
+        text_.clear();
+        writer_.Line(line, text_);
+        out_.AppendPage(text_);
+        return out_.Flush();
+    }
+    bool Finish() override {
+        text_.clear();
+        writer_.Finish(text_);
+        out_.AppendPage(text_ + lettering::HtmlDocumentTail());
+        return out_.Finish();
+    }
+
+private:
+    lettering::THtmlPage page_;
+    lettering::THtmlPageWriter writer_;
+    BlockOutput out_;
+    Text text_;
+};
+
+class AnsiLines : public LineWriter {
+public:
+    AnsiLines(TBldEngine& engine, size_t lineCount, int depth)
+        : colourer_(engine.Gradient, engine.ColourSettings(), lineCount), depth_(depth) {}
+    bool Line(std::u32string_view line) override {
+        colourer_.Colour(line, runs_);
+        lettering::AppendAnsiLine(out_.bytes, line, runs_, depth_);
+        return out_.Flush();
+    }
+    bool Finish() override { return out_.Finish(); }
+
+private:
+    lettering::TLineColourer colourer_;
+    int depth_;
+    std::vector<lettering::TColourRun> runs_;
+    BlockOutput out_;
+};
+
+class PlainLines : public LineWriter {
+public:
+    bool Line(std::u32string_view line) override {
+        lettering::AppendShown(out_.bytes, line);
+        out_.bytes += '\n';
+        return out_.Flush();
+    }
+    bool Finish() override { return out_.Finish(); }
+
+private:
+    BlockOutput out_;
+};
+
+#ifdef GLYFOR_EXPORTING
+// The lines exported to a file, coloured when a colour style is given; the exporter begins at the
+// first line, once the colours it may take are known.
+class ExportLines : public LineWriter {
+public:
+    ExportLines(TBldEngine& engine, const LetteringRequest& request, const LinesShape& shape)
+        : coloured_(request.colorStyle.has_value()),
+          colourer_(engine.Gradient, engine.ColourSettings(), shape.count) {
+        shape_.Rows = shape.count;
+        shape_.Columns = shape.longest;
+        exporting::TExportLook look;
+        if (request.exportFont) look.FontFamily = QString::fromStdString(*request.exportFont);
+        if (request.exportSize) look.FontSize = *request.exportSize;
+        if (request.exportBackground)
+            look.Background = *request.exportBackground == "transparent"
+                                  ? QColor(Qt::transparent)
+                                  : QColor(QString::fromStdString(*request.exportBackground));
+        exporter_ = exporting::MakeExporter(*exporting::ExportFormatNamed(*request.exportFormat),
+                                            request.exportFile, look);
+    }
+    bool Line(std::u32string_view line) override {
+        if (coloured_) colourer_.Colour(line, runs_);
+        if (!begun_) {
+            if (coloured_) shape_.Colours = colourer_.Colours();
+            exporter_->Begin(shape_);
+            begun_ = true;
+        }
+        exporter_->Row(line, runs_);
+        return true;
+    }
+    bool Finish() override {
+        if (!begun_) exporter_->Begin(shape_);
+        exporter_->Finish();
+        return true;
+    }
+
+private:
+    bool coloured_;
+    lettering::TLineColourer colourer_;
+    std::vector<lettering::TColourRun> runs_;
+    exporting::TExportShape shape_;
+    std::unique_ptr<exporting::TRowExporter> exporter_;
+    bool begun_ = false;
+};
+#endif
+
+// The lines of a text passed through unlettered, without holding them decoded: split at CR LF,
+// CR or LF, a final break adding no line; nothing for a text without a visible character.
+LinePass UnletteredLines(const TBldEngine& engine, const std::string& input) {
+    return [&engine, &input](const LineCallback& callback) {
+        const char32_t hardblank = engine.FFontValues.Hardblank;
+        int hardblanks = 0;
+        bool visible = false;
+        for (size_t p = 0; p < input.size() && !visible;) {
+            char32_t c;
+            p += lettering::DecodeUtf8At(input, p, c);
+            visible = c != U' ' && (c != hardblank || ++hardblanks >= 3);
+        }
+        if (!visible) return lettering::TRunStatus::Done;
+        size_t start = 0;
+        for (size_t i = 0; i < input.size(); ++i) {
+            if (input[i] != '\r' && input[i] != '\n') continue;
+            if (!callback(lettering::DecodeUtf8(std::string_view(input).substr(start, i - start))))
+                return lettering::TRunStatus::OutputFailed;
+            if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+        if (start < input.size() &&
+            !callback(lettering::DecodeUtf8(std::string_view(input).substr(start))))
+            return lettering::TRunStatus::OutputFailed;
+        return lettering::TRunStatus::Done;
+    };
+}
+
+// Hands the rows of a streamed run on as lines.
+class RowLines : public lettering::TRowSink {
+public:
+    explicit RowLines(const LineCallback& callback) : callback_(callback) {}
+    bool PutRow(const lettering::TFinishedRow& row) override {
+        line_.assign(row.Indent, U' ');
+        line_ += lettering::DecodeUtf8(row.Cells);
+        line_.append(row.Padding, U' ');
+        return callback_(line_);
+    }
+
+private:
+    const LineCallback& callback_;
+    Text line_;
+};
+
+// Writes the lines of a pass, moved to the margin and padded as the shape says.
+int WriteThrough(const LinePass& pass, const LinesShape& shape, size_t margin, bool padded,
+                 LineWriter& writer) {
+    Text moved;
+    const lettering::TRunStatus status = pass([&](std::u32string_view line) {
+        if (margin == 0 && !padded) return writer.Line(line);
+        moved.assign(margin, U' ');
+        if (margin > 0)
+            moved += line.substr(std::min(shape.cut, line.size()));
+        else
+            moved += line;
+        if (padded && moved.size() < shape.longest) moved.resize(shape.longest, U' ');
+        return writer.Line(moved);
+    });
+    if (status == lettering::TRunStatus::OutputFailed) return OutputFailed();
+    if (status != lettering::TRunStatus::Done) return CannotLetter(status);
+    return writer.Finish() ? 0 : OutputFailed();
+}
+
+// Writes the lines of a pass as the request asks, as they are made: moved to the margin (when
+// marginHere: the pass has not done so itself), then as an HTML page, in terminal colours or as
+// plain lines. The lines are measured first by a pass of their own when the writing needs it.
+int WriteLines(TBldEngine& engine, const LinePass& pass, bool marginHere,
+               const LetteringRequest& request) {
+    const size_t margin = marginHere && request.margin > 0 ? static_cast<size_t>(request.margin) : 0;
+    const bool padded = !engine.Letterize();
+    LinesShape shape;
+    if (request.verticalGradient || padded || margin > 0 || request.exportFormat) {
+        size_t widest = 0;
+        int leftmost = 0;
+        const lettering::TRunStatus status = pass([&](std::u32string_view line) {
+            ++shape.count;
+            widest = std::max(widest, line.size());
+            // As AddMargin finds the blanks to cut.
+            if (margin > 0 && !line.empty()) {
+                const int first = lettering::FirstNonBlank(Text(line), 1);
+                leftmost = leftmost == 0 ? first : std::min(leftmost, first);
+            }
+            return true;
+        });
+        if (status != lettering::TRunStatus::Done) return CannotLetter(status);
+        shape.cut = leftmost > 1 ? static_cast<size_t>(leftmost - 1) : 0;
+        shape.longest = margin + (widest > shape.cut ? widest - shape.cut : 0);
+    }
+#ifdef GLYFOR_EXPORTING
+    if (request.exportFormat) {
+        const std::unique_ptr<QGuiApplication> application = exporting::EnsureGuiApplication();
+        try {
+            ExportLines writer(engine, request, shape);
+            return WriteThrough(pass, shape, margin, padded, writer);
+        } catch (const exporting::TExportError& error) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+            return 1;
+        }
+    }
+#endif
+    std::unique_ptr<LineWriter> writer;
+    if (request.html)
+        writer = std::make_unique<HtmlLines>(engine, shape.count);
+    else if (ColorsWanted(request))
+        writer = std::make_unique<AnsiLines>(engine, shape.count, ColorDepth(request));
+    else
+        writer = std::make_unique<PlainLines>();
+    return WriteThrough(pass, shape, margin, padded, *writer);
 }
 
 int Letter(const std::string& fontFile, const LetteringRequest& request,
@@ -727,14 +924,20 @@ int Letter(const std::string& fontFile, const LetteringRequest& request,
             }
         }
     }
-    if (!request.lettering || request.html || ColorsWanted(request)) {
-        // Colours and the page are made from the whole lettering.
-        Text result;
-        const lettering::TRunStatus status =
-            request.codes ? engine.LetterCodesTo(*request.codes, result)
-                          : engine.LetterTextTo(lettering::DecodeUtf8(input), result);
-        if (status != lettering::TRunStatus::Done) return CannotLetter(status);
-        return WriteWhole(engine, std::move(result), request);
+    if (!request.lettering)
+        return WriteLines(engine, UnletteredLines(engine, input), true, request);
+    if (request.html || ColorsWanted(request) || request.exportFormat) {
+        // Coloured and paged big line by big line, as plain lettering is written.
+        const LinePass pass = [&](const LineCallback& callback) {
+            RowLines rows(callback);
+            if (request.codes) {
+                lettering::TCodeArraySource source(*request.codes);
+                return engine.StreamCodes(source, rows, request.margin);
+            }
+            lettering::TUtf8TextSource source(input, engine.FFontValues.Hardblank);
+            return engine.StreamCodes(source, rows, request.margin);
+        };
+        return WriteLines(engine, pass, false, request);
     }
 
     // The rows go out as they are made: the text is never held lettered.
@@ -908,28 +1111,43 @@ int LetterAsFiglet(const FigletRequest& f, const LetteringRequest& request,
 
     const std::optional<std::string> input = message ? message : ReadInputOrReport();
     if (!input) return 1;
-    lettering::TFigletInput source(*input, control);
-    const bool whole = request.html || request.margin > 0 || ColorsWanted(request);
-    std::string lettered;
-    const bool written = lettering::FigletLetter(
-        font, settings, control, source, [&](std::string_view bytes) {
-            if (whole) {
-                lettered.append(bytes);
-                return true;
-            }
-            return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-        });
-    if (!written || std::fflush(stdout) != 0) return OutputFailed();
-    if (!whole) return 0;
-    Text result;
-    for (char32_t c : lettering::DecodeUtf8(lettered)) {
-        if (c == U'\n') result += U'\r';
-        result += c;
+    if (!request.html && request.margin == 0 && !ColorsWanted(request) && !request.exportFormat) {
+        lettering::TFigletInput source(*input, control);
+        const bool written =
+            lettering::FigletLetter(font, settings, control, source, [](std::string_view bytes) {
+                return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+            });
+        return written && std::fflush(stdout) == 0 ? 0 : OutputFailed();
     }
-    if (!result.empty()) result.resize(result.size() - 2);  // the engine's texts end unended
+    // figlet's lines, each handed on at its line end.
+    const LinePass pass = [&](const LineCallback& callback) {
+        lettering::TFigletInput source(*input, control);
+        std::string pending;
+        // An empty line is handed on only once another follows: the lettering's last line end
+        // ends the text, as the whole lettering was read.
+        bool emptyHeld = false;
+        const auto line = [&] {
+            if (emptyHeld && !callback(U"")) return false;
+            emptyHeld = pending.empty();
+            return emptyHeld || callback(lettering::DecodeUtf8(pending));
+        };
+        const bool written = lettering::FigletLetter(
+            font, settings, control, source, [&](std::string_view bytes) {
+                for (size_t nl; (nl = bytes.find('\n')) != std::string_view::npos;) {
+                    pending.append(bytes.substr(0, nl));
+                    bytes.remove_prefix(nl + 1);
+                    if (!line()) return false;
+                    pending.clear();
+                }
+                pending.append(bytes);
+                return true;
+            });
+        if (written && !pending.empty() && !line()) return lettering::TRunStatus::OutputFailed;
+        return written ? lettering::TRunStatus::Done : lettering::TRunStatus::OutputFailed;
+    };
     TBldEngine engine;
     ApplyColors(engine, request);
-    return WriteWhole(engine, std::move(result), request);
+    return WriteLines(engine, pass, true, request);
 }
 
 // figlet's showfigfonts: every font of the folder, its name and a sample.
@@ -1021,6 +1239,25 @@ int Run(std::span<char*> args) {
             if (!value || value->empty()) throw UsageError{"--font needs a font"};
             FigletOption('f', *value, figlet);
             continue;
+        }
+        if (name == "--export") {
+            // Two values: the format and the file.
+            if (value || i + 2 >= args.size())
+                throw UsageError{"--export needs a format and a file: --export FORMAT OUT"};
+            request.exportFormat = args[++i];
+            request.exportFile = args[++i];
+#ifdef GLYFOR_EXPORTING
+            if (!exporting::ExportFormatNamed(*request.exportFormat)) {
+                std::string formats;
+                for (const exporting::TExportFormatName& format : exporting::ExportFormats)
+                    formats += std::string(formats.empty() ? "" : ",") + format.Name;
+                throw UsageError{"--export: unknown format '" + *request.exportFormat +
+                                 "' (choose from " + formats + ")"};
+            }
+            continue;
+#else
+            throw UsageError{"--export: this build has no exporters (it was built without Qt)"};
+#endif
         }
         if (name == "--list-fonts" || name == "--show-fonts") {
             if (value) throw UsageError{std::string(name) + " takes no value"};

@@ -625,9 +625,29 @@ TEST_F(GlyforLetterTest, ColorsTheLetteringInTerminalColours) {
               "");
 }
 
+// Text passed through unlettered cannot drive the terminal or break the page: its control
+// characters (other than tab) come out as their pictures, C1 ones as U+FFFD.
+TEST_F(GlyforLetterTest, ControlCharactersNeverReachTheOutput) {
+    const std::string input = "a\x1b[2J\tb\x07\u0085c\n";
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{"--color", "regular", "--color-mode", "always"},
+          std::vector<std::string>{"--html"},
+          std::vector<std::string>{"--html", "--color", "rainbow1"},
+          std::vector<std::string>{"--margin", "3"}}) {
+        std::vector<std::string> args{"-f", boxFont_, "--no-lettering"};
+        args.insert(args.end(), form.begin(), form.end());
+        const RunResult r = Run(args, input);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        for (const char* raw : {"\x1b[2J", "\x07", "\u0085"})
+            EXPECT_EQ(r.out.find(raw), std::string::npos) << form[0] << ": " << r.out;
+        for (const char* shown : {"\u241B", "\t", "\u2407", "\uFFFD"})
+            EXPECT_NE(r.out.find(shown), std::string::npos) << form[0] << ": " << r.out;
+    }
+}
+
 TEST_F(GlyforLetterTest, WritesACompleteHtmlPage) {
-    const auto font = [](const std::string& color, const std::string& c) {
-        return "<font color=\"" + color + "\">" + c + "</font>";
+    const auto span = [](const std::string& color, const std::string& c) {
+        return "<span style=\"color:" + color + "\">" + c + "</span>";
     };
     RunResult r = Run({"-f", boxFont_, "--full-width", "--html", "--color", "regular", "ab"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -639,10 +659,10 @@ TEST_F(GlyforLetterTest, WritesACompleteHtmlPage) {
                   "<div border=\"0\" align=\"\" width=\"100%\">", "<div style=\"width: 100%;\">",
                   "<pre style=\"padding-top: 0px; padding-bottom: 0px; font-family: monospace; "
                   "font-size: 10pt;\">",
-                  font("#00FFFF", "a") + font("#00CCFF", "a") + " " + font("#0066FF", "b") +
-                      font("#0033FF", "b") + " ",
-                  " " + font("#00CCFF", "a") + font("#0099FF", "a") + " " + font("#0033FF", "b") +
-                      font("#0000FF", "b") + "</pre>",
+                  span("#00FFFF", "a") + span("#00CCFF", "a") + " " + span("#0066FF", "b") +
+                      span("#0033FF", "b") + " ",
+                  " " + span("#00CCFF", "a") + span("#0099FF", "a") + " " + span("#0033FF", "b") +
+                      span("#0000FF", "b") + "</pre>",
                   "</div></div>", "</body>", "</html>"}));
 
     // Without --color the page is plain; the text is escaped in every case.
@@ -650,9 +670,9 @@ TEST_F(GlyforLetterTest, WritesACompleteHtmlPage) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(fixtures::HtmlProblem(r.out), "") << r.out;
     EXPECT_NE(r.out.find("\nx&lt;y &amp; z&gt;</pre>\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("<font"), std::string::npos);
+    EXPECT_EQ(r.out.find("<span"), std::string::npos);
 
-    // Unlettered lines with colours: padded, and a break element before every line after the first.
+    // Unlettered lines with colours: padded, and no break element (the line end ends the line).
     r = Run(
         {"-f", boxFont_, "--html", "--no-lettering", "--color", "none", "--color-begin", "#123456"},
         "ab\n<\n");
@@ -662,8 +682,9 @@ TEST_F(GlyforLetterTest, WritesACompleteHtmlPage) {
         << r.out;
     r = Run({"-f", boxFont_, "--html", "--no-lettering", "--color", "rasta1"}, "ab\n<\n");
     EXPECT_EQ(fixtures::HtmlProblem(r.out), "") << r.out;
-    EXPECT_NE(r.out.find("\n<br>" + font("#FF0000", "&lt;") + " </pre>\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\n" + span("#FF0000", "&lt;") + " </pre>\n"), std::string::npos)
         << r.out;
+    EXPECT_EQ(r.out.find("<br>"), std::string::npos) << r.out;
 }
 
 TEST_F(GlyforLetterTest, ColourUsageErrors) {

@@ -21,8 +21,9 @@ using lettering::TGradientStyle;
 
 namespace {
 
-std::string Font(const std::string& color, const std::string& text) {
-    return "<font color=\"" + color + "\">" + text + "</font>";
+// One run of one colour.
+std::string Span(const std::string& color, const std::string& text) {
+    return "<span style=\"color:" + color + "\">" + text + "</span>";
 }
 
 const std::string kOuter = "<div border=\"0\" align=\"\" width=\"100%\">";
@@ -44,8 +45,8 @@ std::vector<std::string> TextLines(const lettering::Text& page) {
 TEST(HtmlPage, WorkedExample) {
     TBldEngine e;  // lettering on, HTML colouring on, regular from #00FFFF to #0000FF
     const lettering::Text page = e.MakeHtmlPage(T("AB"));
-    EXPECT_EQ(U8(page), kOuter + "\r\n" + kInner + "\r\n" + kPre + "\r\n" + Font("#00FFFF", "A") +
-                            Font("#0000FF", "B") + "</pre>\r\n" + kClose + "\r\n");
+    EXPECT_EQ(U8(page), kOuter + "\r\n" + kInner + "\r\n" + kPre + "\r\n" + Span("#00FFFF", "A") +
+                            Span("#0000FF", "B") + "</pre>\r\n" + kClose + "\r\n");
     EXPECT_EQ(HtmlProblem(U8(page)), "");
     EXPECT_EQ(U8(e.MakeHtmlPage(lettering::Text())), "");
 }
@@ -54,8 +55,8 @@ TEST(HtmlPage, TextIsEscapedInEveryCase) {
     TBldEngine e;
     EXPECT_EQ(TextLines(e.MakeHtmlPage(T("a<b\r\n&> c"))),
               (std::vector<std::string>{
-                  Font("#00FFFF", "a") + Font("#0080FF", "&lt;") + Font("#0000FF", "b"),
-                  Font("#00FFFF", "&amp;") + Font("#0080FF", "&gt;") + " " + Font("#0000FF", "c") +
+                  Span("#00FFFF", "a") + Span("#0080FF", "&lt;") + Span("#0000FF", "b"),
+                  Span("#00FFFF", "&amp;") + Span("#0080FF", "&gt;") + " " + Span("#0000FF", "c") +
                       "</pre>"}));
     e.SetColorizeHtml(false);
     const lettering::Text plain = e.MakeHtmlPage(T("<a & b>\r\n  x"));
@@ -75,17 +76,17 @@ TEST(HtmlPage, FlatColourWithoutAGradient) {
     EXPECT_EQ(rows[3], "ab</pre>");
 }
 
-TEST(HtmlPage, UnletteredLinesArePaddedAndBroken) {
+TEST(HtmlPage, UnletteredLinesArePaddedWithoutBreaks) {
     TBldEngine e;
     e.SetLetterize(false);
     const lettering::Text page = e.MakeHtmlPage(T("ab\r\na\r\nabc"));
     EXPECT_EQ(TextLines(page),
-              (std::vector<std::string>{Font("#00FFFF", "a") + Font("#0080FF", "b") + " ",
-                                        "<br>" + Font("#00FFFF", "a") + "  ",
-                                        "<br>" + Font("#00FFFF", "a") + Font("#0080FF", "b") +
-                                            Font("#0000FF", "c") + "</pre>"}));
+              (std::vector<std::string>{Span("#00FFFF", "a") + Span("#0080FF", "b") + " ",
+                                        Span("#00FFFF", "a") + "  ",
+                                        Span("#00FFFF", "a") + Span("#0080FF", "b") +
+                                            Span("#0000FF", "c") + "</pre>"}));
     EXPECT_EQ(HtmlProblem(U8(page)), "");
-    // Without character colouring no line gets a break element.
+    // The line end alone ends a line, with character colouring or without.
     e.SetColorizeHtml(false);
     EXPECT_EQ(TextLines(e.MakeHtmlPage(T("ab\r\na"))),
               (std::vector<std::string>{"ab", "a </pre>"}));
@@ -93,16 +94,32 @@ TEST(HtmlPage, UnletteredLinesArePaddedAndBroken) {
 
 TEST(HtmlPage, ColumnsAndLinesTakeTheirEntries) {
     TBldEngine e;
-    // A row longer than the first line: its extra column takes the gradient's last entry.
+    // A row longer than the first line: its extra column takes the gradient's last entry, in
+    // the run of the column before it.
     EXPECT_EQ(TextLines(e.MakeHtmlPage(T("ab\r\nabc"))),
-              (std::vector<std::string>{
-                  Font("#00FFFF", "a") + Font("#0000FF", "b"),
-                  Font("#00FFFF", "a") + Font("#0000FF", "b") + Font("#0000FF", "c") + "</pre>"}));
+              (std::vector<std::string>{Span("#00FFFF", "a") + Span("#0000FF", "b"),
+                                        Span("#00FFFF", "a") + Span("#0000FF", "bc") + "</pre>"}));
     e.SetGradientDirection(TGradientDirection::gdVertical);
-    EXPECT_EQ(
-        TextLines(e.MakeHtmlPage(T("ab\r\nc d"))),
-        (std::vector<std::string>{Font("#00FFFF", "a") + Font("#00FFFF", "b"),
-                                  Font("#0000FF", "c") + " " + Font("#0000FF", "d") + "</pre>"}));
+    // One run a line; the blanks around a run stay outside it.
+    EXPECT_EQ(TextLines(e.MakeHtmlPage(T("ab\r\n c d "))),
+              (std::vector<std::string>{Span("#00FFFF", "ab"),
+                                        " " + Span("#0000FF", "c d") + " </pre>"}));
+}
+
+// Control characters are shown by their pictures (C1 ones as U+FFFD) and never reach the page;
+// a tab stays a tab.
+TEST(HtmlPage, ControlCharactersAreShownNotWritten) {
+    TBldEngine e;
+    for (const bool colours : {true, false}) {
+        e.SetColorizeHtml(colours);
+        const std::string page = U8(e.MakeHtmlPage(T("a\x1b[2J\tb\x7f\u0085")));
+        EXPECT_EQ(page.find('\x1b'), std::string::npos) << page;
+        EXPECT_EQ(page.find('\x7f'), std::string::npos) << page;
+        EXPECT_EQ(page.find("\u0085"), std::string::npos) << page;
+        for (const char* shown : {"\u241B", "\t", "\u2421", "\uFFFD"})
+            EXPECT_NE(page.find(shown), std::string::npos) << shown << page;
+        EXPECT_EQ(HtmlProblem(page), "");
+    }
 }
 
 TEST(HtmlPage, FrameMarqueeAndBold) {

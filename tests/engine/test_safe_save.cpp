@@ -145,3 +145,27 @@ TEST(SafeSave, SymbolicLinkStaysAndItsTargetIsReplaced) {
     EXPECT_EQ(ReadBytes(dir.File("real/font.xml")), "new");
     EXPECT_EQ(Entries(dir.File("real")), (std::vector<std::string>{"font.xml", "later.txt"}));
 }
+
+// Written piece by piece: the target keeps its old content until the commit, and a file given
+// up before it leaves no trace.
+TEST(SafeSave, StreamingFormReplacesOnlyAtTheCommit) {
+    TempDir dir;
+    const std::string target = dir.File("out.txt");
+    WriteBytes(target, "old");
+    {
+        lettering::TSafeFile file(target);
+        file.Write("new ");
+        file.Write("content");
+        EXPECT_EQ(ReadBytes(target), "old");
+        EXPECT_EQ(Entries(dir.Path()).size(), 2u);
+        file.Commit();
+    }
+    EXPECT_EQ(ReadBytes(target), "new content");
+    {
+        lettering::TSafeFile file(target);
+        file.Write("abandoned");
+    }
+    EXPECT_EQ(ReadBytes(target), "new content");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"out.txt"});
+    EXPECT_THROW(lettering::TSafeFile(dir.File("missing/out.txt")), TSaveError);
+}

@@ -11,17 +11,18 @@ endif()
 
 # The layers from the bottom up; a folder may include its own headers and those of the folders
 # it lists. fonteditor/ and chartable/ stand side by side and do not include each other;
-# tools/ sits on the engine alone.
-set(LAYER_FOLDERS archive lettering base document controls fonteditor chartable shell tools)
+# tools/ sits on the engine and the exporters.
+set(LAYER_FOLDERS archive lettering exporting base document controls fonteditor chartable shell tools)
 set(ALLOWED_archive archive)
 set(ALLOWED_lettering lettering archive)
-set(ALLOWED_base base lettering archive)
-set(ALLOWED_document document base lettering archive)
-set(ALLOWED_controls controls document base lettering archive)
-set(ALLOWED_fonteditor fonteditor controls document base lettering archive)
-set(ALLOWED_chartable chartable controls document base lettering archive)
-set(ALLOWED_shell shell fonteditor chartable controls document base lettering archive)
-set(ALLOWED_tools tools lettering archive)
+set(ALLOWED_exporting exporting lettering archive)
+set(ALLOWED_base base exporting lettering archive)
+set(ALLOWED_document document base exporting lettering archive)
+set(ALLOWED_controls controls document base exporting lettering archive)
+set(ALLOWED_fonteditor fonteditor controls document base exporting lettering archive)
+set(ALLOWED_chartable chartable controls document base exporting lettering archive)
+set(ALLOWED_shell shell fonteditor chartable controls document base exporting lettering archive)
+set(ALLOWED_tools tools exporting lettering archive)
 
 set(failures "")
 

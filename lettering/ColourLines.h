@@ -1,0 +1,83 @@
+// Colours and the HTML page written line by line as the lines are made, so that a text of any
+// length is coloured and paged in the room of one line; and how a character is shown there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "Gradient.h"
+#include "HtmlPage.h"
+#include "Text.h"
+
+namespace lettering {
+
+// How a character is shown in a page, on a terminal or in an export: a control character other
+// than tab as its control picture (U+2400 to U+2421), one of the C1 range as U+FFFD, so that text
+// can neither drive a terminal nor break a page; any other character as itself.
+constexpr char32_t ShownCharacter(char32_t c) {
+    if (c < 0x20) return c == U'\t' ? c : 0x2400 + c;
+    if (c == 0x7F) return 0x2421;
+    if (c >= 0x80 && c < 0xA0) return 0xFFFD;
+    return c;
+}
+
+// Colours the lines of a text one by one, as ColourText colours a whole text. Across the columns
+// the first line's length sets the gradient; down the lines the number of lines does, which the
+// caller gives beforehand. Lines must come padded as ColouringLines pads them. The table is built
+// at the first line, and again for every line for the styles that rebuild it.
+class TLineColourer {
+public:
+    // lineCount: the number of lines the text has (read only down the lines).
+    TLineColourer(TGradient& gradient, const TColourSettings& settings, size_t lineCount);
+    // The runs of the next line, replacing those in runs: they cover every character in order,
+    // blanks taking the colour of the visible character before them (also from a line above).
+    void Colour(std::u32string_view line, std::vector<TColourRun>& runs);
+    // Every colour a line may take, once the first line is coloured.
+    std::vector<TRGB> Colours() const;
+
+private:
+    TGradient& FGradient;
+    TColourSettings FSettings;
+    size_t FLineCount;
+    size_t FLine = 0;
+    uint64_t FSpan = 0;  // the first line's length, or the number of lines
+    int FCount = 0;      // the entries the gradient is built with
+    int FIndex = 0;
+};
+
+// Appends a line with one span element per run of one colour (the blanks around a run outside
+// it), its text escaped and its control characters shown as ShownCharacter shows them.
+void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColourRun>& runs);
+
+// Writes the page fragment of a text line by line, as MakeHtmlPage writes it whole: lines ended
+// with CR LF, nothing at all for a text without lines. With colorizeHtml and a gradient style,
+// every run of one colour is a span element of its gradient colour (refilling the table as
+// TLineColourer does); with colorizeHtml and gsNone, the whole text takes the begin colour.
+class THtmlPageWriter {
+public:
+    // lineCount: the number of lines the text has, which a gradient down the lines needs.
+    THtmlPageWriter(TGradient& gradient, const TColourSettings& settings, bool colorizeHtml,
+                    const THtmlPage& page, size_t lineCount);
+    // Appends the next line (padded as ColouringLines pads it), after the page's opening when it
+    // is the first.
+    void Line(std::u32string_view line, Text& out);
+    // Appends the end of the page, when it has begun.
+    void Finish(Text& out);
+
+private:
+    TColourSettings FSettings;
+    bool FColorizeHtml;
+    const THtmlPage& FPage;
+    bool FCharColouring;
+    TLineColourer FColourer;
+    std::vector<TColourRun> FRuns;
+    bool FBegun = false;
+};
+
+// HtmlDocument in two parts, for a fragment written in between as it is made.
+Text HtmlDocumentHead(const Text& title);
+Text HtmlDocumentTail();
+
+}  // namespace lettering

@@ -32,7 +32,7 @@ set(engine_on_qt_side_files
   "lettering/Engine.cpp|#include \"Context.h\"")
 set(engine_on_qt_side_passes FALSE)
 set(readme_rows_in_order
-  "| `archive/` | a |\n| `lettering/` | b |\n| `base/` | c |\n| `document/` | d |\n"
+  "| `archive/` | a |\n| `lettering/` | b |\n| `exporting/` | x |\n| `base/` | c |\n| `document/` | d |\n"
   "| `controls/` | e |\n| `fonteditor/` | f |\n| `chartable/` | g |\n| `shell/` | h |\n"
   "| `tools/` | i |\n| `tests/` | j |")
 string(CONCAT readme_in_order_text ${readme_rows_in_order})

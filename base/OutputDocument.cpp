@@ -182,9 +182,7 @@ void TOutputDocument::Count(const TRow& row, int sign) {
     if (sign > 0) FLongest = std::max(FLongest, Length(row));
 }
 
-void TOutputDocument::AppendRow(QStringView text, const TLineColours& colours) {
-    TRow row = MakeRow(text);
-    SetRuns(row, colours);
+void TOutputDocument::Push(TRow row) {
     if (!FStarted) {
         FRows.clear();
         FStarted = true;
@@ -193,16 +191,17 @@ void TOutputDocument::AppendRow(QStringView text, const TLineColours& colours) {
     FRows.push_back(std::move(row));
 }
 
+void TOutputDocument::AppendRow(QStringView text, const TLineColours& colours) {
+    TRow row = MakeRow(text);
+    SetRuns(row, colours);
+    Push(std::move(row));
+}
+
 void TOutputDocument::AppendLatin1Row(std::string_view bytes, const TLineColours& colours) {
     TRow row;
     row.Bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     SetRuns(row, colours);
-    if (!FStarted) {
-        FRows.clear();
-        FStarted = true;
-    }
-    Count(row, 1);
-    FRows.push_back(std::move(row));
+    Push(std::move(row));
 }
 
 void TOutputDocument::SetRowColours(qsizetype row, const TLineColours& colours) {

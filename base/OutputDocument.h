@@ -93,6 +93,8 @@ private:
     void SetRuns(TRow& row, const TLineColours& colours);
     uint16_t PaletteEntry(QRgb colour);
     void Count(const TRow& row, int sign);
+    // Adds a row at the end; the first row added replaces the empty document's row.
+    void Push(TRow row);
     static qsizetype Length(const TRow& row) {
         return row.Wide ? row.Bytes.size() / 2 : row.Bytes.size();
     }

@@ -1,6 +1,6 @@
 // The progress bar of a long lettering follows the work done, from the start to the output shown.
-#include <QElapsedTimer>
 #include <QProgressBar>
+#include <ctime>
 
 #include "BackgroundLettering.h"
 #include "GuiFixtures.h"
@@ -8,8 +8,24 @@
 namespace {
 
 struct TSample {
-    qint64 Time = 0;  // milliseconds since the run began
+    qint64 Time = 0;  // milliseconds of processor time since the run began
     int Value = 0;
+};
+
+// The work done is measured as the processor time the program has used: unlike the wall clock, it
+// does not run on while a busy machine gives the program no processor.
+class TWorkClock {
+public:
+    void start() { FStart = Now(); }
+    qint64 elapsed() const { return Now() - FStart; }
+
+private:
+    static qint64 Now() {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+    qint64 FStart = 0;
 };
 
 // How far the bar was from the share of the time gone, in percent, on average over the run: the
@@ -56,7 +72,7 @@ private slots:
         Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(lines.join(u'\n'));
 
         auto* bar = Control<QProgressBar>(window.get(), "ProgressLettering");
-        QElapsedTimer clock;
+        TWorkClock clock;
         QList<TSample> samples;
         qint64 end = -1;
         // The bar starts from 0, and goes back to 0 as it hides.
@@ -81,8 +97,8 @@ private slots:
             QVERIFY2(samples[i].Value >= samples[i - 1].Value, qPrintable(shown));
         }
         QVERIFY2(samples.last().Value >= 95, qPrintable(shown));
-        // No value stays for a large part of the run, and the bar keeps near the share of the time
-        // gone.
+        // No value stays for a large part of the run, and the bar keeps near the share of the work
+        // done.
         qint64 longest = 0;
         for (qsizetype i = 0; i < samples.size(); ++i) {
             const qint64 next = i + 1 < samples.size() ? samples[i + 1].Time : end;

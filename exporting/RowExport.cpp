@@ -460,12 +460,6 @@ private:
 
 }  // namespace
 
-std::optional<TExportFormat> ExportFormatNamed(std::string_view name) {
-    for (const TExportFormatName& format : ExportFormats)
-        if (name == format.Name) return format.Format;
-    return std::nullopt;
-}
-
 std::unique_ptr<TRowExporter> MakeExporter(TExportFormat format, const std::string& fileName,
                                            const TExportLook& look) {
     switch (format) {

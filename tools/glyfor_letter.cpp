@@ -27,6 +27,7 @@
 #include "TerminalColours.h"
 #include "TextUtil.h"
 #include "ExportHelper.h"
+#include "TextExport.h"
 #include "Text.h"
 
 namespace {
@@ -751,9 +752,22 @@ public:
           colourer_(engine.Gradient, engine.ColourSettings(), shape.count) {
         shape_.Rows = shape.count;
         shape_.Columns = shape.longest;
-        exporter_ = exporting::StartExportHelper(
-            *exporting::ExportFormatNamed(*request.exportFormat), request.exportFile,
-            {request.exportFont, request.exportSize, request.exportBackground});
+        const exporting::TExportFormat format =
+            *exporting::ExportFormatNamed(*request.exportFormat);
+        exporting::TTextLook look;
+        if (request.exportFont) look.FontFamily = lettering::DecodeUtf8(*request.exportFont);
+        if (request.exportSize) look.FontSize = *request.exportSize;
+        if (request.exportBackground)
+            look.Background = *request.exportBackground == "transparent"
+                                  ? std::nullopt
+                                  : std::optional(lettering::HtmlToRGB(
+                                        lettering::DecodeUtf8(*request.exportBackground)));
+        // The texts written here; the pictures, which need fonts, by the helper.
+        exporter_ = exporting::MakeTextExporter(format, request.exportFile, look);
+        if (!exporter_)
+            exporter_ = exporting::StartExportHelper(
+                format, request.exportFile,
+                {request.exportFont, request.exportSize, request.exportBackground});
     }
     bool Line(std::u32string_view line) override {
         if (coloured_) colourer_.Colour(line, runs_);

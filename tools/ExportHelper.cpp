@@ -10,10 +10,6 @@
 
 #include "Text.h"
 
-#ifndef GLYFOR_HELPER_FROM_BIN
-#define GLYFOR_HELPER_FROM_BIN "../lib/glyfor-classic"
-#endif
-
 extern char** environ;
 
 namespace exporting {

@@ -14,12 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-
 #include "HtmlPage.h"
-#include "SafeSave.h"
 #include "ColourLines.h"
-#include "TerminalColours.h"
+#include "TextExport.h"
 
 namespace exporting {
 
@@ -28,201 +25,29 @@ namespace {
 using lettering::TColourRun;
 using lettering::TRGB;
 
-std::string Utf8(std::u32string_view text) {
-    std::string out;
-    char bytes[4];
-    for (char32_t c : text) out.append(bytes, lettering::PutUtf8(c, bytes));
-    return out;
-}
-
 QColor ToQColor(const TRGB& rgb) {
     return QColor(rgb.Red, rgb.Green, rgb.Blue);
 }
 
-std::string HexOf(const QColor& color) {
-    return color.name(QColor::HexRgb).toUpper().toStdString();
+TRGB ToRGB(const QColor& color) {
+    return {static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
+            static_cast<uint8_t>(color.blue())};
 }
 
-// The file being written, its failures as export errors.
-class Output {
-public:
-    explicit Output(const std::string& fileName) try : file_(fileName), name_(fileName) {
-    } catch (const lettering::TSaveError& error) {
-        throw TExportError("Cannot write " + fileName + ": " + error.what() + ".");
-    }
-    void Write(std::string_view bytes) {
-        try {
-            file_.Write(bytes);
-        } catch (const lettering::TSaveError& error) {
-            throw TExportError("Cannot write " + name_ + ": " + error.what() + ".");
-        }
-    }
-    void Commit() {
-        try {
-            file_.Commit();
-        } catch (const lettering::TSaveError& error) {
-            throw TExportError("Cannot write " + name_ + ": " + error.what() + ".");
-        }
-    }
+TTextLook TextLookOf(const TExportLook& look) {
+    TTextLook text;
+    text.FontFamily = look.FontFamily.toStdU32String();
+    text.FontSize = look.FontSize;
+    text.Background =
+        look.Background.alpha() > 0 ? std::optional<TRGB>(ToRGB(look.Background)) : std::nullopt;
+    text.Foreground = ToRGB(look.Foreground);
+    return text;
+}
 
-private:
-    lettering::TSafeFile file_;
-    std::string name_;
-};
-
-// Text written in blocks of 64 KiB.
-class TextExporter : public TRowExporter {
-public:
-    explicit TextExporter(const std::string& fileName) : out_(fileName) {}
-    void Finish() override {
-        Flush(true);
-        out_.Commit();
-    }
-
-protected:
-    void Flush(bool always = false) {
-        if (!always && bytes_.size() < (1u << 16)) return;
-        out_.Write(bytes_);
-        bytes_.clear();
-    }
-    std::string bytes_;
-
-private:
-    Output out_;
-};
-
-class TxtExporter : public TextExporter {
-public:
-    using TextExporter::TextExporter;
-    void Begin(const TExportShape&) override {}
-    void Row(std::u32string_view text, const std::vector<TColourRun>&) override {
-        bytes_ += Utf8(text);
-        bytes_ += '\n';
-        Flush();
-    }
-};
-
-class AnsiExporter : public TextExporter {
-public:
-    using TextExporter::TextExporter;
-    void Begin(const TExportShape&) override {}
-    void Row(std::u32string_view text, const std::vector<TColourRun>& runs) override {
-        lettering::AppendAnsiLine(bytes_, text, runs, 24);
-        Flush();
-    }
-};
-
-class HtmlExporter : public TextExporter {
-public:
-    HtmlExporter(const std::string& fileName, const TExportLook& look)
-        : TextExporter(fileName), look_(look) {}
-    void Begin(const TExportShape&) override {
-        std::string style = "font-family: " +
-                            Utf8(lettering::EscapeHtml(lettering::CssFontFamily(
-                                                           look_.FontFamily.toStdU32String()),
-                                                       true)) +
-                            "; font-size: " + std::to_string(look_.FontSize) +
-                            "pt; color: " + HexOf(look_.Foreground) + ";";
-        if (look_.Background.alpha() > 0)
-            style += " background-color: " + HexOf(look_.Background) + ";";
-        bytes_ = Utf8(lettering::HtmlDocumentHead(U"Glyfor Classic"));
-        bytes_ += "<pre style=\"" + style + "\">";
-    }
-    void Row(std::u32string_view text, const std::vector<TColourRun>& runs) override {
-        line_.clear();
-        if (!first_) line_ += U'\n';
-        first_ = false;
-        if (runs.empty())
-            line_ += lettering::EscapeHtml(lettering::Text(text));
-        else
-            lettering::AppendHtmlRuns(line_, text, runs);
-        bytes_ += Utf8(line_);
-        Flush();
-    }
-    void Finish() override {
-        bytes_ += "</pre>\n" + Utf8(lettering::HtmlDocumentTail());
-        std::erase(bytes_, '\r');
-        TextExporter::Finish();
-    }
-
-private:
-    TExportLook look_;
-    lettering::Text line_;
-    bool first_ = true;
-};
-
-// RTF: the colours in the table the header lists, the text in RTF's escapes.
-class RtfExporter : public TextExporter {
-public:
-    RtfExporter(const std::string& fileName, const TExportLook& look)
-        : TextExporter(fileName), look_(look) {}
-    void Begin(const TExportShape& shape) override {
-        bytes_ = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern ";
-        AppendEscaped(look_.FontFamily.toStdU32String());
-        bytes_ += ";}}{\\colortbl;";
-        const auto add = [this](const TRGB& rgb) {
-            if (index_.count(Packed(rgb))) return;
-            index_[Packed(rgb)] = static_cast<int>(index_.size()) + 1;
-            bytes_ += "\\red" + std::to_string(rgb.Red) + "\\green" + std::to_string(rgb.Green) +
-                      "\\blue" + std::to_string(rgb.Blue) + ";";
-        };
-        add({static_cast<uint8_t>(look_.Foreground.red()),
-             static_cast<uint8_t>(look_.Foreground.green()),
-             static_cast<uint8_t>(look_.Foreground.blue())});
-        for (const TRGB& rgb : shape.Colours) add(rgb);
-        bytes_ += "}\n\\f0\\fs" + std::to_string(look_.FontSize * 2) + "\\cf1 ";
-    }
-    void Row(std::u32string_view text, const std::vector<TColourRun>& runs) override {
-        if (runs.empty()) {
-            bytes_ += "\\cf1 ";
-            AppendEscaped(text);
-        }
-        for (const TColourRun& run : runs) {
-            const auto found = index_.find(Packed(run.Color));
-            bytes_ += "\\cf" + std::to_string(found == index_.end() ? 1 : found->second) + ' ';
-            AppendEscaped(text.substr(run.Start, run.Length));
-        }
-        bytes_ += "\\par\n";
-        Flush();
-    }
-    void Finish() override {
-        bytes_ += "}\n";
-        TextExporter::Finish();
-    }
-
-private:
-    static uint32_t Packed(const TRGB& rgb) {
-        return static_cast<uint32_t>(rgb.Red) << 16 | static_cast<uint32_t>(rgb.Green) << 8 |
-               rgb.Blue;
-    }
-    void AppendEscaped(std::u32string_view text) {
-        for (char32_t c : text) {
-            c = lettering::ShownCharacter(c);
-            if (c == U'\\' || c == U'{' || c == U'}') {
-                bytes_ += '\\';
-                bytes_ += static_cast<char>(c);
-            } else if (c == U'\t') {
-                bytes_ += "\\tab ";
-            } else if (c < 0x80) {
-                bytes_ += static_cast<char>(c);
-            } else {
-                // \uN takes a signed 16-bit number; characters past the first plane go as
-                // their two surrogates.
-                const auto unit = [this](uint32_t u) {
-                    bytes_ += "\\u" + std::to_string(static_cast<int16_t>(u)) + '?';
-                };
-                if (c > 0xFFFF) {
-                    unit(0xD800 + ((c - 0x10000) >> 10));
-                    unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-                } else {
-                    unit(c);
-                }
-            }
-        }
-    }
-    TExportLook look_;
-    std::map<uint32_t, int> index_;
-};
+// #RRGGBB, upper case.
+std::string HexOf(const QColor& color) {
+    return exporting::HexOf(ToRGB(color));
+}
 
 QFont ExportFont(const TExportLook& look, bool points) {
     QFont font(look.FontFamily);
@@ -303,7 +128,7 @@ public:
             throw TExportError("Cannot make the PNG picture: " +
                                writer.errorString().toStdString() + ".");
         image_ = QImage();
-        Output out(fileName_);
+        TExportFile out(fileName_);
         out.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         out.Commit();
     }
@@ -320,10 +145,10 @@ private:
 
 // SVG written directly: one text element a row, one tspan a run placed at its column, so that
 // the text stays selectable and its columns exact in any viewer.
-class SvgExporter : public TextExporter {
+class SvgExporter : public TTextExporter {
 public:
     SvgExporter(const std::string& fileName, const TExportLook& look)
-        : TextExporter(fileName), look_(look) {}
+        : TTextExporter(fileName), look_(look) {}
     void Begin(const TExportShape& shape) override {
         cell_ = CellOf(QFontMetricsF(ExportFont(look_, false)));
         const auto number = [](double v) { return QString::number(v, 'f', 2).toStdString(); };
@@ -369,7 +194,7 @@ public:
     }
     void Finish() override {
         bytes_ += "</g>\n</svg>\n";
-        TextExporter::Finish();
+        TTextExporter::Finish();
     }
 
 private:
@@ -382,7 +207,7 @@ private:
 // The checked save file as a device, for QPdfWriter, which writes its pages as they end.
 class SafeFileDevice : public QIODevice {
 public:
-    explicit SafeFileDevice(Output& out) : out_(out) { open(QIODevice::WriteOnly); }
+    explicit SafeFileDevice(TExportFile& out) : out_(out) { open(QIODevice::WriteOnly); }
     std::string failure;
 
 protected:
@@ -398,7 +223,7 @@ protected:
     }
 
 private:
-    Output& out_;
+    TExportFile& out_;
 };
 
 class PdfExporter : public TRowExporter {
@@ -449,7 +274,7 @@ private:
     void Check() {
         if (!device_.failure.empty()) throw TExportError(device_.failure);
     }
-    Output out_;
+    TExportFile out_;
     SafeFileDevice device_;
     QPdfWriter writer_;
     QPainter painter_;
@@ -459,12 +284,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<TExportFormat> ExportFormatNamed(std::string_view name) {
-    for (const TExportFormatName& format : ExportFormats)
-        if (name == format.Name) return format.Format;
-    return std::nullopt;
-}
 
 std::unique_ptr<TRowExporter> MakeExporter(TExportFormat format, const std::string& fileName,
                                            const TExportLook& look) {
@@ -476,15 +295,12 @@ std::unique_ptr<TRowExporter> MakeExporter(TExportFormat format, const std::stri
         case TExportFormat::Pdf:
             return std::make_unique<PdfExporter>(fileName, look);
         case TExportFormat::Html:
-            return std::make_unique<HtmlExporter>(fileName, look);
         case TExportFormat::Ansi:
-            return std::make_unique<AnsiExporter>(fileName);
         case TExportFormat::Txt:
-            return std::make_unique<TxtExporter>(fileName);
         case TExportFormat::Rtf:
-            return std::make_unique<RtfExporter>(fileName, look);
+            break;
     }
-    return nullptr;
+    return MakeTextExporter(format, fileName, TextLookOf(look));
 }
 
 std::unique_ptr<QGuiApplication> EnsureGuiApplication() {

@@ -26,12 +26,8 @@
 #include "ColourLines.h"
 #include "TerminalColours.h"
 #include "TextUtil.h"
-
-#ifdef GLYFOR_EXPORTING
-#include <QGuiApplication>
-
-#include "RowExport.h"
-#endif
+#include "ExportHelper.h"
+#include "TextExport.h"
 #include "Text.h"
 
 namespace {
@@ -747,7 +743,6 @@ private:
     BlockOutput out_;
 };
 
-#ifdef GLYFOR_EXPORTING
 // The lines exported to a file, coloured when a colour style is given; the exporter begins at the
 // first line, once the colours it may take are known.
 class ExportLines : public LineWriter {
@@ -757,15 +752,22 @@ public:
           colourer_(engine.Gradient, engine.ColourSettings(), shape.count) {
         shape_.Rows = shape.count;
         shape_.Columns = shape.longest;
-        exporting::TExportLook look;
-        if (request.exportFont) look.FontFamily = QString::fromStdString(*request.exportFont);
+        const exporting::TExportFormat format =
+            *exporting::ExportFormatNamed(*request.exportFormat);
+        exporting::TTextLook look;
+        if (request.exportFont) look.FontFamily = lettering::DecodeUtf8(*request.exportFont);
         if (request.exportSize) look.FontSize = *request.exportSize;
         if (request.exportBackground)
             look.Background = *request.exportBackground == "transparent"
-                                  ? QColor(Qt::transparent)
-                                  : QColor(QString::fromStdString(*request.exportBackground));
-        exporter_ = exporting::MakeExporter(*exporting::ExportFormatNamed(*request.exportFormat),
-                                            request.exportFile, look);
+                                  ? std::nullopt
+                                  : std::optional(lettering::HtmlToRGB(
+                                        lettering::DecodeUtf8(*request.exportBackground)));
+        // The texts written here; the pictures, which need fonts, by the helper.
+        exporter_ = exporting::MakeTextExporter(format, request.exportFile, look);
+        if (!exporter_)
+            exporter_ = exporting::StartExportHelper(
+                format, request.exportFile,
+                {request.exportFont, request.exportSize, request.exportBackground});
     }
     bool Line(std::u32string_view line) override {
         if (coloured_) colourer_.Colour(line, runs_);
@@ -791,7 +793,6 @@ private:
     std::unique_ptr<exporting::TRowExporter> exporter_;
     bool begun_ = false;
 };
-#endif
 
 // The lines of a text passed through unlettered, without holding them decoded: split at CR LF,
 // CR or LF, a final break adding no line; nothing for a text without a visible character.
@@ -881,18 +882,16 @@ int WriteLines(TBldEngine& engine, const LinePass& pass, bool marginHere,
         shape.cut = leftmost > 1 ? static_cast<size_t>(leftmost - 1) : 0;
         shape.longest = margin + (widest > shape.cut ? widest - shape.cut : 0);
     }
-#ifdef GLYFOR_EXPORTING
     if (request.exportFormat) {
-        const std::unique_ptr<QGuiApplication> application = exporting::EnsureGuiApplication();
         try {
             ExportLines writer(engine, request, shape);
             return WriteThrough(pass, shape, margin, padded, writer);
         } catch (const exporting::TExportError& error) {
-            std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+            // An empty message: the export helper has given its own.
+            if (*error.what() != '\0') std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
             return 1;
         }
     }
-#endif
     std::unique_ptr<LineWriter> writer;
     if (request.html)
         writer = std::make_unique<HtmlLines>(engine, shape.count);
@@ -1246,7 +1245,6 @@ int Run(std::span<char*> args) {
                 throw UsageError{"--export needs a format and a file: --export FORMAT OUT"};
             request.exportFormat = args[++i];
             request.exportFile = args[++i];
-#ifdef GLYFOR_EXPORTING
             if (!exporting::ExportFormatNamed(*request.exportFormat)) {
                 std::string formats;
                 for (const exporting::TExportFormatName& format : exporting::ExportFormats)
@@ -1255,9 +1253,6 @@ int Run(std::span<char*> args) {
                                  "' (choose from " + formats + ")"};
             }
             continue;
-#else
-            throw UsageError{"--export: this build has no exporters (it was built without Qt)"};
-#endif
         }
         if (name == "--list-fonts" || name == "--show-fonts") {
             if (value) throw UsageError{std::string(name) + " takes no value"};

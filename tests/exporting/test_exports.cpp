@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -182,6 +183,97 @@ TEST(Exports, ToolExportsKeepTheTerminalsColours) {
             }
         }
     }
+}
+
+// The tool hands its pictures to the helper: a PNG in the colour asked for and a PDF holding the
+// rows the text export holds.
+TEST(Exports, ToolPicturesGoThroughItsHelper) {
+    fixtures::TempDir dir;
+    const std::string font = dir.File("reference.flf");
+    fixtures::WriteBytes(font, fixtures::ColourReferenceFont());
+    const std::vector<std::string> args{"--classic-layout", "-f", font, "--color", "none",
+                                        "--color-begin", "#FF0000", "--export-background",
+                                        "transparent", "--export"};
+    const auto exportTo = [&](const char* format) {
+        const std::string file = dir.File(std::string("tool.") + format);
+        std::vector<std::string> exported = args;
+        exported.insert(exported.end(), {format, file});
+        const fixtures::RunResult r = fixtures::RunProcess(GLYFOR_LETTER, exported, "ab <&\n", dir);
+        EXPECT_EQ(r.exitCode, 0) << format << ": " << r.err;
+        return file;
+    };
+    QImage image(QString::fromStdString(exportTo("png")));
+    ASSERT_FALSE(image.isNull());
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_GT(PixelsOf(image, image.rect(), QColor(255, 0, 0)), 0);
+    EXPECT_EQ(PixelsOf(image, image.rect(), QColor(0, 0, 0)), 0);
+    EXPECT_GT(PixelsOf(image, image.rect(), QColor(0, 0, 0, 0)), 0);
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string pdf = exportTo("pdf");
+    const std::string txt = fixtures::ReadBytes(exportTo("txt"));
+    QProcess process;
+    process.start(pdftotext, {QString::fromStdString(pdf), QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    // Spacing aside, since a PDF's text keeps no blanks as such.
+    QString shown = QString::fromUtf8(process.readAllStandardOutput());
+    shown.remove(QRegularExpression(QStringLiteral("\\s")));
+    QString rows = QString::fromStdString(txt);
+    rows.remove(QRegularExpression(QStringLiteral("\\s")));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(shown, rows);
+}
+
+// A tool without its helper still writes texts, and refuses pictures naming the helper.
+TEST(Exports, ToolWithoutItsHelperRefusesPicturesNamingIt) {
+    fixtures::TempDir dir;
+    const std::string lone = dir.File("glyfor-letter");
+    std::filesystem::copy_file(GLYFOR_LETTER, lone);
+    const fixtures::RunResult shown = fixtures::RunProcess(lone, {}, "Hi\n", dir);
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const fixtures::RunResult text =
+        fixtures::RunProcess(lone, {"--export", "txt", dir.File("out.txt")}, "Hi\n", dir);
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(fixtures::ReadBytes(dir.File("out.txt")), shown.out);
+    for (const char* format : {"png", "svg", "pdf"}) {
+        const std::string file = dir.File(std::string("out.") + format);
+        const fixtures::RunResult r =
+            fixtures::RunProcess(lone, {"--export", format, file}, "Hi\n", dir);
+        EXPECT_EQ(r.exitCode, 1) << format;
+        EXPECT_NE(r.err.find(dir.File("glyfor-export-picture")), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("lib/glyfor-classic/glyfor-export-picture"), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(std::filesystem::exists(file)) << format;
+    }
+}
+
+// The helper takes only a whole stream: one cut short or garbled leaves the target untouched.
+TEST(Exports, HelperRefusesACutOrGarbledStream) {
+    fixtures::TempDir dir;
+    const std::string file = dir.File("out.svg");
+    fixtures::WriteBytes(file, "before");
+    const char* const streams[] = {
+        "",                                  // nothing at all
+        "B 1 2 0\nR 2 0\nab\n",              // no F
+        "B 1 2 0\nR 5 0\nab\nF\n",           // fewer bytes than said
+        "B 1 2 0\nR 2 1\n1 5 255 0 0\nab\nF\n",  // a run past the row
+        "B 1 2 1\n300 0 0\nR 2 0\nab\nF\n",  // no such colour
+        "R 2 0\nab\nF\n",                    // a row before the beginning
+    };
+    for (const char* stream : streams) {
+        const fixtures::RunResult r = fixtures::RunProcess(
+            GLYFOR_EXPORT_PICTURE, {"svg", file, "", "", ""}, stream, dir,
+            {"QT_QPA_PLATFORM=offscreen"});
+        EXPECT_EQ(r.exitCode, 1) << stream;
+        EXPECT_NE(r.err.find("cut short or garbled"), std::string::npos) << r.err;
+        EXPECT_EQ(fixtures::ReadBytes(file), "before") << stream;
+    }
+    const fixtures::RunResult whole = fixtures::RunProcess(
+        GLYFOR_EXPORT_PICTURE, {"svg", file, "", "", ""}, "B 1 2 0\nR 2 1\n0 2 255 0 0\nab\nF\n",
+        dir, {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_NE(fixtures::ReadBytes(file).find("fill=\"#FF0000\">ab</tspan>"), std::string::npos);
 }
 
 TEST(Exports, TextAndRtfKeepTheRowsAndColours) {

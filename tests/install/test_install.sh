@@ -47,6 +47,21 @@ completed=$(cd "$work" && PATH="$prefix/bin:$PATH" bash -c '. "$1"; COMP_WORDS=(
   COMP_CWORD=4; _glyfor_letter; echo "${COMPREPLY[*]}"' - "$completion" "$work/fonts")
 [ "$completed" = "small smslant" ] || fail "completion after -f sm gave '$completed'"
 
+# The tool starts without Qt, and hands its pictures to the helper in the program's folder.
+[ -x "$program/glyfor-export-picture" ] || fail "no export helper in $program"
+if ldd "$prefix/bin/glyfor-letter" 2>/dev/null | grep -q Qt6; then
+  fail "glyfor-letter loads Qt when it starts"
+fi
+for format in png pdf txt; do
+  (cd "$work" && QT_QPA_PLATFORM=offscreen "$prefix/bin/glyfor-letter" --export "$format" \
+    "$work/hi.$format" Hi 2>"$work/export.err") ||
+    fail "installed glyfor-letter --export $format: $(cat "$work/export.err")"
+done
+[ "$(head -c 8 "$work/hi.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "the installed tool's PNG export is no PNG"
+[ "$(head -c 5 "$work/hi.pdf")" = "%PDF-" ] || fail "the installed tool's PDF export is no PDF"
+cmp -s "$work/hi.txt" <("$prefix/bin/glyfor-letter" Hi) || fail "the installed tool's text export"
+
 desktop=$prefix/share/applications/glyfor-classic.desktop
 [ -f "$desktop" ] || fail "no desktop entry"
 grep -qx "Exec=\"$prefix/bin/glyfor-classic\"" "$desktop" ||

@@ -134,6 +134,8 @@ TFontEditor::~TFontEditor() {
         spin->removeEventFilter(this);
         if (auto* field = spin->findChild<QLineEdit*>()) field->removeEventFilter(this);
     }
+    // A colour box losing the focus as the window goes would check itself in a window that is gone.
+    for (QLineEdit* box : {EditBgnColor, EditEndColor}) disconnect(box, nullptr, this, nullptr);
 }
 
 // ---- Building the window ----

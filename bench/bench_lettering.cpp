@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <utility>
 
@@ -17,6 +16,7 @@
 
 #include "BldEngine.h"
 #include "Text.h"
+#include "BenchInput.h"
 
 namespace {
 
@@ -50,30 +50,7 @@ std::string FontPath() {
     return std::filesystem::exists(kStandardFont) ? kStandardFont : GeneratedFontPath();
 }
 
-// Printable ASCII words in lines of about 60 characters, the same text on every run.
-Text MakeInput(size_t characters) {
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> letter(33, 126);
-    std::uniform_int_distribution<int> wordLength(1, 9);
-    Text text;
-    text.reserve(characters);
-    size_t lineLength = 0;
-    while (text.size() < characters) {
-        if (lineLength >= 60) {
-            text += U'\n';
-            lineLength = 0;
-            continue;
-        }
-        if (lineLength > 0) {
-            text += U' ';
-            ++lineLength;
-        }
-        for (int n = wordLength(random); n > 0 && text.size() < characters; --n, ++lineLength)
-            text += static_cast<char32_t>(letter(random));
-    }
-    text.resize(characters);
-    return text;
-}
+using bench::MakeInput;
 
 void BM_LoadFont(benchmark::State& state, const std::string& path) {
     if (!std::filesystem::exists(path)) {

@@ -20,11 +20,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 
 #include "BldEdit.h"
 #include "LetteringJob.h"
 #include "OutputFiles.h"
+#include "BenchInput.h"
 
 namespace {
 
@@ -94,30 +94,7 @@ std::string GeneratedFont() {
     return file.string();
 }
 
-// Printable ASCII words in lines of about 60 characters, the same text on every run.
-lettering::Text MakeInput(size_t characters) {
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> letter(33, 126);
-    std::uniform_int_distribution<int> wordLength(1, 9);
-    lettering::Text text;
-    text.reserve(characters);
-    size_t lineLength = 0;
-    while (text.size() < characters) {
-        if (lineLength >= 60) {
-            text += U'\n';
-            lineLength = 0;
-            continue;
-        }
-        if (lineLength > 0) {
-            text += U' ';
-            ++lineLength;
-        }
-        for (int n = wordLength(random); n > 0 && text.size() < characters; --n, ++lineLength)
-            text += static_cast<char32_t>(letter(random));
-    }
-    text.resize(characters);
-    return text;
-}
+using bench::MakeInput;
 
 int WindowRun(size_t characters, bool coloured) {
     auto engine = std::make_shared<lettering::TBldEngine>();

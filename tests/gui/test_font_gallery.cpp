@@ -144,8 +144,9 @@ private slots:
         if (!SystemFigletPresent()) QSKIP("figlet's fonts are not installed");
         TTestHome home;
         home.MakeFontsFolder();
+        // The catalogue takes ".flf" files; toilet's ".tlf" fonts, when installed here, are not its.
         const QStringList fonts =
-            QDir(QStringLiteral("/usr/share/figlet")).entryList({"*.flf", "*.tlf"}, QDir::Files);
+            QDir(QStringLiteral("/usr/share/figlet")).entryList({"*.flf"}, QDir::Files);
         for (const QString& font : fonts)
             QVERIFY(QFile::copy("/usr/share/figlet/" + font, home.FontsFolder() + font));
         std::unique_ptr<TMain> window = StartMain(home);

@@ -34,10 +34,16 @@ public:
     // The runs of the next line, replacing those in runs: they cover every character in order,
     // blanks taking the colour of the visible character before them (also from a line above).
     void Colour(std::u32string_view line, std::vector<TColourRun>& runs);
+    // The same of a line in UTF-16: a surrogate pair is one character (one column of the
+    // gradient), and the runs count units.
+    void Colour(std::u16string_view line, std::vector<TColourRun>& runs);
     // Every colour a line may take, once the first line is coloured.
     std::vector<TRGB> Colours() const;
 
 private:
+    template <class TUnit>
+    void ColourUnits(std::basic_string_view<TUnit> line, std::vector<TColourRun>& runs);
+
     TGradient& FGradient;
     TColourSettings FSettings;
     size_t FLineCount;

@@ -54,7 +54,8 @@ private:
 };
 
 // Appends a line with one span element per run of one colour (the blanks around a run outside
-// it), its text escaped and its control characters shown as ShownCharacter shows them.
+// it, and the characters outside every run without colour), its text escaped and its control
+// characters shown as ShownCharacter shows them.
 void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColourRun>& runs);
 
 // Writes the page fragment of a text line by line, as MakeHtmlPage writes it whole: lines ended
@@ -81,6 +82,11 @@ private:
     std::vector<TColourRun> FRuns;
     bool FBegun = false;
 };
+
+// The page fragment around the lines of a text, as THtmlPageWriter writes them: from the page's
+// opening to the pre element's tag and its line end, and from the pre element's closing tag on.
+Text HtmlPageOpening(const THtmlPage& page, const TColourSettings& settings, bool colorizeHtml);
+Text HtmlPageClosing(const THtmlPage& page);
 
 // HtmlDocument in two parts, for a fragment written in between as it is made.
 Text HtmlDocumentHead(const Text& title);

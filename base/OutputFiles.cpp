@@ -42,22 +42,16 @@ class TExportRow {
 public:
     void Read(const TOutputDocument& output, qsizetype row) {
         const QString line = output.RowText(row);
-        Text.clear();
-        FCharacterAt.clear();
+        // Most rows hold no surrogate: their units are their characters.
+        Text.resize(static_cast<size_t>(line.size()));
+        const char16_t* units = reinterpret_cast<const char16_t*>(line.utf16());
+        bool surrogates = false;
         for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line[i];
-            if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
-                // Columns of UTF-16 units from here on are not characters.
-                if (FCharacterAt.empty())
-                    for (qsizetype k = 0; k <= i; ++k) FCharacterAt.push_back(static_cast<size_t>(k));
-                Text += QChar::surrogateToUcs4(c, line[i + 1]);
-                FCharacterAt.push_back(Text.size() - 1);
-                ++i;
-            } else {
-                Text += c.isSurrogate() ? char32_t(QChar::ReplacementCharacter) : c.unicode();
-            }
-            if (!FCharacterAt.empty()) FCharacterAt.push_back(Text.size());
+            Text[static_cast<size_t>(i)] = units[i];
+            surrogates |= QChar::isSurrogate(units[i]);
         }
+        FCharacterAt.clear();
+        if (surrogates) ReadPairs(line);
         Runs.clear();
         for (const TColourSpan& span : output.RowColours(row)) {
             const size_t start = CharacterAt(span.Start);
@@ -69,13 +63,27 @@ public:
     std::vector<lettering::TColourRun> Runs;
 
 private:
+    void ReadPairs(const QString& line) {
+        Text.clear();
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            FCharacterAt.push_back(Text.size());
+            const QChar c = line[i];
+            if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+                FCharacterAt.push_back(Text.size());
+                Text += QChar::surrogateToUcs4(c, line[++i]);
+            } else {
+                Text += c.isSurrogate() ? char32_t(QChar::ReplacementCharacter) : c.unicode();
+            }
+        }
+        FCharacterAt.push_back(Text.size());
+    }
     // The character a UTF-16 column falls in (its end for a column at or past it).
     size_t CharacterAt(int column) const {
         const auto unit = static_cast<size_t>(std::max(column, 0));
         if (FCharacterAt.empty()) return std::min(unit, Text.size());
         return FCharacterAt[std::min(unit, FCharacterAt.size() - 1)];
     }
-    // For a row with surrogate pairs, the character of every unit (and the end); empty otherwise.
+    // For a row with surrogates, the character of every unit (and the end); empty otherwise.
     std::vector<size_t> FCharacterAt;
 };
 
@@ -135,8 +143,7 @@ bool WriteOutputText(const TOutputDocument& output, const TByteSink& sink,
 }
 
 bool WriteOutputHtml(const TOutputDocument& output, const lettering::THtmlPage& page,
-                     const QString& title, const TByteSink& sink,
-                     const TRowProgress& progress) {
+                     const QString& title, const TByteSink& sink, const TRowProgress& progress) {
     const auto exporter = exporting::MakeHtmlExporter(
         exporting::HtmlFrameOf(page, title.toStdU32String()), SinkOf(sink));
     return ExportRows(output, *exporter, {}, progress);

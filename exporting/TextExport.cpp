@@ -222,10 +222,11 @@ std::string WithLineFeeds(const lettering::Text& text) {
 }  // namespace
 
 THtmlFrame HtmlFrameOf(const TTextLook& look) {
-    std::string style = "font-family: " +
-                        Utf8(lettering::EscapeHtml(lettering::CssFontFamily(look.FontFamily), true)) +
-                        "; font-size: " + std::to_string(look.FontSize) +
-                        "pt; color: " + HexOf(look.Foreground) + ";";
+    std::string style =
+        "font-family: " +
+        Utf8(lettering::EscapeHtml(lettering::CssFontFamily(look.FontFamily), true)) +
+        "; font-size: " + std::to_string(look.FontSize) + "pt; color: " + HexOf(look.Foreground) +
+        ";";
     if (look.Background) style += " background-color: " + HexOf(*look.Background) + ";";
     THtmlFrame frame;
     frame.Opening = WithLineFeeds(lettering::HtmlDocumentHead(U"Glyfor Classic")) +

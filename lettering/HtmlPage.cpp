@@ -155,7 +155,8 @@ Text HtmlPageOpening(const THtmlPage& page, const TColourSettings& settings, boo
             page.MarqueeHeight.empty() ? Text() : U"height=\"" + a(page.MarqueeHeight) + U"px\"";
         out += U"<marquee behavior=\"" + a(page.MarqueeBehavior) + U"\" direction=\"" +
                a(page.MarqueeDirection) + U"\" scrollamount=\"" + a(page.MarqueeScrollAmount) +
-               U"\" scrolldelay=\"" + a(page.MarqueeScrollDelay) + U"\" " + height + U">" + kLineEnd;
+               U"\" scrolldelay=\"" + a(page.MarqueeScrollDelay) + U"\" " + height + U">" +
+               kLineEnd;
     }
     out += U"<pre style=\"" + textAlign + U"padding-top: " + a(page.PaddingTop) +
            U"px; padding-bottom: " + a(page.PaddingBottom) + U"px; font-family: " +

@@ -171,9 +171,8 @@ void TestOutputFiles::htmlPageIsTheEnginesPage_data() {
         << "ab  cd <e>\n fg&h" << int(lettering::TGradientStyle::gsGradientRegular) << false;
     QTest::newRow("rainbow at random, framed marquee")
         << QString::fromUtf8("█▀ x\n ▄ 😀 y") << int(lettering::TGradientStyle::gsRainbow2) << true;
-    QTest::newRow("control characters")
-        << QString::fromUtf8("a\x01\tb\x7f\u0085c") << int(lettering::TGradientStyle::gsMetal1)
-        << false;
+    QTest::newRow("control characters") << QString::fromUtf8("a\x01\tb\x7f\u0085c")
+                                        << int(lettering::TGradientStyle::gsMetal1) << false;
 }
 
 // The page of the output, coloured as the window colours it, is the page the engine makes of the
@@ -198,7 +197,8 @@ void TestOutputFiles::htmlPageIsTheEnginesPage() {
     std::vector<TLineColours> colours;
     if (coloured) {
         // The runs count characters, the document's spans UTF-16 units.
-        for (const lettering::TColouredLine& line : lettering::ColourText(gradient, settings, lines)) {
+        for (const lettering::TColouredLine& line :
+             lettering::ColourText(gradient, settings, lines)) {
             TLineColours spans;
             for (const lettering::TColourRun& run : line.Runs) {
                 const auto units = [&line](size_t characters) {
@@ -225,8 +225,8 @@ void TestOutputFiles::htmlColours() {
     // Characters outside the runs (typed by hand) stay without colour; blanks at a run's ends
     // stand outside its element.
     const std::vector<TLineColours> colours = {{{0, 2, red}, {3, 3, cyan}}, {}, {{1, 9, red}}};
-    const QByteArray html = OutputAsHtml(
-        TOutputDocument::FromText(QStringLiteral("abcde \n{x}\n_<_\n"), colours), {});
+    const QByteArray html =
+        OutputAsHtml(TOutputDocument::FromText(QStringLiteral("abcde \n{x}\n_<_\n"), colours), {});
     QVERIFY2(html.contains("\">\r\n<span style=\"color:#FF0000\">ab</span>c"
                            "<span style=\"color:#00FFFF\">de</span> \r\n"
                            "{x}\r\n"

@@ -10,9 +10,9 @@
 
 namespace {
 
-const char* const StyleNames[] = {"none",   "regular", "mirror", "rainbow1", "rainbow2",
-                                  "rasta1", "rasta2",  "metal1", "metal2",   "elected1",
-                                  "elected2", "kaki1", "kaki2"};
+const char* const StyleNames[] = {"none",     "regular", "mirror", "rainbow1", "rainbow2",
+                                  "rasta1",   "rasta2",  "metal1", "metal2",   "elected1",
+                                  "elected2", "kaki1",   "kaki2"};
 
 // How the window letters a case: what it letters and with which of its settings.
 struct TMode {
@@ -48,9 +48,9 @@ std::string Describe(const TOutputDocument& document) {
                 document.ColourAt(row, column, colour)
                     ? fixtures::HexColor(qRed(colour), qGreen(colour), qBlue(colour))
                     : std::string();
-            rows.back().push_back(
-                {pair ? QChar::surrogateToUcs4(text[column], text[column + 1]) : text[column].unicode(),
-                 name});
+            rows.back().push_back({pair ? QChar::surrogateToUcs4(text[column], text[column + 1])
+                                        : text[column].unicode(),
+                                   name});
             if (pair) ++column;
         }
     }
@@ -73,8 +73,8 @@ private slots:
         fixtures::WriteBytes(FFont, fixtures::ColourReferenceFont());
         FWideFont = FDir.File("wide.flf");
         fixtures::WriteBytes(FWideFont, fixtures::ColourReferenceFont(true));
-        FReference = fixtures::ReadReference(std::string(GLYFOR_TEST_DATA) +
-                                             "/window_colour_reference.txt");
+        FReference =
+            fixtures::ReadReference(std::string(GLYFOR_TEST_DATA) + "/window_colour_reference.txt");
         QCOMPARE(FReference.size(), std::size(Modes) * std::size(StyleNames) * 4);
     }
 
@@ -87,10 +87,9 @@ private slots:
             for (size_t style = 0; style < std::size(StyleNames); ++style)
                 for (const bool vertical : {false, true})
                     for (const bool reversed : {false, true}) {
-                        const std::string key = std::string(Modes[mode].Name) + ' ' +
-                                                StyleNames[style] +
-                                                (vertical ? " vertical" : " across") +
-                                                (reversed ? " reversed" : "");
+                        const std::string key =
+                            std::string(Modes[mode].Name) + ' ' + StyleNames[style] +
+                            (vertical ? " vertical" : " across") + (reversed ? " reversed" : "");
                         QTest::newRow(key.c_str())
                             << int(mode) << int(style) << vertical << reversed;
                     }

@@ -2,6 +2,7 @@
 // build: every character (blanks too) keeps its colour, in every style, direction and form, for
 // lettering streamed into the output (also of wide characters, codes and with a margin) and for
 // output taken whole (unlettered text, the font editor's picture, lettering fitted to a width).
+#include <QRegularExpression>
 #include <QTest>
 
 #include "ColourMap.h"
@@ -132,6 +133,35 @@ private slots:
         QVERIFY2(expected != FReference.end(), QTest::currentDataTag());
         QCOMPARE(QString::fromStdString(Describe(*outcome.Document)),
                  QString::fromStdString(expected->second));
+    }
+
+    // Output taken whole is coloured by its characters, not its UTF-16 units: a picture with
+    // characters beyond the first plane takes, character for character, the colours of one of
+    // ASCII letters in the same places.
+    void PictureColoursCountCharacters() {
+        const auto describe = [](const char* picture) {
+            auto engine = std::make_shared<lettering::TBldEngine>();
+            engine->SetColorizeText(true);
+            engine->SetGradientStyle(lettering::TGradientStyle::gsGradientRegular);
+            TLetteringJob job;
+            job.Engine = engine;
+            job.Gradient = engine->Gradient;
+            job.Colour = true;
+            job.Source = TLetteringJob::TSource::Picture;
+            job.Text = lettering::DecodeUtf8(picture);
+            TRunControl control;
+            const TRunOutcome outcome = job.Run(control);
+            return outcome.Document ? Describe(*outcome.Document) : std::string();
+        };
+        const std::string wide = describe("\U0001F600a\U0001F600b\n b\U0001F600\U0001F600c");
+        const std::string narrow = describe("xaxb\n bxxc");
+        QVERIFY(!wide.empty());
+        // The palettes and the letters naming each character's colour are the same.
+        QCOMPARE(QString::fromStdString(wide.substr(wide.find("C ")))
+                     .remove(QRegularExpression("T [^\n]*\n")),
+                 QString::fromStdString(narrow.substr(narrow.find("C ")))
+                     .remove(QRegularExpression("T [^\n]*\n")));
+        QCOMPARE(wide.substr(0, wide.find('\n')), narrow.substr(0, narrow.find('\n')));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ColourLines.h"
 #include "OutputDocument.h"
 #include "OutputFit.h"
 
@@ -70,37 +71,25 @@ private:
     int FCost = 0;
 };
 
-// Gives the document's rows the colours of the gradient, row by row as the engine colours a text
-// (every visible character its entry, blanks the colour of the visible character before them),
-// without a second copy of the text. False when cancelled.
+// Gives the document's rows the colours of the gradient, row by row as the engine colours the
+// lines it streams (every visible character its entry, blanks the colour of the visible character
+// before them), without a second copy of the text. False when cancelled.
 bool ColourRows(TOutputDocument& document, lettering::TGradient& gradient,
                 const lettering::TColourSettings& settings, TRunControl& control,
                 TStagedProgress& stages) {
     const qsizetype rows = document.RowCount();
-    // The rule reads only the first row's length and the number of rows.
-    std::vector<lettering::Text> shape(static_cast<size_t>(rows));
-    if (rows > 0) shape[0].assign(static_cast<size_t>(document.RowText(0).toStdU32String().size()), U' ');
-    const lettering::TColourIndex rule(settings.GradientDirection, shape);
-    shape = {};
-    const bool rebuild = lettering::TGradient::RebuildsEveryLine(settings.GradientStyle);
-    gradient.BuildGradient(settings, rule.Count());
-    int index = 0;
+    lettering::TLineColourer colourer(gradient, settings, static_cast<size_t>(rows));
+    std::vector<lettering::TColourRun> runs;
     TLineColours spans;
     for (qsizetype r = 0; r < rows; ++r) {
-        if (rebuild) gradient.BuildGradient(settings, rule.Count());
         const QString line = document.RowText(r);
+        colourer.Colour(std::u16string_view(reinterpret_cast<const char16_t*>(line.utf16()),
+                                            static_cast<size_t>(line.size())),
+                        runs);
         spans.clear();
-        size_t column = 0;  // in characters, as the rule counts
-        for (qsizetype i = 0; i < line.size(); ++column) {
-            const int units = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
-            if (line[i] != u' ') index = rule.At(static_cast<size_t>(r), column);
-            const QRgb colour = OutputColour(gradient.Color(index));
-            if (!spans.empty() && spans.back().Colour == colour)
-                spans.back().Length += units;
-            else
-                spans.push_back({static_cast<int>(i), units, colour});
-            i += units;
-        }
+        for (const lettering::TColourRun& run : runs)
+            spans.push_back({static_cast<int>(run.Start), static_cast<int>(run.Length),
+                             OutputColour(run.Color)});
         document.SetRowColours(r, spans);
         if ((r & 1023) == 0) {
             if (control.Cancelled()) return false;
@@ -148,7 +137,6 @@ TRunOutcome TLetteringJob::Run(TRunControl& control) const {
     };
     auto document = std::make_unique<TOutputDocument>();
     lettering::TRunStatus status = lettering::TRunStatus::Done;
-    bool coloured = false;
     if (streamed) {
         TDocumentSink sink(*document, control);
         if (Source == TSource::Codes) {
@@ -184,21 +172,9 @@ TRunOutcome TLetteringJob::Run(TRunControl& control) const {
             if (Margin > 0 && !fitted) result = lettering::TBldEngine::AddMargin(result, Margin);
             if (Colour) {
                 // Unlettered text is coloured padded to one width, and shown so.
-                stages.Begin(ColouringCost);
-                const lettering::TColouredText lines =
-                    lettering::ColourText(Gradient, Engine->ColourSettings(), result,
-                                          [&stages](size_t done, size_t total) {
-                                              stages.Set(done, total);
-                                          });
-                for (const lettering::TColouredLine& line : lines) {
-                    TLineColours spans;
-                    spans.reserve(line.Runs.size());
-                    for (const lettering::TColourRun& run : line.Runs)
-                        spans.push_back({static_cast<int>(run.Start), static_cast<int>(run.Length),
-                                         OutputColour(run.Color)});
-                    document->AppendRow(QString::fromStdU32String(line.Line), spans);
-                }
-                coloured = true;
+                for (const lettering::Text& line :
+                     lettering::ColouringLines(result, Engine->Letterize()))
+                    document->AppendRow(QString::fromStdU32String(line));
             } else {
                 *document = TOutputDocument::FromText(QString::fromStdU32String(result));
             }
@@ -213,7 +189,7 @@ TRunOutcome TLetteringJob::Run(TRunControl& control) const {
                               : QString::fromUtf8(lettering::RunStatusMessage(status));
         return outcome;
     }
-    if (Colour && !coloured && !document->IsEmpty()) {
+    if (Colour && !document->IsEmpty()) {
         stages.Begin(ColouringCost);
         if (!ColourRows(*document, Gradient, Engine->ColourSettings(), control, stages))
             return outcome;

@@ -1,7 +1,7 @@
 // Writing the output to a file, as formatted text (RTF), as plain text or as an HTML page, through
 // the checked save routine: a failed or cancelled save leaves an existing file as it was. The
-// writers read the output's rows one by one and hand the bytes on as they are made, so a saving
-// costs little more memory than one row, on whichever thread it runs.
+// output's rows go one by one to the text exporters, which hand the bytes on as they are made, so
+// a saving costs little more memory than one row, on whichever thread it runs.
 #pragma once
 
 #include <QByteArray>
@@ -24,8 +24,9 @@ bool WriteOutputRtf(const TOutputDocument& output, const QString& fontName, int 
 // otherwise UTF-8.
 bool WriteOutputText(const TOutputDocument& output, const TByteSink& sink,
                      const TRowProgress& progress = {});
-// A complete UTF-8 HTML page of the output, laid out by the page settings, each run of colour
-// that is not all blanks a span of its colour.
+// A complete UTF-8 HTML page of the output, laid out by the page settings as the engine lays out
+// its page, each run of colour a span of its colour (the blanks at its ends outside it), control
+// characters shown as their pictures.
 bool WriteOutputHtml(const TOutputDocument& output, const lettering::THtmlPage& page,
                      const QString& title, const TByteSink& sink,
                      const TRowProgress& progress = {});

@@ -34,10 +34,16 @@ public:
     // The runs of the next line, replacing those in runs: they cover every character in order,
     // blanks taking the colour of the visible character before them (also from a line above).
     void Colour(std::u32string_view line, std::vector<TColourRun>& runs);
+    // The same of a line in UTF-16: a surrogate pair is one character (one column of the
+    // gradient), and the runs count units.
+    void Colour(std::u16string_view line, std::vector<TColourRun>& runs);
     // Every colour a line may take, once the first line is coloured.
     std::vector<TRGB> Colours() const;
 
 private:
+    template <class TUnit>
+    void ColourUnits(std::basic_string_view<TUnit> line, std::vector<TColourRun>& runs);
+
     TGradient& FGradient;
     TColourSettings FSettings;
     size_t FLineCount;
@@ -48,7 +54,8 @@ private:
 };
 
 // Appends a line with one span element per run of one colour (the blanks around a run outside
-// it), its text escaped and its control characters shown as ShownCharacter shows them.
+// it, and the characters outside every run without colour), its text escaped and its control
+// characters shown as ShownCharacter shows them.
 void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColourRun>& runs);
 
 // Writes the page fragment of a text line by line, as MakeHtmlPage writes it whole: lines ended
@@ -75,6 +82,11 @@ private:
     std::vector<TColourRun> FRuns;
     bool FBegun = false;
 };
+
+// The page fragment around the lines of a text, as THtmlPageWriter writes them: from the page's
+// opening to the pre element's tag and its line end, and from the pre element's closing tag on.
+Text HtmlPageOpening(const THtmlPage& page, const TColourSettings& settings, bool colorizeHtml);
+Text HtmlPageClosing(const THtmlPage& page);
 
 // HtmlDocument in two parts, for a fragment written in between as it is made.
 Text HtmlDocumentHead(const Text& title);

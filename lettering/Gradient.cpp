@@ -237,11 +237,41 @@ TLineColourer::TLineColourer(TGradient& gradient, const TColourSettings& setting
                              size_t lineCount)
     : FGradient(gradient), FSettings(settings), FLineCount(lineCount) {}
 
+namespace {
+
+// The units of the character at i: two for a UTF-16 surrogate pair, one otherwise.
+constexpr size_t UnitsAt(std::u32string_view, size_t) {
+    return 1;
+}
+constexpr size_t UnitsAt(std::u16string_view line, size_t i) {
+    return (line[i] & 0xFC00) == 0xD800 && i + 1 < line.size() && (line[i + 1] & 0xFC00) == 0xDC00
+               ? 2
+               : 1;
+}
+
+template <class TUnit>
+size_t CharacterCount(std::basic_string_view<TUnit> line) {
+    size_t count = 0;
+    for (size_t i = 0; i < line.size(); i += UnitsAt(line, i)) ++count;
+    return count;
+}
+
+}  // namespace
+
 void TLineColourer::Colour(std::u32string_view line, std::vector<TColourRun>& runs) {
+    ColourUnits(line, runs);
+}
+
+void TLineColourer::Colour(std::u16string_view line, std::vector<TColourRun>& runs) {
+    ColourUnits(line, runs);
+}
+
+template <class TUnit>
+void TLineColourer::ColourUnits(std::basic_string_view<TUnit> line, std::vector<TColourRun>& runs) {
     runs.clear();
     const bool across = FSettings.GradientDirection == TGradientDirection::gdHorizontal;
     if (FLine == 0) {
-        FSpan = across ? line.size() : FLineCount;
+        FSpan = across ? CharacterCount(line) : FLineCount;
         FCount = static_cast<int>(std::min<uint64_t>(FSpan, TGradient::MaxCount));
         FGradient.BuildGradient(FSettings, FCount);
     }
@@ -254,13 +284,15 @@ void TLineColourer::Colour(std::u32string_view line, std::vector<TColourRun>& ru
         return static_cast<int>(
             std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
     };
-    for (size_t c = 0; c < line.size(); ++c) {
-        if (line[c] != U' ') FIndex = entry(across ? c : FLine);
+    for (size_t i = 0, column = 0; i < line.size(); ++column) {
+        const size_t units = UnitsAt(line, i);
+        if (line[i] != U' ') FIndex = entry(across ? column : FLine);
         const TRGB color = FGradient.Color(FIndex);
         if (!runs.empty() && runs.back().Color == color)
-            ++runs.back().Length;
+            runs.back().Length += units;
         else
-            runs.push_back({c, 1, color});
+            runs.push_back({i, units, color});
+        i += units;
     }
     ++FLine;
 }

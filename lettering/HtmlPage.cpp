@@ -106,8 +106,11 @@ Text EscapeHtml(const Text& text, bool attribute) {
 }
 
 void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColourRun>& runs) {
+    size_t done = 0;
     for (const TColourRun& run : runs) {
+        for (; done < run.Start; ++done) AppendEscaped(out, line[done], false);
         size_t begin = run.Start, end = run.Start + run.Length;
+        done = end;
         while (begin < end && line[begin] == U' ') ++begin;
         out.append(begin - run.Start, U' ');
         if (begin == end) continue;
@@ -120,6 +123,7 @@ void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColo
         out += U"</span>";
         out.append(end - last, U' ');
     }
+    for (; done < line.size(); ++done) AppendEscaped(out, line[done], false);
 }
 
 THtmlPageWriter::THtmlPageWriter(TGradient& gradient, const TColourSettings& settings,
@@ -130,38 +134,47 @@ THtmlPageWriter::THtmlPageWriter(TGradient& gradient, const TColourSettings& set
       FCharColouring(colorizeHtml && settings.GradientStyle != TGradientStyle::gsNone),
       FColourer(gradient, settings, lineCount) {}
 
+Text HtmlPageOpening(const THtmlPage& page, const TColourSettings& settings, bool colorizeHtml) {
+    const auto a = [](const Text& value) { return EscapeHtml(value, true); };
+    const Text colourPart = colorizeHtml && settings.GradientStyle == TGradientStyle::gsNone
+                                ? U" color: " + a(settings.ColorHtmlBegin) + U";"
+                                : Text();
+    Text out = U"<div border=\"0\" align=\"" + a(page.Align) + U"\" width=\"100%\">" + kLineEnd;
+    Text textAlign;
+    if (page.Framed) {
+        out += U"<div style=\"width: " + a(page.Width) + U"%; background-color: " +
+               a(page.BackgroundColor) + U"; border-style: " + a(page.BorderStyle) +
+               U"; border-width: " + a(page.BorderWidth) + U"px; border-color: " +
+               a(page.BorderColor) + U";\">" + kLineEnd;
+        textAlign = U"text-align: " + a(page.TextAlign) + U"; ";
+    } else {
+        out += U"<div style=\"width: " + a(page.Width) + U"%;\">" + kLineEnd;
+    }
+    if (page.Marquee) {
+        const Text height =
+            page.MarqueeHeight.empty() ? Text() : U"height=\"" + a(page.MarqueeHeight) + U"px\"";
+        out += U"<marquee behavior=\"" + a(page.MarqueeBehavior) + U"\" direction=\"" +
+               a(page.MarqueeDirection) + U"\" scrollamount=\"" + a(page.MarqueeScrollAmount) +
+               U"\" scrolldelay=\"" + a(page.MarqueeScrollDelay) + U"\" " + height + U">" +
+               kLineEnd;
+    }
+    out += U"<pre style=\"" + textAlign + U"padding-top: " + a(page.PaddingTop) +
+           U"px; padding-bottom: " + a(page.PaddingBottom) + U"px; font-family: " +
+           a(CssFontFamily(page.FontFamily)) + U"; font-size: " + a(page.FontSize) + U"pt;" +
+           colourPart + (page.Bold ? U" font-weight: bold;" : U"") + U"\">" + kLineEnd;
+    return out;
+}
+
+Text HtmlPageClosing(const THtmlPage& page) {
+    Text out = U"</pre>" + kLineEnd;
+    if (page.Marquee) out += U"</marquee>" + kLineEnd;
+    return out + U"</div></div>" + kLineEnd;
+}
+
 void THtmlPageWriter::Line(std::u32string_view line, Text& out) {
     if (!FBegun) {
         FBegun = true;
-        const THtmlPage& page = FPage;
-        const auto a = [](const Text& value) { return EscapeHtml(value, true); };
-        const Text colourPart = FColorizeHtml && FSettings.GradientStyle == TGradientStyle::gsNone
-                                    ? U" color: " + a(FSettings.ColorHtmlBegin) + U";"
-                                    : Text();
-        out += U"<div border=\"0\" align=\"" + a(page.Align) + U"\" width=\"100%\">" + kLineEnd;
-        Text textAlign;
-        if (page.Framed) {
-            out += U"<div style=\"width: " + a(page.Width) + U"%; background-color: " +
-                   a(page.BackgroundColor) + U"; border-style: " + a(page.BorderStyle) +
-                   U"; border-width: " + a(page.BorderWidth) + U"px; border-color: " +
-                   a(page.BorderColor) + U";\">" + kLineEnd;
-            textAlign = U"text-align: " + a(page.TextAlign) + U"; ";
-        } else {
-            out += U"<div style=\"width: " + a(page.Width) + U"%;\">" + kLineEnd;
-        }
-        if (page.Marquee) {
-            const Text height = page.MarqueeHeight.empty()
-                                    ? Text()
-                                    : U"height=\"" + a(page.MarqueeHeight) + U"px\"";
-            out += U"<marquee behavior=\"" + a(page.MarqueeBehavior) + U"\" direction=\"" +
-                   a(page.MarqueeDirection) + U"\" scrollamount=\"" + a(page.MarqueeScrollAmount) +
-                   U"\" scrolldelay=\"" + a(page.MarqueeScrollDelay) + U"\" " + height + U">" +
-                   kLineEnd;
-        }
-        out += U"<pre style=\"" + textAlign + U"padding-top: " + a(page.PaddingTop) +
-               U"px; padding-bottom: " + a(page.PaddingBottom) + U"px; font-family: " +
-               a(CssFontFamily(page.FontFamily)) + U"; font-size: " + a(page.FontSize) + U"pt;" +
-               colourPart + (page.Bold ? U" font-weight: bold;" : U"") + U"\">" + kLineEnd;
+        out += HtmlPageOpening(FPage, FSettings, FColorizeHtml);
     } else {
         // Each line ends where the next begins: the pre element's closing tag ends the last one,
         // so that no empty line follows the text.
@@ -176,10 +189,7 @@ void THtmlPageWriter::Line(std::u32string_view line, Text& out) {
 }
 
 void THtmlPageWriter::Finish(Text& out) {
-    if (!FBegun) return;
-    out += U"</pre>" + kLineEnd;
-    if (FPage.Marquee) out += U"</marquee>" + kLineEnd;
-    out += U"</div></div>" + kLineEnd;
+    if (FBegun) out += HtmlPageClosing(FPage);
 }
 
 Text MakeHtmlPage(TGradient& gradient, const TColourSettings& settings, bool colorizeHtml,

@@ -124,8 +124,9 @@ inline ColourRows ColoursOfHtml(const std::string& page) {
     return rows;
 }
 
-// The short text of the rows; blanks count as colourless whatever colour they carry.
-inline std::string DescribeColours(const ColourRows& rows) {
+// The short text of the rows; blanks count as colourless whatever colour they carry, unless
+// blanksToo (where a blank's colour is kept, as in a document that colours every cell).
+inline std::string DescribeColours(const ColourRows& rows, bool blanksToo = false) {
     static const std::string kLetters =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::map<std::string, char> letters;
@@ -136,7 +137,7 @@ inline std::string DescribeColours(const ColourRows& rows) {
         std::string colors;
         for (const ColouredCell& cell : row) {
             line += cell.Char;
-            if (cell.Char == U' ') {
+            if (cell.Char == U' ' && !blanksToo) {
                 colors += '.';
             } else if (cell.Color.empty()) {
                 colors += '-';
@@ -156,14 +157,17 @@ inline std::string DescribeColours(const ColourRows& rows) {
 }
 
 // Glyphs of two columns over three rows, offset by one column a row ('@' and '$', the end mark and
-// the hardblank, drawn as '#'); old layout 16 selects BigXH, full layout 8192 Fitting.
-inline std::string ColourReferenceFont() {
+// the hardblank, drawn as '#'); old layout 16 selects BigXH, full layout 8192 Fitting. With wide,
+// 'x' is drawn with U+2588 and 'y' with U+1F600 (two UTF-16 units), so that a column is more than
+// one byte or one unit.
+inline std::string ColourReferenceFont(bool wide = false) {
     std::vector<std::vector<std::string>> glyphs;
     for (char c = ' '; c <= '~'; ++c) {
-        const char d = (c == '@' || c == '$') ? '#' : c;
+        std::string d(1, (c == '@' || c == '$') ? '#' : c);
+        if (wide && c == 'x') d = "\u2588";
+        if (wide && c == 'y') d = "\U0001F600";
         glyphs.push_back(c == ' ' ? Glyph({"$", "$", "$"})
-                                  : Glyph({std::string{d, d, ' '}, std::string{' ', d, d},
-                                           std::string{d, ' ', d}}));
+                                  : Glyph({d + d + " ", " " + d + d, d + " " + d}));
     }
     return Figfont("flf2a$ 3 2 4 16 1 0 8192 0", {"colour reference font"}, glyphs);
 }
@@ -229,6 +233,25 @@ inline std::string DescribeRun(const std::string& tool, const ColourCase& c, con
     const RunResult r = RunProcess(tool, c.Args, c.Input, dir);
     if (r.exitCode != 0) return "exit " + std::to_string(r.exitCode) + ": " + r.err;
     return DescribeColours(c.Html ? ColoursOfHtml(r.out) : ColoursOfAnsi(r.out));
+}
+
+// A reference's cases by key: "== KEY" lines, each followed by its description.
+inline std::map<std::string, std::string> ReadReference(const std::string& path) {
+    std::map<std::string, std::string> cases;
+    const std::string bytes = ReadBytes(path);
+    std::string* current = nullptr;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string line = bytes.substr(start, end - start);
+        if (line.rfind("== ", 0) == 0)
+            current = &cases[line.substr(3)];
+        else if (current != nullptr)
+            *current += line + "\n";
+        start = end + 1;
+    }
+    return cases;
 }
 
 }  // namespace fixtures

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BldEngine.h"
+#include "ColourLines.h"
 #include "Fixtures.h"
 #include "Gradient.h"
 
@@ -323,4 +324,54 @@ TEST(Gradient, EmptyTextHasNoLines) {
     EXPECT_TRUE(blankLine[0].Runs.empty());
     // No first-line length to spread over: everything takes entry 0.
     EXPECT_EQ(CharColors(blankLine)[1], (std::vector<std::string>{"#00FFFF", "#00FFFF"}));
+}
+
+// A line read in UTF-16 takes the colours it takes read as characters: a surrogate pair is one
+// column, and the runs count units without splitting a pair.
+TEST(Gradient, LinesInUtf16TakeTheColoursOfTheirCharacters) {
+    const std::vector<std::vector<Text>> texts = {
+        {U"a\U0001F600b c\U0001F600\U0001F600d", U" \U0001F600 e", U"f"},
+        {U"\U0001F600\U0001F600", U"xyz\U0001F600 \U0001F600w"},
+        {U"plain ascii", U"   ", U"only \u2588 wide"},
+    };
+    for (const TGradientStyle style :
+         {TGradientStyle::gsGradientRegular, TGradientStyle::gsRainbow1, TGradientStyle::gsRasta2})
+        for (const TGradientDirection direction :
+             {TGradientDirection::gdHorizontal, TGradientDirection::gdVertical})
+            for (const std::vector<Text>& lines : texts) {
+                TColourSettings settings;
+                settings.GradientStyle = style;
+                settings.GradientDirection = direction;
+                TGradient wide, narrow;
+                lettering::TLineColourer byCharacter(wide, settings, lines.size());
+                lettering::TLineColourer byUnit(narrow, settings, lines.size());
+                std::vector<lettering::TColourRun> characterRuns, unitRuns;
+                for (const Text& line : lines) {
+                    std::u16string units;
+                    std::vector<TRGB> expected, got;
+                    byCharacter.Colour(line, characterRuns);
+                    for (const auto& run : characterRuns)
+                        expected.insert(expected.end(), run.Length, run.Color);
+                    for (const char32_t c : line) {
+                        if (c > 0xFFFF) {
+                            units += char16_t(0xD800 + ((c - 0x10000) >> 10));
+                            units += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+                        } else {
+                            units += char16_t(c);
+                        }
+                    }
+                    byUnit.Colour(units, unitRuns);
+                    size_t at = 0;
+                    for (const auto& run : unitRuns) {
+                        ASSERT_EQ(run.Start, at);
+                        at += run.Length;
+                        // No run ends between the two halves of a pair.
+                        ASSERT_FALSE(at < units.size() && (units[at] & 0xFC00) == 0xDC00);
+                        for (size_t u = run.Start; u < at; ++u)
+                            if ((units[u] & 0xFC00) != 0xDC00) got.push_back(run.Color);
+                    }
+                    EXPECT_EQ(at, units.size());
+                    EXPECT_EQ(got, expected) << U8(line) << " style " << int(style);
+                }
+            }
 }

@@ -290,7 +290,8 @@ TEST(Exports, TextAndRtfKeepTheRowsAndColours) {
               std::string::npos)
         << bytes;
     EXPECT_NE(bytes.find("\\cf2 a\\{\\cf3 b\\}\\\\\\par"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("\\cf1 \\u233?\\u-10179?\\u-8704?\\par"), std::string::npos) << bytes;
+    // A character of Windows-1252 as its byte, any other as UTF-16 units; \par only between rows.
+    EXPECT_NE(bytes.find("\\cf1 \\'e9\\u-10179?\\u-8704?}\r\n"), std::string::npos) << bytes;
 }
 
 TEST(Exports, UnwritableTargetLeavesNothing) {

@@ -1,4 +1,4 @@
-// Saving the output as RTF and as plain text.
+// Saving the output as RTF, as plain text and as an HTML page.
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +6,7 @@
 #include <QTest>
 #include <optional>
 
+#include "ColourLines.h"
 #include "Common.h"
 #include "FileSizeLimit.h"
 #include "OutputFiles.h"
@@ -21,6 +22,15 @@ void WriteFile(const QString& name, const QByteArray& bytes) {
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray OutputAsHtml(const TOutputDocument& output, const lettering::THtmlPage& page) {
+    QByteArray html;
+    WriteOutputHtml(output, page, QStringLiteral("Out <put>"), [&html](std::string_view bytes) {
+        html.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return true;
+    });
+    return html;
 }
 
 // The body of an RTF document: what follows the font size and style up to the closing brace.
@@ -44,6 +54,9 @@ private slots:
     void rtfFont_data();
     void rtfFont();
     void rtfColours();
+    void htmlPageIsTheEnginesPage_data();
+    void htmlPageIsTheEnginesPage();
+    void htmlColours();
     void saveReplacesFile();
     void failedSaveKeepsFile_data();
     void failedSaveKeepsFile();
@@ -145,6 +158,84 @@ void TestOutputFiles::rtfColours() {
     // Without colours there is no table and no colour change.
     QVERIFY(!OutputAsRtf("abc", "Courier New", 8, false).contains("colortbl"));
     QVERIFY(!OutputAsRtf("abc", "Courier New", 8, false).contains("\\cf"));
+}
+
+void TestOutputFiles::htmlPageIsTheEnginesPage_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("plain") << "a<b&\n c>d" << int(lettering::TGradientStyle::gsNone) << false;
+    QTest::newRow("plain, framed marquee")
+        << "  _\n |_|" << int(lettering::TGradientStyle::gsNone) << true;
+    QTest::newRow("regular gradient")
+        << "ab  cd <e>\n fg&h" << int(lettering::TGradientStyle::gsGradientRegular) << false;
+    QTest::newRow("rainbow at random, framed marquee")
+        << QString::fromUtf8("█▀ x\n ▄ 😀 y") << int(lettering::TGradientStyle::gsRainbow2) << true;
+    QTest::newRow("control characters") << QString::fromUtf8("a\x01\tb\x7f\u0085c")
+                                        << int(lettering::TGradientStyle::gsMetal1) << false;
+}
+
+// The page of the output, coloured as the window colours it, is the page the engine makes of the
+// same text with the same colours, in the document the engine puts around it.
+void TestOutputFiles::htmlPageIsTheEnginesPage() {
+    QFETCH(QString, text);
+    QFETCH(int, style);
+    QFETCH(bool, framed);
+    lettering::THtmlPage page;
+    page.Width = U"80";
+    page.FontFamily = U"Courier New";
+    page.FontSize = U"9";
+    page.Framed = framed;
+    page.Marquee = framed;
+    page.BorderStyle = U"solid";
+    lettering::TColourSettings settings;
+    settings.GradientStyle = static_cast<lettering::TGradientStyle>(style);
+    const bool coloured = settings.GradientStyle != lettering::TGradientStyle::gsNone;
+
+    const lettering::Text lines = text.toStdU32String();
+    lettering::TGradient gradient;
+    std::vector<TLineColours> colours;
+    if (coloured) {
+        // The runs count characters, the document's spans UTF-16 units.
+        for (const lettering::TColouredLine& line :
+             lettering::ColourText(gradient, settings, lines)) {
+            TLineColours spans;
+            for (const lettering::TColourRun& run : line.Runs) {
+                const auto units = [&line](size_t characters) {
+                    return int(QString::fromStdU32String(line.Line.substr(0, characters)).size());
+                };
+                spans.push_back({units(run.Start), units(run.Start + run.Length) - units(run.Start),
+                                 qRgb(run.Color.Red, run.Color.Green, run.Color.Blue)});
+            }
+            colours.push_back(spans);
+        }
+    }
+    const QByteArray html = OutputAsHtml(TOutputDocument::FromText(text, colours), page);
+
+    lettering::TGradient engineGradient;
+    const lettering::Text engine = lettering::HtmlDocument(
+        lettering::MakeHtmlPage(engineGradient, settings, coloured, page, lines), U"Out <put>");
+    QCOMPARE(html, QByteArray::fromStdString(lettering::EncodeUtf8(engine)));
+    QCOMPARE(html.contains("<span"), coloured);
+}
+
+void TestOutputFiles::htmlColours() {
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb cyan = qRgb(0, 255, 255);
+    // Characters outside the runs (typed by hand) stay without colour; blanks at a run's ends
+    // stand outside its element.
+    const std::vector<TLineColours> colours = {{{0, 2, red}, {3, 3, cyan}}, {}, {{1, 9, red}}};
+    const QByteArray html =
+        OutputAsHtml(TOutputDocument::FromText(QStringLiteral("abcde \n{x}\n_<_\n"), colours), {});
+    QVERIFY2(html.contains("\">\r\n<span style=\"color:#FF0000\">ab</span>c"
+                           "<span style=\"color:#00FFFF\">de</span> \r\n"
+                           "{x}\r\n"
+                           "_<span style=\"color:#FF0000\">&lt;_</span></pre>\r\n"),
+             html);
+    // An empty output is a page without the text's block.
+    const QByteArray empty = OutputAsHtml(TOutputDocument(), {});
+    QVERIFY2(empty.endsWith("<body>\r\n</body>\r\n</html>\r\n"), empty);
+    QVERIFY(!empty.contains("<pre"));
 }
 
 void TestOutputFiles::saveReplacesFile() {

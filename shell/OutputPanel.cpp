@@ -168,17 +168,16 @@ void TOutputPanel::MenuExportClick() {
     choice = dialog.Choice();
     FExportChoice = choice;
     const auto& formats = exporting::ExportFormats;
+    const int count = static_cast<int>(std::size(formats));
     int index = 0;
-    while (index + 1 < static_cast<int>(std::size(formats)) &&
-           formats[index].Format != choice.Format)
-        ++index;
+    while (index + 1 < count && formats[index].Format != choice.Format) ++index;
     if (!FDialogs.RunSaveDialog(SessionKey::FolderExport, FContext.DataFolder,
                                 TFileDialogs::ExportDialogFilter(FContext.Texts), index + 1,
                                 QString::fromLatin1(formats[index].Name)))
         return;
     const TFileDialogAnswer answer = FDialogs.Answer();
     // The filter the file was chosen with names the format.
-    if (answer.FilterIndex >= 1 && answer.FilterIndex <= static_cast<int>(std::size(formats)))
+    if (answer.FilterIndex >= 1 && answer.FilterIndex <= count)
         choice.Format = formats[answer.FilterIndex - 1].Format;
     FExportChoice.Format = choice.Format;
     if (!FContext.ConfirmOverwrite(answer.FileName)) return;

@@ -438,6 +438,12 @@ private slots:
         LetterInColour(*window, QStringLiteral("Hi"));
         const QString family = Output(window.get())->FontName();
         AnswerExportDialog({FormatEntry(TExportFormat::Svg), 24, QColor(0x12, 0x34, 0x56), true});
+        // The file dialog's filter names the format, whatever the export's dialog chose.
+        FDialogs->Choose(FHome->Path() + QStringLiteral("plain"),
+                         FormatEntry(TExportFormat::Txt) + 1);
+        Action(window.get(), "MenuExport")->trigger();
+        QCOMPARE(ReadFile(FHome->Path() + QStringLiteral("plain.txt")),
+                 (OutputLines(*window).join(u'\n') + u'\n').toUtf8());
         FDialogs->Choose(FHome->Path() + QStringLiteral("kept.svg"),
                          FormatEntry(TExportFormat::Svg) + 1);
         Action(window.get(), "MenuExport")->trigger();

@@ -73,6 +73,11 @@ void TMessageTexts::Reset() {
     FLoadDamagedZip = QStringLiteral("the zip archive is damaged");
     FLoadOutOfMemory = QStringLiteral("there is not enough memory to read it");
     FLoadUnknown = QStringLiteral("it cannot be read as a font");
+    FFilterPng = QStringLiteral("PNG picture");
+    FFilterSvg = QStringLiteral("SVG picture");
+    FFilterPdf = QStringLiteral("PDF document");
+    FFilterAnsi = QStringLiteral("Text with terminal colours");
+    FExportFailed = QStringLiteral("The export failed: %s");
 }
 
 TBaseContext::TBaseContext()

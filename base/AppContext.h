@@ -97,6 +97,14 @@ struct TMessageTexts {
     QString FFigFontRefused;
     QString FXmlFontRefused;
     QString FCannotWriteFont;
+    // The export's formats as its dialog and the file dialog's filters name them (HTML, text and
+    // RTF take FFilterHtml, FFilterText and FFilterRtf), and an export that failed (%s: why, in
+    // English).
+    QString FFilterPng;
+    QString FFilterSvg;
+    QString FFilterPdf;
+    QString FFilterAnsi;
+    QString FExportFailed;
     // Names the font list shows for the kinds of the index file: FontKind-<kind>=<name shown>.
     QMap<QString, QString> FontKindNames;
     // The name the font list shows for a kind of the index file.

@@ -226,6 +226,21 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
     addItems(FontGalleryWindowName, "ComboGalleryKind", 5);
     addItems(FontGalleryWindowName, "ComboGalleryCoverage", 4);
     addItems(FontGalleryWindowName, "ComboGalleryOrder", 3);
+    // Exporting the output: the menus, the dialog, the formats' names and the failure.
+    AddControlKeys(keys, MainWindowName, "MenuExport PopExport");
+    keys.push_back(
+        {QStringLiteral("Export"), TLanguageEffect::Caption, ExportWindowName, QString()});
+    AddControlKeys(keys, ExportWindowName,
+                   "LabelExportFormat LabelExportFont LabelExportSize LabelExportBackground "
+                   "CBExportTransparent");
+    const std::pair<const char*, QString TMessageTexts::*> exportMessages[] = {
+        {"FFilterPng", &TMessageTexts::FFilterPng},
+        {"FFilterSvg", &TMessageTexts::FFilterSvg},
+        {"FFilterPdf", &TMessageTexts::FFilterPdf},
+        {"FFilterAnsi", &TMessageTexts::FFilterAnsi},
+        {"FExportFailed", &TMessageTexts::FExportFailed},
+    };
+    for (const auto& [key, text] : exportMessages) keys.push_back(MessageKey(key, text));
     return keys;
 }
 

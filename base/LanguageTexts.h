@@ -26,6 +26,7 @@ inline const QString FontEditorWindowName = QStringLiteral("FontEditor");
 inline const QString AboutWindowName = QStringLiteral("About");
 inline const QString HtmlPageWindowName = QStringLiteral("HtmlPage");
 inline const QString FontGalleryWindowName = QStringLiteral("FontGallery");
+inline const QString ExportWindowName = QStringLiteral("Export");
 
 enum class TLanguageEffect {
     LanguageCode,  // the main window's language code

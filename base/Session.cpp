@@ -18,6 +18,8 @@ const QStringList& TSession::Keys() {
                             OutputWidth,       OutputColumns,   OutputJustify,  GalleryFavourites,
                             WindowPlace,       WindowMaximized, FolderOpenFont, FolderSaveOutput,
                             FolderConvertFont, FolderLanguage,  FolderWallpaper};
+        list << QStringList{ExportFormat,     ExportFont,        ExportFontSize,
+                            ExportBackground, ExportTransparent, FolderExport};
         return list;
     }();
     return keys;

@@ -45,6 +45,14 @@ inline const QString FolderSaveOutput = QStringLiteral("FolderSaveOutput");
 inline const QString FolderConvertFont = QStringLiteral("FolderConvertFont");
 inline const QString FolderLanguage = QStringLiteral("FolderLanguage");
 inline const QString FolderWallpaper = QStringLiteral("FolderWallpaper");
+// The export: the format by its name (png, svg, pdf, html, ansi, txt, rtf), the font family and
+// size, the background as #RRGGBB, whether it is transparent ("0"/"1"), and its dialog's folder.
+inline const QString ExportFormat = QStringLiteral("ExportFormat");
+inline const QString ExportFont = QStringLiteral("ExportFont");
+inline const QString ExportFontSize = QStringLiteral("ExportFontSize");
+inline const QString ExportBackground = QStringLiteral("ExportBackground");
+inline const QString ExportTransparent = QStringLiteral("ExportTransparent");
+inline const QString FolderExport = QStringLiteral("FolderExport");
 }  // namespace SessionKey
 
 class TSession {

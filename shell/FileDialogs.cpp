@@ -38,6 +38,37 @@ QString TFileDialogs::SaveDialogFilter(const TMessageTexts& texts) {
            QStringLiteral(" (*.html)|*.html");
 }
 
+QString TFileDialogs::ExportFormatCaption(const TMessageTexts& texts,
+                                          exporting::TExportFormat format) {
+    switch (format) {
+        case exporting::TExportFormat::Png:
+            return texts.FFilterPng;
+        case exporting::TExportFormat::Svg:
+            return texts.FFilterSvg;
+        case exporting::TExportFormat::Pdf:
+            return texts.FFilterPdf;
+        case exporting::TExportFormat::Html:
+            return texts.FFilterHtml;
+        case exporting::TExportFormat::Ansi:
+            return texts.FFilterAnsi;
+        case exporting::TExportFormat::Txt:
+            return texts.FFilterText;
+        case exporting::TExportFormat::Rtf:
+            return texts.FFilterRtf;
+    }
+    return QString();
+}
+
+QString TFileDialogs::ExportDialogFilter(const TMessageTexts& texts) {
+    QStringList parts;
+    for (const exporting::TExportFormatName& format : exporting::ExportFormats) {
+        const QString pattern = QStringLiteral("*.") + QLatin1String(format.Name);
+        parts << ExportFormatCaption(texts, format.Format) + QStringLiteral(" (") + pattern + u')'
+              << pattern;
+    }
+    return parts.join(u'|');
+}
+
 TFileDialogs::TFileDialogs(TAppContext& context, QWidget* owner)
     : FContext(context), FOwner(owner) {}
 
@@ -81,7 +112,7 @@ void TFileDialogs::SaveSession(TSession& session) const {
 void TFileDialogs::RestoreSession(const TSession& session) {
     for (const QString& purpose :
          {SessionKey::FolderOpenFont, SessionKey::FolderSaveOutput, SessionKey::FolderConvertFont,
-          SessionKey::FolderLanguage, SessionKey::FolderWallpaper}) {
+          SessionKey::FolderLanguage, SessionKey::FolderWallpaper, SessionKey::FolderExport}) {
         if (const auto folder = session.Text(purpose); folder && !folder->isEmpty()) {
             FLastFolders.insert(purpose, *folder);
         }
@@ -100,7 +131,14 @@ bool TFileDialogs::RunOpenDialog(const QString& purpose, const QString& folder, 
 
 bool TFileDialogs::RunSaveDialog(const QString& purpose, const QString& folder, int filterIndex,
                                  const QString& defaultExtension) {
-    const auto dialog = NewDialog(FOwner, "SaveDialog1", SaveDialogFilter(FContext.Texts), true);
+    return RunSaveDialog(purpose, folder, SaveDialogFilter(FContext.Texts), filterIndex,
+                         defaultExtension);
+}
+
+bool TFileDialogs::RunSaveDialog(const QString& purpose, const QString& folder,
+                                 const QString& filter, int filterIndex,
+                                 const QString& defaultExtension) {
+    const auto dialog = NewDialog(FOwner, "SaveDialog1", filter, true);
     const QStringList filters = dialog->nameFilters();
     dialog->setDirectory(StartFolder(purpose, folder));
     FSaveDefaultExtension = defaultExtension;

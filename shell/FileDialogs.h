@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "RowExporter.h"
 #include "WindowContext.h"
 
 class QFileDialog;
@@ -21,6 +22,10 @@ public:
     // in the current language.
     static QString OpenDialogFilter(const TMessageTexts& texts);
     static QString SaveDialogFilter(const TMessageTexts& texts);
+    // The export's formats by their names in the current language, and the export's filters, one
+    // a format in the order of exporting::ExportFormats, each with the format's own extension.
+    static QString ExportFormatCaption(const TMessageTexts& texts, exporting::TExportFormat format);
+    static QString ExportDialogFilter(const TMessageTexts& texts);
     // Filter index of the HTML page in the save dialog.
     static constexpr int HtmlFilterIndex = 5;
     // The program's "a|b|c|d" filter as Qt's "a (b)" filters.
@@ -33,6 +38,9 @@ public:
     bool RunOpenDialog(const QString& purpose, const QString& folder, int filterIndex);
     bool RunSaveDialog(const QString& purpose, const QString& folder, int filterIndex,
                        const QString& defaultExtension);
+    // The same with other filters than the save dialog's own.
+    bool RunSaveDialog(const QString& purpose, const QString& folder, const QString& filter,
+                       int filterIndex, const QString& defaultExtension);
     // The folders last used for each purpose, kept in and taken from the session.
     void SaveSession(TSession& session) const;
     void RestoreSession(const TSession& session);

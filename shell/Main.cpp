@@ -153,6 +153,8 @@ void TMain::CreateMenus() {
     MenuSave = NewAction("MenuSave", QStringLiteral("Save"));
     MenuSaveAs = NewAction("MenuSaveAs", QStringLiteral("Save output as..."),
                            QKeySequence(Qt::CTRL | Qt::Key_S));
+    MenuExport = NewAction("MenuExport", QStringLiteral("Export..."),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     MenuConvertFigToXml =
         NewAction("MenuConvertFigToXml", QStringLiteral("Convert Fig font to xml format..."));
     MenuPrinterSetup = NewAction("MenuPrinterSetup", QStringLiteral("Printer setup"));
@@ -162,6 +164,7 @@ void TMain::CreateMenus() {
     MenuFile->addSeparator();
     MenuFile->addAction(MenuSave);
     MenuFile->addAction(MenuSaveAs);
+    MenuFile->addAction(MenuExport);
     MenuFile->addSeparator();
     MenuFile->addAction(MenuConvertFigToXml);
     MenuFile->addSeparator();
@@ -235,6 +238,7 @@ void TMain::CreateMenus() {
     PopUpOutput = NewMenu(this, "PopUpOutput", QString());
     PopSave = NewAction("PopSave", QStringLiteral("Save"));
     PopSaveAs = NewAction("PopSaveAs", QStringLiteral("Save as..."));
+    PopExport = NewAction("PopExport", QStringLiteral("Export..."));
     PopUndo = NewAction("PopUndo", QStringLiteral("Undo"));
     PopRedo = NewAction("PopRedo", QStringLiteral("Redo"));
     PopCut = NewAction("PopCut", QStringLiteral("Cut"));
@@ -246,6 +250,7 @@ void TMain::CreateMenus() {
     PopEnableLettering->setCheckable(true);
     PopUpOutput->addAction(PopSave);
     PopUpOutput->addAction(PopSaveAs);
+    PopUpOutput->addAction(PopExport);
     PopUpOutput->addSeparator();
     PopUpOutput->addAction(PopUndo);
     PopUpOutput->addAction(PopRedo);
@@ -313,6 +318,7 @@ void TMain::ConnectControls() {
     connect(MenuOpenFont, &QAction::triggered, this, &TMain::MenuOpenFontClick);
     connect(MenuSave, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveClick);
     connect(MenuSaveAs, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveAsClick);
+    connect(MenuExport, &QAction::triggered, FOutput, &TOutputPanel::MenuExportClick);
     connect(MenuConvertFigToXml, &QAction::triggered, this, &TMain::ConvertFigFonttoBigFontClick);
     connect(MenuPrinterSetup, &QAction::triggered, FOutput, &TOutputPanel::MiseEnPage1Click);
     connect(MenuPrint, &QAction::triggered, FOutput, &TOutputPanel::Imprimer1Click);
@@ -370,6 +376,7 @@ void TMain::ConnectControls() {
     connect(PopUpOutput, &QMenu::aboutToShow, this, &TMain::PopUpOutputPopup);
     connect(PopSave, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveClick);
     connect(PopSaveAs, &QAction::triggered, FOutput, &TOutputPanel::MenuSaveAsClick);
+    connect(PopExport, &QAction::triggered, FOutput, &TOutputPanel::MenuExportClick);
     connect(PopUndo, &QAction::triggered, FOutput, &TOutputPanel::Annuler1Click);
     connect(PopRedo, &QAction::triggered, FOutput, &TOutputPanel::Refaire1Click);
     connect(PopCut, &QAction::triggered, FOutput, &TOutputPanel::Couper1Click);
@@ -624,6 +631,7 @@ void TMain::SaveSession() {
     FOptions->SaveSession(session);
     FTextSettings->SaveSession(session);
     FFontGallery->SaveSession(session);
+    FOutput->SaveSession(session);
     const QRect place = normalGeometry();
     session.SetNumbers(SessionKey::WindowPlace,
                        {place.x(), place.y(), place.width(), place.height()});
@@ -668,6 +676,7 @@ void TMain::RestoreSession() {
     FTextSettings->FollowLettering(Engine().Letterize());
     FTextSettings->RestoreSession(FSession);
     FFontGallery->RestoreSession(FSession);
+    FOutput->RestoreSession(FSession);
     FLettering->SetMargin(FTextSettings->Margin());
     FDialogs.RestoreSession(FSession);
     MenuLetterAsYouType->setChecked(FSession.Flag(SessionKey::LetterAsYouType).value_or(false));

@@ -199,6 +199,7 @@ private:
     QAction* MenuOpenFont;
     QAction* MenuSave;
     QAction* MenuSaveAs;
+    QAction* MenuExport;
     QAction* MenuConvertFigToXml;
     QAction* MenuPrinterSetup;
     QAction* MenuPrint;
@@ -229,6 +230,7 @@ private:
     QMenu* PopUpOutput;
     QAction* PopSave;
     QAction* PopSaveAs;
+    QAction* PopExport;
     QAction* PopUndo;
     QAction* PopRedo;
     QAction* PopCut;

@@ -19,6 +19,7 @@
 #include "FileDialogs.h"
 #include "FontDocument.h"
 #include "HtmlPageDialog.h"
+#include "OutputExport.h"
 #include "OutputFiles.h"
 #include "PanelParts.h"
 #include "Pictures.h"
@@ -146,6 +147,62 @@ void TOutputPanel::MenuSaveClick() {
     } else if (extension == QStringLiteral(".html")) {
         WriteOutputFile(FOutputFileName, TFileDialogs::HtmlFilterIndex);
     }
+}
+
+// ---- Exporting ----
+
+void TOutputPanel::SaveSession(TSession& session) const {
+    FExportChoice.SaveSession(session);
+}
+
+void TOutputPanel::RestoreSession(const TSession& session) {
+    FExportChoice.RestoreSession(session);
+}
+
+void TOutputPanel::MenuExportClick() {
+    TExportChoice choice = FExportChoice;
+    if (choice.FontFamily.isEmpty()) choice.FontFamily = BldEdit1->FontName();
+    TExportDialog dialog(choice, FContext.Texts, FContext.ColorDialogRunner, window());
+    FContext.RegisterLanguageWindow(&dialog);
+    if (FContext.DialogRunner(dialog) != QDialog::Accepted) return;
+    choice = dialog.Choice();
+    FExportChoice = choice;
+    const auto& formats = exporting::ExportFormats;
+    const int count = static_cast<int>(std::size(formats));
+    int index = 0;
+    while (index + 1 < count && formats[index].Format != choice.Format) ++index;
+    if (!FDialogs.RunSaveDialog(SessionKey::FolderExport, FContext.DataFolder,
+                                TFileDialogs::ExportDialogFilter(FContext.Texts), index + 1,
+                                QString::fromLatin1(formats[index].Name)))
+        return;
+    const TFileDialogAnswer answer = FDialogs.Answer();
+    // The filter the file was chosen with names the format.
+    if (answer.FilterIndex >= 1 && answer.FilterIndex <= count)
+        choice.Format = formats[answer.FilterIndex - 1].Format;
+    FExportChoice.Format = choice.Format;
+    if (!FContext.ConfirmOverwrite(answer.FileName)) return;
+
+    // What the export reads is fixed now: the output may be edited or lettered anew meanwhile.
+    std::shared_ptr<const TOutputDocument> output = BldEdit1->Snapshot();
+    const exporting::TExportLook look = choice.Look(BldEdit1->palette().color(QPalette::Text));
+    const bool onThread = output->CharacterCount() >= BackgroundExportCharacters;
+    auto work = [output, fileName = answer.FileName, format = choice.Format, look,
+                 failed = FContext.Texts.FExportFailed](TRunControl& control) {
+        const TRowProgress progress = [&control](qsizetype done, qsizetype total) {
+            control.SetProgress(static_cast<int>(done * 100 / std::max<qsizetype>(total, 1)));
+            return !control.Cancelled();
+        };
+        TRunOutcome outcome;
+        try {
+            outcome.Done = ExportOutput(*output, fileName, format, look, progress);
+        } catch (const std::exception& error) {
+            QString message = failed;
+            outcome.Failure =
+                message.replace(QStringLiteral("%s"), QString::fromLocal8Bit(error.what()));
+        }
+        return outcome;
+    };
+    FSaveRun->Start(work, onThread, {});
 }
 
 // ---- Printing ----

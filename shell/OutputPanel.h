@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "ExportDialog.h"
 #include "WindowContext.h"
 
 class QAction;
@@ -15,6 +16,7 @@ class TBldEdit;
 class TFileDialogs;
 class TFontDocument;
 class TLetteringRun;
+class TSession;
 
 class TOutputPanel : public QTabWidget {
     Q_OBJECT
@@ -30,6 +32,12 @@ public:
     TLetteringRun& SaveRun() const { return *FSaveRun; }
     // Outputs of this many characters or more are saved on a worker thread; smaller ones at once.
     qsizetype BackgroundSaveCharacters = 4'000'000;
+    // Exports of this many characters or more run on a worker thread: drawing a picture takes
+    // longer than writing a text.
+    qsizetype BackgroundExportCharacters = 100'000;
+    // What the last export chose, kept in the session.
+    void SaveSession(TSession& session) const;
+    void RestoreSession(const TSession& session);
     // The file the output was last saved to; empty before the first save.
     const QString& OutputFileName() const { return FOutputFileName; }
     // Shows the save note again in the current language, when it is shown.
@@ -40,6 +48,9 @@ public slots:
     void MenuSaveClick();
     void MenuSaveAsClick();
     void SaveAsTextOutput();
+    // "Export...": the export's dialog, then the file's; the export runs as a save does, a large
+    // one on a worker thread from a snapshot of the output, with its progress and Cancel.
+    void MenuExportClick();
     void Imprimer1Click();
     void MiseEnPage1Click();
     // Enables the editing items of a menu by the output's state.
@@ -80,4 +91,5 @@ private:
     // to the system's default printer.
     std::unique_ptr<QPrinter> FPrinter;
     TLetteringRun* FSaveRun;
+    TExportChoice FExportChoice;
 };

@@ -73,7 +73,7 @@ private slots:
         auto window = StartMain(home);
         QVERIFY(window);
         QStringList named = MenuItems(window.get()) + Options(window.get());
-        // The tool windows and the page's dialog.
+        // The tool windows, the page's dialog and the export's.
         for (const char* tool : {"MenuFontEditor", "MenuCharactersTable"}) {
             Action(window.get(), tool)->trigger();
         }
@@ -87,7 +87,9 @@ private slots:
             return static_cast<int>(QDialog::Rejected);
         };
         Action(window.get(), "MenuHtmlPage")->trigger();
+        Action(window.get(), "MenuExport")->trigger();
         QVERIFY(named.contains(QStringLiteral("ComboHtmlFontFamily")));
+        QVERIFY(named.contains(QStringLiteral("ComboExportFormat")));
         QVERIFY(named.contains(QStringLiteral("CBColorizeText")));
         QVERIFY(named.contains(QStringLiteral("MenuFENewFont")));
         QVERIFY(named.contains(QStringLiteral("MenuLettering")));

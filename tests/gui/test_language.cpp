@@ -203,6 +203,14 @@ QList<TKeyRow> ExpectedKeys() {
     addItems(g, "ComboGalleryKind", 5);
     addItems(g, "ComboGalleryCoverage", 4);
     addItems(g, "ComboGalleryOrder", 3);
+    add(m, TKind::Item, {"MenuExport", "PopExport"});
+    const QString e = ExportWindowName;
+    rows << TKeyRow{"Export", e, "", false, TKind::Window};
+    add(e, TKind::Label,
+        {"LabelExportFormat", "LabelExportFont", "LabelExportSize", "LabelExportBackground"});
+    add(e, TKind::Check, {"CBExportTransparent"});
+    add("", TKind::Message,
+        {"FFilterPng", "FFilterSvg", "FFilterPdf", "FFilterAnsi", "FExportFailed"});
     return rows;
 }
 
@@ -273,6 +281,11 @@ QString TMessageTexts::*MessageText(const QString& key) {
         {"FFigFontRefused", &TMessageTexts::FFigFontRefused},
         {"FXmlFontRefused", &TMessageTexts::FXmlFontRefused},
         {"FCannotWriteFont", &TMessageTexts::FCannotWriteFont},
+        {"FFilterPng", &TMessageTexts::FFilterPng},
+        {"FFilterSvg", &TMessageTexts::FFilterSvg},
+        {"FFilterPdf", &TMessageTexts::FFilterPdf},
+        {"FFilterAnsi", &TMessageTexts::FFilterAnsi},
+        {"FExportFailed", &TMessageTexts::FExportFailed},
     };
     return texts.value(key);
 }
@@ -418,7 +431,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(331));
+        QCOMPARE(keys.size(), size_t(344));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 
+#include "ColorStringGrid.h"
 #include "FontEditor.h"
 #include "GuiFixtures.h"
 
@@ -361,9 +362,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(fig));
         QCOMPARE(boxes.Boxes.size(), 1);
         const QString refused = boxes.Boxes[0].Text;
+        // The only row is the last: it is written with two end marks.
         QCOMPARE(refused,
                  Filled(texts.value("FFigFontRefused"),
-                        {Filled(texts.value("FRefusedRowTooLong"), {"1", "65", "301", "255"})}));
+                        {Filled(texts.value("FRefusedRowTooLong"), {"1", "65", "302", "255"})}));
         const QSet<QString> refusalEnglish =
             EnglishOnlyWords(texts, {"FFigFontRefused", "FRefusedRowTooLong"});
         QVERIFY(refusalEnglish.size() >= 8);

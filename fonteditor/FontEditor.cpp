@@ -36,7 +36,7 @@
 #include "ColorStringGrid.h"
 #include "Common.h"
 #include "FontDocument.h"
-#include "WriterError.h"
+#include "WriterMessages.h"
 
 using lettering::Text;
 
@@ -59,27 +59,6 @@ QString DefaultComment() {
                "Permission is granted to distribute this font on the Internet.\r\n"
                "Permission is hereby given to modify this font, as long as the\r\n"
                "modifier's name is placed on a comment line.");
-}
-
-// A writer's failure in the chosen language: the refusal worded from its values, or the file and
-// the reason it cannot be written.
-QString WriterFailureText(const TMessageTexts& texts, const lettering::TWriterError& error) {
-    using lettering::TWriterFailure;
-    if (error.Failure() == TWriterFailure::CannotWrite) {
-        const QString reason = SaveReasonText(texts, error.SaveFailure(), error.ErrorCode(),
-                                              QString::fromLocal8Bit(error.Detail()));
-        return FillPlaceholders(texts.FCannotWriteFont,
-                                {QFile::decodeName(error.Subject().c_str()), reason});
-    }
-    QStringList values;
-    if (const auto field = error.Field()) values << texts.FFontFields.value(int(*field));
-    for (const std::string& argument : error.Arguments()) values << QString::fromUtf8(argument);
-    const QString refusal =
-        FillPlaceholders(texts.FWriterRefusals.value(int(error.Refusal())), values);
-    return FillPlaceholders(error.Failure() == TWriterFailure::FigFontRefused
-                                ? texts.FFigFontRefused
-                                : texts.FXmlFontRefused,
-                            {refusal});
 }
 
 }  // namespace

@@ -335,7 +335,8 @@ private slots:
     }
 
     // A font the FIGfont writer refuses and files that cannot be written are said wholly in the
-    // language: no English word of the English texts is left in them.
+    // language, in the font editor and in the main window: no English word of the English texts
+    // is left in them.
     void EditorFailuresInTheLanguage() {
         QFETCH(QString, language);
         TTestHome home;
@@ -394,6 +395,15 @@ private slots:
             QVERIFY2(!Words(QString(shown).remove(file)).intersects(english), qPrintable(shown));
         }
         QCOMPARE(ReadFile(locked), QByteArray("old"));
+
+        // Converting the FIGfont to XML from the main window says a failed write alike.
+        boxes.Boxes.clear();
+        const QString nowhere = home.DataFolder() + "missing/converted.xml";
+        dialogs.Choose(nowhere, 1);
+        Action(window.get(), "MenuConvertFigToXml")->trigger();
+        const QString notWritten = Filled(texts.value("FCannotWriteFont"),
+                                          {nowhere, texts.value("FSaveReasonNoSuchFolder")});
+        QCOMPARE(boxes.Texts(), QStringList{notWritten});
 
         // The error codes of the common reasons take the language's words; any other the
         // system's own.

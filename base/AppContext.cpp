@@ -2,6 +2,8 @@
 
 #include <QThreadPool>
 
+#include "WriterError.h"
+
 void TMessageTexts::Reset() {
     FUnexpectedError = QStringLiteral("Unexpected error.");
     FLoadFontFirst = QStringLiteral("Load a font first.");
@@ -56,6 +58,15 @@ void TMessageTexts::Reset() {
     FFigFontRefused = QStringLiteral("The font cannot be saved as FIGfont: %s.");
     FXmlFontRefused = QStringLiteral("The font cannot be saved as XML: %s.");
     FCannotWriteFont = QStringLiteral("Cannot write the font file \"%s\": %s.");
+    const auto english = [](const auto& table) {
+        QStringList texts;
+        for (const auto& entry : table) texts << QString::fromUtf8(entry.English);
+        return texts;
+    };
+    FWriterRefusals = english(lettering::WriterRefusals());
+    FFontFields = english(lettering::FontFields());
+    FSaveReasons = english(SaveReasons());
+    FFontSteps = english(FontSteps());
     FontKindNames.clear();
     FLetteringFailed = QStringLiteral("The lettering failed: %s");
     FRunNoFallbackCharacter = QStringLiteral(

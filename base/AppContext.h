@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "LanguageTexts.h"
@@ -105,6 +106,14 @@ struct TMessageTexts {
     QString FFilterPdf;
     QString FFilterAnsi;
     QString FExportFailed;
+    // What a writer refuses (index: lettering::TWriterRefusal; each %s the next of its values, a
+    // header field's name first), the header fields it names (index: lettering::TFontField), why
+    // a file cannot be saved (index: TSaveReason), and the names of the font's edits that the Undo
+    // and Redo entries show after their prefix (index: FontSteps()).
+    QStringList FWriterRefusals;
+    QStringList FFontFields;
+    QStringList FSaveReasons;
+    QStringList FFontSteps;
     // Names the font list shows for the kinds of the index file: FontKind-<kind>=<name shown>.
     QMap<QString, QString> FontKindNames;
     // The name the font list shows for a kind of the index file.

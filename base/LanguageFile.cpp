@@ -31,7 +31,11 @@ bool ReadLanguageFile(const QString& fileName, TBaseContext& context, QString& l
                     languageCode = value;
                     break;
                 case TLanguageEffect::MessageText:
-                    context.Texts.*key.Message = value;
+                    if (key.Messages) {
+                        (context.Texts.*key.Messages)[key.Item] = value;
+                    } else {
+                        context.Texts.*key.Message = value;
+                    }
                     break;
                 case TLanguageEffect::Caption:
                 case TLanguageEffect::Hint:

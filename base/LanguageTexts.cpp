@@ -1,11 +1,13 @@
 #include "LanguageTexts.h"
 
 #include <QFile>
+#include <cerrno>
 #include <string_view>
 
 #include "AppContext.h"
 #include "Common.h"
 #include "Text.h"
+#include "WriterError.h"
 
 namespace {
 
@@ -241,10 +243,129 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
         {"FExportFailed", &TMessageTexts::FExportFailed},
     };
     for (const auto& [key, text] : exportMessages) keys.push_back(MessageKey(key, text));
+    // The font editor's refusals and save failures said in full, and its Undo and Redo entries:
+    // their prefixes, and the names of the edits after them.
+    const auto addList = [&keys](const char* prefix, QStringList TMessageTexts::*texts,
+                                 const auto& table) {
+        int item = 0;
+        for (const auto& entry : table) {
+            keys.push_back({QString::fromLatin1(prefix) + QString::fromLatin1(entry.Name),
+                            TLanguageEffect::MessageText, QString(), QString(), nullptr, item++,
+                            texts});
+        }
+    };
+    addList("FRefused", &TMessageTexts::FWriterRefusals, lettering::WriterRefusals());
+    addList("FField", &TMessageTexts::FFontFields, lettering::FontFields());
+    addList("FSaveReason", &TMessageTexts::FSaveReasons, SaveReasons());
+    AddControlKeys(keys, FontEditorWindowName, "MenuFEUndo MenuFERedo");
+    addList("FStep", &TMessageTexts::FFontSteps, FontSteps());
     return keys;
 }
 
 }  // namespace
+
+const std::vector<TTextEntry>& SaveReasons() {
+    static const std::vector<TTextEntry> entries = {
+        {"PermissionDenied", "permission denied"},
+        {"NoSuchFolder", "the folder does not exist"},
+        {"NotAFolder", "a part of the path is not a folder"},
+        {"DiskFull", "the disk is full"},
+        {"ReadOnlyFileSystem", "the disk is read-only"},
+        {"ReadOnlyFile", "the file is read-only"},
+        {"NotAFile", "it is not a file"},
+        {"NameTooLong", "the name is too long"},
+        {"TooManyLinks", "too many levels of symbolic links"},
+        {"InputOutput", "the disk cannot be read or written"},
+        {"FileBusy", "the file is in use"},
+    };
+    return entries;
+}
+
+std::optional<TSaveReason> SaveReasonOf(lettering::TSaveFailure failure, int errorCode) {
+    using lettering::TSaveFailure;
+    switch (failure) {
+        case TSaveFailure::NotAFile:
+            return TSaveReason::NotAFile;
+        case TSaveFailure::ReadOnlyFile:
+            return TSaveReason::ReadOnlyFile;
+        case TSaveFailure::Closed:
+            return std::nullopt;
+        case TSaveFailure::System:
+            break;
+    }
+    switch (errorCode) {
+        case EACCES:
+        case EPERM:
+            return TSaveReason::PermissionDenied;
+        case ENOENT:
+            return TSaveReason::NoSuchFolder;
+        case ENOTDIR:
+            return TSaveReason::NotAFolder;
+        case ENOSPC:
+        case EDQUOT:
+            return TSaveReason::DiskFull;
+        case EROFS:
+            return TSaveReason::ReadOnlyFileSystem;
+        case EISDIR:
+            return TSaveReason::NotAFile;
+        case ENAMETOOLONG:
+            return TSaveReason::NameTooLong;
+        case ELOOP:
+            return TSaveReason::TooManyLinks;
+        case EIO:
+            return TSaveReason::InputOutput;
+        case EBUSY:
+        case ETXTBSY:
+            return TSaveReason::FileBusy;
+        default:
+            return std::nullopt;
+    }
+}
+
+QString SaveReasonText(const TMessageTexts& texts, lettering::TSaveFailure failure, int errorCode,
+                       const QString& systemText) {
+    const auto reason = SaveReasonOf(failure, errorCode);
+    const auto index = reason ? static_cast<qsizetype>(*reason) : -1;
+    return index >= 0 && index < texts.FSaveReasons.size() ? texts.FSaveReasons[index] : systemText;
+}
+
+const std::vector<TTextEntry>& FontSteps() {
+    static const std::vector<TTextEntry> entries = {
+        {"Paint", "Paint"},      {"Type", "Type"},
+        {"Paste", "Paste"},      {"Cut", "Cut"},
+        {"Clear", "Clear"},      {"Width", "Width"},
+        {"Add", "Add"},          {"Delete", "Delete"},
+        {"Height", "Height"},    {"Properties", "Properties"},
+        {"NewFont", "New font"},
+    };
+    return entries;
+}
+
+QString FontStepText(const TMessageTexts& texts, const QString& action, const QString& subject) {
+    QString name = action;
+    const std::vector<TTextEntry>& steps = FontSteps();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (action != QLatin1String(steps[i].English)) continue;
+        if (qsizetype(i) < texts.FFontSteps.size()) name = texts.FFontSteps[qsizetype(i)];
+        break;
+    }
+    return subject.isEmpty() ? name : name + u' ' + subject;
+}
+
+QString FillPlaceholders(QString wording, const QStringList& texts) {
+    qsizetype from = 0;
+    for (const QString& text : texts) {
+        const qsizetype at = wording.indexOf(QStringLiteral("%s"), from);
+        if (at < 0) {
+            wording += u' ' + text;
+            from = wording.size();
+        } else {
+            wording.replace(at, 2, text);
+            from = at + text.size();
+        }
+    }
+    return wording;
+}
 
 const std::vector<TLanguageKey>& LanguageKeys() {
     static const std::vector<TLanguageKey> keys = BuildLanguageKeys();

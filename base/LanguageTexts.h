@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+#include "SafeSave.h"
+
 class QObject;
 struct TMessageTexts;
 
@@ -42,7 +44,49 @@ struct TLanguageKey {
     QString Control;  // object name of the control; empty for the window itself
     QString TMessageTexts::*Message = nullptr;  // the shared text a message key sets
     int Item = -1;  // an entry of a list control (key "Control-ItemN"); -1: none
+    // A message key of a list of texts: the list, and the entry Item of it.
+    QStringList TMessageTexts::*Messages = nullptr;
 };
+
+// The entries of a list of texts that language keys translate: a name, from which each key is made
+// (the list's prefix and the name), and the built-in English text.
+struct TTextEntry {
+    const char* Name;
+    const char* English;
+};
+
+// Why a file cannot be saved, for the reasons a user meets most; the order is SaveReasons'.
+enum class TSaveReason {
+    PermissionDenied,
+    NoSuchFolder,
+    NotAFolder,
+    DiskFull,
+    ReadOnlyFileSystem,
+    ReadOnlyFile,
+    NotAFile,
+    NameTooLong,
+    TooManyLinks,
+    InputOutput,
+    FileBusy,
+};
+const std::vector<TTextEntry>& SaveReasons();
+// The reason of a failed save, when it is one of SaveReasons.
+std::optional<TSaveReason> SaveReasonOf(lettering::TSaveFailure failure, int errorCode);
+// The reason of a failed save in the texts' language: a common reason's text, otherwise the
+// system's own.
+QString SaveReasonText(const TMessageTexts& texts, lettering::TSaveFailure failure, int errorCode,
+                       const QString& systemText);
+
+// The font's edits as the undo stack names them (the names the font document gives its steps, a
+// blank replaced by nothing in the key), in the order of TMessageTexts::FFontSteps.
+const std::vector<TTextEntry>& FontSteps();
+// A step "<action> <subject>" in the texts' language: the action's translated name, a blank and
+// the subject; an action of no entry stays as it is.
+QString FontStepText(const TMessageTexts& texts, const QString& action, const QString& subject);
+
+// Every text in turn for each %s of the wording; texts left over follow after a blank, so that a
+// wording without its %s still shows them.
+QString FillPlaceholders(QString wording, const QStringList& texts);
 
 // Every key, in the order a line is tested against them. MenuFile stands twice: once for the main
 // window's File menu and once for the font editor's.

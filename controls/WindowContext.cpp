@@ -9,6 +9,7 @@
 
 #include "Common.h"
 #include "LanguageWidgets.h"
+#include "WriterMessages.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ void TAppContext::RunGuarded(const std::function<void()>& operation) const {
         operation();
     } catch (const EShellError& error) {
         ShowNotice(mkError, error.Message());
+    } catch (const lettering::TWriterError& error) {
+        ShowNotice(mkError, WriterFailureText(Texts, error));
     } catch (const std::exception& error) {
         ShowNotice(mkError, QString::fromUtf8(error.what()));
     }

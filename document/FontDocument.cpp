@@ -21,14 +21,29 @@ QString CharacterName(int32_t code) {
     return QString::number(code);
 }
 
+// A step of the font, named by its action and what it acted on, so that a window can word it.
+class TFontStepCommand : public QUndoCommand {
+public:
+    TFontStepCommand(const QString& action, const QString& subject)
+        : QUndoCommand(subject.isEmpty() ? action : action + u' ' + subject),
+          FAction(action),
+          FSubject(subject) {}
+
+    TFontStepName Name() const { return {FAction, FSubject}; }
+
+private:
+    QString FAction;
+    QString FSubject;
+};
+
 }  // namespace
 
 // One character's rows, before and after: a stroke, a paste, a cut, a clear, a width change.
-class TCharacterCommand : public QUndoCommand {
+class TCharacterCommand : public TFontStepCommand {
 public:
     TCharacterCommand(TFontDocument& document, int32_t code, Text before, Text after,
-                      const QString& text, int stroke)
-        : QUndoCommand(text),
+                      const QString& action, int stroke)
+        : TFontStepCommand(action, CharacterName(code)),
           FDocument(document),
           FCode(code),
           FBefore(std::move(before)),
@@ -55,12 +70,12 @@ private:
 
 // The whole font, before and after: an added or deleted character, the properties, the height, a
 // new font. The edit has been made when the step is pushed, so its first redo does nothing.
-class TFontStateCommand : public QUndoCommand {
+class TFontStateCommand : public TFontStepCommand {
 public:
     TFontStateCommand(TFontDocument& document, lettering::TFontState before,
                       lettering::TFontState after, TFontDocument::TFontChange change, int32_t code,
-                      const QString& text)
-        : QUndoCommand(text),
+                      const QString& action, const QString& subject)
+        : TFontStepCommand(action, subject),
           FDocument(document),
           FBefore(std::move(before)),
           FAfter(std::move(after)),
@@ -128,6 +143,13 @@ bool TFontDocument::IsModified() const {
     return !FUndoStack->isClean();
 }
 
+TFontStepName TFontDocument::StepName(int index) const {
+    const QUndoCommand* step = FUndoStack->command(index);
+    if (!step) return {};
+    if (const auto* named = dynamic_cast<const TFontStepCommand*>(step)) return named->Name();
+    return {step->text(), QString()};
+}
+
 bool TFontDocument::LoadFont(const QString& fileName, QString* reason,
                              lettering::TLoadFailure* failure) {
     // A copy carries every lettering setting over; the load empties its font store first, so
@@ -158,8 +180,7 @@ void TFontDocument::SetCharacterText(int32_t code, const Text& rows, const QStri
     FEngine.SetCharacterText(code, rows);
     const Text after = FEngine.CharTextAt(slot);
     if (after == before) return;
-    FUndoStack->push(new TCharacterCommand(*this, code, before, after,
-                                           action + u' ' + CharacterName(code), stroke));
+    FUndoStack->push(new TCharacterCommand(*this, code, before, after, action, stroke));
 }
 
 void TFontDocument::PutCharacter(int32_t code, const Text& stored) {
@@ -192,33 +213,33 @@ void TFontDocument::Announce(TFontChange change, int32_t code) {
     }
 }
 
-bool TFontDocument::EditFont(const QString& action, TFontChange change, int32_t code,
-                             const std::function<bool(TBldEngine&)>& edit) {
+bool TFontDocument::EditFont(const QString& action, const QString& subject, TFontChange change,
+                             int32_t code, const std::function<bool(TBldEngine&)>& edit) {
     lettering::TFontState before = FEngine.FontState();
     if (!edit(FEngine)) return false;
-    FUndoStack->push(
-        new TFontStateCommand(*this, std::move(before), FEngine.FontState(), change, code, action));
+    FUndoStack->push(new TFontStateCommand(*this, std::move(before), FEngine.FontState(), change,
+                                           code, action, subject));
     // The step is pushed already done: the windows learn of it here.
     Announce(change, code);
     return true;
 }
 
 bool TFontDocument::AddCharacter(int32_t code) {
-    return EditFont(QStringLiteral("Add %1").arg(CharacterName(code)), TFontChange::Added, code,
+    return EditFont(QStringLiteral("Add"), CharacterName(code), TFontChange::Added, code,
                     [code](TBldEngine& engine) { return engine.AddCharacter(code); });
 }
 
 bool TFontDocument::DeleteCharacter(int32_t code) {
     if (TBldEngine::IsRequiredCharacter(code)) return false;
-    return EditFont(QStringLiteral("Delete %1").arg(CharacterName(code)), TFontChange::Removed,
-                    code, [code](TBldEngine& engine) {
+    return EditFont(QStringLiteral("Delete"), CharacterName(code), TFontChange::Removed, code,
+                    [code](TBldEngine& engine) {
                         if (engine.IndexOfCode(code) < 0) return false;
                         return engine.DeleteCharacter(code);
                     });
 }
 
 void TFontDocument::ChangeFontHeight(int height) {
-    EditFont(QStringLiteral("Height %1").arg(height), TFontChange::Whole, -1,
+    EditFont(QStringLiteral("Height"), QString::number(height), TFontChange::Whole, -1,
              [height](TBldEngine& engine) {
                  lettering::TFontValues& v = engine.FFontValues;
                  if (height == v.Height) return false;
@@ -229,7 +250,7 @@ void TFontDocument::ChangeFontHeight(int height) {
 }
 
 void TFontDocument::SetProperties(const lettering::TFontValues& values, const Text& comments) {
-    EditFont(QStringLiteral("Properties"), TFontChange::Header, -1, [&](TBldEngine& engine) {
+    EditFont(QStringLiteral("Properties"), {}, TFontChange::Header, -1, [&](TBldEngine& engine) {
         const lettering::TFontState before = engine.FontState();
         const Text oldMark = engine.FFontValues.CharDelimiter;
         engine.FFontValues = values;
@@ -251,7 +272,7 @@ void TFontDocument::SetProperties(const lettering::TFontValues& values, const Te
 
 void TFontDocument::NewFont() {
     const bool made =
-        EditFont(QStringLiteral("New font"), TFontChange::Whole, -1, [](TBldEngine& engine) {
+        EditFont(QStringLiteral("New font"), {}, TFontChange::Whole, -1, [](TBldEngine& engine) {
             if (!engine.FontLoaded()) return false;
             engine.NewFont(engine.FFontValues.Height);
             return true;

@@ -17,6 +17,13 @@
 
 class QUndoStack;
 
+// A step of the undo stack as the windows word it: the action ("Paint", "Add", "New font"...) and
+// what it acted on (a character, a height; empty for the whole font).
+struct TFontStepName {
+    QString Action;
+    QString Subject;
+};
+
 class TFontDocument : public QObject {
     Q_OBJECT
 
@@ -43,6 +50,8 @@ public:
     QString SaveFileName() const;
     bool IsModified() const;
     QUndoStack* UndoStack() const { return FUndoStack; }
+    // The step at that index of the undo stack; empty when there is none.
+    TFontStepName StepName(int index) const;
 
     // ---- Edits of the font, each a step on the undo stack ----
     // Gives a character new rows (each ended by a line break, as the glyph grid reads them); the
@@ -115,7 +124,7 @@ private:
     void Announce(TFontChange change, int32_t code);
     // Runs an edit of the whole font and records it as one step; false, and no step, when the
     // edit answers false.
-    bool EditFont(const QString& action, TFontChange change, int32_t code,
+    bool EditFont(const QString& action, const QString& subject, TFontChange change, int32_t code,
                   const std::function<bool(lettering::TBldEngine&)>& edit);
     // Runs a change of the settings and announces it when it changed anything.
     void ChangeSettings(const std::function<void(lettering::TBldEngine&)>& change);

@@ -36,13 +36,17 @@
 #include "ColorStringGrid.h"
 #include "Common.h"
 #include "FontDocument.h"
-#include "WriterError.h"
+#include "WriterMessages.h"
 
 using lettering::Text;
 
 namespace {
 
 const QString UntitledName = QStringLiteral("Untitled");
+
+// The Undo and Redo entries' prefixes until a language file gives them.
+const QString BuiltInUndo = QStringLiteral("&Undo");
+const QString BuiltInRedo = QStringLiteral("&Redo");
 
 // The product's web address, named in the comment of every new font.
 const QString ProductWebAddress = QStringLiteral("https://glyfor.org");
@@ -55,35 +59,6 @@ QString DefaultComment() {
                "Permission is granted to distribute this font on the Internet.\r\n"
                "Permission is hereby given to modify this font, as long as the\r\n"
                "modifier's name is placed on a comment line.");
-}
-
-// A writer's failure in the chosen language; what the writer names stays as it says it.
-QString WriterFailureText(const TMessageTexts& texts, const lettering::TWriterError& error) {
-    const QString subject = QString::fromUtf8(error.Subject());
-    const QString detail = QString::fromUtf8(error.Detail());
-    QStringList parts{subject + u' ' + detail};
-    QString text = texts.FXmlFontRefused;
-    switch (error.Failure()) {
-        case lettering::TWriterFailure::FigFontRefused:
-            text = texts.FFigFontRefused;
-            break;
-        case lettering::TWriterFailure::XmlFontRefused:
-            break;
-        case lettering::TWriterFailure::CannotWrite:
-            text = texts.FCannotWriteFont;
-            parts = {subject, detail};
-            break;
-    }
-    // Each %s in turn; a text without one still shows what failed.
-    for (const QString& part : parts) {
-        const qsizetype at = text.indexOf(QStringLiteral("%s"));
-        if (at < 0) {
-            text += u' ' + part;
-        } else {
-            text.replace(at, 2, part);
-        }
-    }
-    return text;
 }
 
 }  // namespace
@@ -123,6 +98,8 @@ TFontEditor::TFontEditor(TAppContext& context, TFontDocument& document, QWidget*
     SplitterMain->setSizes({170, 690});
     FormCreate();
     FContext.RegisterLanguageWindow(this);
+    // A prefix the language gave the Undo and Redo entries stands before the step's name.
+    ShowStepEntries();
 }
 
 TFontEditor::~TFontEditor() {
@@ -177,11 +154,11 @@ void TFontEditor::CreateMenus() {
     MenuFEEdit->setObjectName(QStringLiteral("MenuFEEdit"));
     menuBar()->insertMenu(MenuHelpFE->menuAction(), MenuFEEdit);
     QUndoStack* steps = FDocument.UndoStack();
-    MenuFEUndo = steps->createUndoAction(this, QStringLiteral("&Undo"));
-    MenuFEUndo->setObjectName(QStringLiteral("MenuFEUndo"));
+    MenuFEUndo = action(nullptr, "MenuFEUndo", BuiltInUndo);
     MenuFEUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    MenuFERedo = steps->createRedoAction(this, QStringLiteral("&Redo"));
-    MenuFERedo->setObjectName(QStringLiteral("MenuFERedo"));
+    connect(MenuFEUndo, &QAction::triggered, steps, &QUndoStack::undo);
+    MenuFERedo = action(nullptr, "MenuFERedo", BuiltInRedo);
+    connect(MenuFERedo, &QAction::triggered, steps, &QUndoStack::redo);
     MenuFERedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     MenuFEEdit->addAction(MenuFEUndo);
@@ -252,6 +229,10 @@ void TFontEditor::ConnectDocument() {
     QUndoStack* steps = FDocument.UndoStack();
     ButtonEditorUndo->setEnabled(steps->canUndo());
     connect(steps, &QUndoStack::canUndoChanged, ButtonEditorUndo, &QWidget::setEnabled);
+    // The entries follow every step: pushed, merged, undone, redone or cleared.
+    connect(steps, &QUndoStack::indexChanged, this, &TFontEditor::ShowStepEntries);
+    connect(steps, &QUndoStack::undoTextChanged, this, &TFontEditor::ShowStepEntries);
+    connect(steps, &QUndoStack::redoTextChanged, this, &TFontEditor::ShowStepEntries);
 }
 
 // ---- Creation, opening, closing ----
@@ -353,10 +334,29 @@ void TFontEditor::ShowFileName() {
 void TFontEditor::RetranslateShownTexts() {
     ShowFileName();
     ShowCharCount();
+    ShowStepEntries();
     TBZoomChange();
     ShowLayoutEntries();
     // The message boxes are the main window's: their texts follow the language on their own.
     if (isVisible()) setWindowModified(FDocument.IsModified());
+}
+
+void TFontEditor::ShowStepEntries() {
+    const QUndoStack* steps = FDocument.UndoStack();
+    // "<prefix> <step>", as the language words both; the prefix alone when there is no step.
+    const auto show = [this](QAction* item, const QString& key, const QString& builtIn,
+                             bool enabled, int index) {
+        QString text = FContext.LanguageTexts.Kept(FontEditorWindowName, key).value_or(builtIn);
+        if (enabled) {
+            const TFontStepName step = FDocument.StepName(index);
+            text += u' ' + FontStepText(FContext.Texts, step.Action, step.Subject);
+        }
+        item->setText(text);
+        item->setEnabled(enabled);
+    };
+    show(MenuFEUndo, QStringLiteral("MenuFEUndo"), BuiltInUndo, steps->canUndo(),
+         steps->index() - 1);
+    show(MenuFERedo, QStringLiteral("MenuFERedo"), BuiltInRedo, steps->canRedo(), steps->index());
 }
 
 void TFontEditor::ShowCharCount() {

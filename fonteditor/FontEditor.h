@@ -296,6 +296,8 @@ private:
     // The window's title names the file "Save" writes, "Untitled" for a new font.
     void ShowFileName();
     void ShowCharCount();
+    // The Undo and Redo entries: the language's prefix and the name of the step they undo or redo.
+    void ShowStepEntries();
     // Asks about unsaved edits and saves on Save; the button chosen.
     int AskUnsaved();
     bool AskBeforeClosing();

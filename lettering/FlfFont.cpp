@@ -21,21 +21,13 @@ constexpr std::u32string_view kEndMarks = U"@#%&*!|~^=:;<>?/\\_.,'`\"()[]{}$";
 
 constexpr int kMaxLineLength = 255;
 
-[[noreturn]] void Refuse(const std::string& what, const std::string& problem) {
-    throw TWriterError(TWriterFailure::FigFontRefused,
-                       "The font cannot be saved as FIGfont: " + what + " " + problem + ".", what,
-                       problem);
+[[noreturn]] void Refuse(TWriterRefusal refusal, std::vector<std::string> arguments = {}) {
+    throw TWriterError(TWriterFailure::FigFontRefused, refusal, std::nullopt,
+                       std::move(arguments));
 }
 
-std::string Shown(char32_t c) {
-    std::string shown = "\"";
-    shown += ToUtf8(Text(1, c));
-    shown += "\" (code " + std::to_string(c) + ")";
-    return shown;
-}
-
-std::string CharacterName(int32_t code) {
-    return "the character with code " + std::to_string(code);
+std::string Decimal(int64_t value) {
+    return std::to_string(value);
 }
 
 // Printable ASCII that no code-tag line holds (they are made of digits, a minus sign, blanks and
@@ -81,15 +73,15 @@ struct TWrittenCharacter {
 };
 
 // Gives every character the first candidate that none of its rows ends with; on failure the
-// reason. A first row that looks like a code tag needs no care: the required characters, the
-// only untagged ones, are read without looking for code tags.
-std::optional<std::string> ChooseMarks(std::vector<TWrittenCharacter>& characters,
-                                       const Text& candidates) {
+// code of a character that has none. A first row that looks like a code tag needs no care: the
+// required characters, the only untagged ones, are read without looking for code tags.
+std::optional<int32_t> ChooseMarks(std::vector<TWrittenCharacter>& characters,
+                                   const Text& candidates) {
     for (auto& c : characters) {
         const auto fits = std::find_if(candidates.begin(), candidates.end(),
                                        [&c](char32_t mark) { return !c.EndsARow(mark); });
         if (fits == candidates.end())
-            return CharacterName(c.Code) + " has rows ending in every possible end mark";
+            return c.Code;
         c.Mark = *fits;
     }
     return std::nullopt;
@@ -100,21 +92,21 @@ std::optional<std::string> ChooseMarks(std::vector<TWrittenCharacter>& character
 void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
     const TFontValues& v = FFontValues;
     const size_t height = v.Height;
-    if (height == 0) Refuse("the font", "has a height of 0");
-    if (v.Hardblank == U' ') Refuse("the hardblank", "is a blank");
+    if (height == 0) Refuse(TWriterRefusal::HeightZero);
+    if (v.Hardblank == U' ') Refuse(TWriterRefusal::HardblankBlank);
     // A control character is refused unless the font was read with it, which then goes back as
     // the byte it was read from.
     if (IsControl(v.Hardblank) && v.Hardblank != FReadHardblank)
-        Refuse("the hardblank",
-               "is a control character (code " + std::to_string(v.Hardblank) + ")");
-    if (FComments.size() > 65535) Refuse("the font", "has more than 65535 comment lines");
+        Refuse(TWriterRefusal::HardblankControl, {Decimal(v.Hardblank)});
+    if (FComments.size() > 65535) Refuse(TWriterRefusal::TooManyCommentLines, {Decimal(65535)});
     for (size_t i = 0; i < FComments.size(); ++i) {
+        const auto line = static_cast<int64_t>(i + 1);
         if (FComments[i].find_first_of(U"\r\n") != Text::npos)
-            Refuse("comment line " + std::to_string(i + 1), "contains a line break");
+            Refuse(TWriterRefusal::CommentLineBreak, {Decimal(line)});
         if (FComments[i].find(U'\0') != Text::npos)
-            Refuse("comment line " + std::to_string(i + 1), "contains a NUL character");
+            Refuse(TWriterRefusal::CommentNul, {Decimal(line)});
     }
-    if (FCharCount == 0) Refuse("the font", "has no characters");
+    if (FCharCount == 0) Refuse(TWriterRefusal::NoCharacters);
 
     // The characters as the lettering draws them: the rows without end marks, the rows a
     // character lacks blank rows of its width.
@@ -124,12 +116,12 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
         c.Tagged = tagged;
         c.Rows = SplitCharacterRows(CharTextAt(slot));
         if (c.Rows.size() > height)
-            Refuse(CharacterName(code),
-                   "has more rows than the font height " + std::to_string(height));
+            Refuse(TWriterRefusal::TooManyRows,
+                   {Decimal(code), Decimal(static_cast<int64_t>(height))});
         for (size_t r = 0; r < c.Rows.size(); ++r)
             if (c.Rows[r].find(U'\0') != Text::npos)
-                Refuse("row " + std::to_string(r + 1) + " of " + CharacterName(code),
-                       "contains a NUL character");
+                Refuse(TWriterRefusal::RowNul,
+                       {Decimal(static_cast<int64_t>(r + 1)), Decimal(code)});
         const size_t width = c.Rows.empty() ? 0 : c.Rows.front().size();
         c.Rows.resize(height, Text(width, U' '));
         return c;
@@ -161,7 +153,8 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
     for (char32_t mark : kEndMarks)
         if (CanEndRows(mark, v.Hardblank) && candidates.find(mark) == Text::npos)
             candidates += mark;
-    if (const auto problem = ChooseMarks(characters, candidates)) Refuse("the font", *problem);
+    if (const auto code = ChooseMarks(characters, candidates))
+        Refuse(TWriterRefusal::NoEndMarkLeft, {Decimal(*code)});
 
     // The header declares the longest line as written, end marks included, whatever the font
     // said before its glyphs were edited.
@@ -170,10 +163,9 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
         for (size_t r = 0; r < height; ++r) {
             const size_t length = c.Line(r).size();
             if (length > kMaxLineLength)
-                Refuse("row " + std::to_string(r + 1) + " of " + CharacterName(c.Code),
-                       "is " + std::to_string(length) + " characters long with its end marks, " +
-                           "more than the " + std::to_string(kMaxLineLength) +
-                           " a FIGfont header can declare");
+                Refuse(TWriterRefusal::RowTooLong,
+                       {Decimal(static_cast<int64_t>(r + 1)), Decimal(c.Code),
+                        Decimal(static_cast<int64_t>(length)), Decimal(kMaxLineLength)});
             maxLength = std::max(maxLength, length);
         }
     }
@@ -211,11 +203,10 @@ void TBldEngine::SaveFontAsFlf(const std::string& fileName) {
     if (utf8) {
         // FIGfont programs read the header line byte by byte.
         if (v.Hardblank >= 0x80)
-            Refuse("the hardblank", Shown(v.Hardblank) +
-                                        " is not an ASCII character, which a FIGfont in UTF-8 "
-                                        "cannot declare");
+            Refuse(TWriterRefusal::HardblankNotAscii,
+                   {ToUtf8(Text(1, v.Hardblank)), Decimal(v.Hardblank)});
         bytes = EncodeUtf8(content);
-        if (!IsValidUtf8(bytes)) Refuse("the font", "holds a character that is not Unicode text");
+        if (!IsValidUtf8(bytes)) Refuse(TWriterRefusal::NotUnicode);
     }
     ReplaceFile(fileName, bytes);
     FFontValues.FileExt = U".flf";

@@ -16,12 +16,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& reason) {
-    throw TSaveError(reason);
+[[noreturn]] void Fail(const std::string& reason, TSaveFailure failure) {
+    throw TSaveError(reason, failure, 0);
+}
+
+[[noreturn]] void FailWithError(int error) {
+    throw TSaveError(std::strerror(error), TSaveFailure::System, error);
 }
 
 [[noreturn]] void FailWithErrno() {
-    Fail(std::strerror(errno));
+    FailWithError(errno);
 }
 
 // The file a name finally stands for: a chain of symbolic links followed to its end, which need
@@ -31,9 +35,10 @@ fs::path FinalTarget(const fs::path& name) {
     for (int hops = 0;; ++hops) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
-        if (hops == 40) Fail("too many levels of symbolic links");
+        if (hops == 40)
+            throw TSaveError("too many levels of symbolic links", TSaveFailure::System, ELOOP);
         const fs::path next = fs::read_symlink(path, ec);
-        if (ec) Fail(ec.message());
+        if (ec) throw TSaveError(ec.message(), TSaveFailure::System, ec.value());
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
 }
@@ -84,9 +89,10 @@ TSafeFile::TSafeFile(const std::string& fileName) {
     const fs::path target = FinalTarget(fs::path(fileName));
     struct stat old {};
     FExists = ::stat(target.c_str(), &old) == 0;
-    if (FExists && !S_ISREG(old.st_mode)) Fail("it is not a file");
+    if (FExists && !S_ISREG(old.st_mode)) Fail("it is not a file", TSaveFailure::NotAFile);
     // Renaming would replace a read-only file, and even the superuser keeps to its mode here.
-    if (FExists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail("the file is read-only");
+    if (FExists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        Fail("the file is read-only", TSaveFailure::ReadOnlyFile);
     if (!FExists && errno != ENOENT) FailWithErrno();
     fs::path temporary;
     FFile = CreateBeside(target.parent_path().empty() ? fs::path(".") / target : target, temporary);
@@ -117,7 +123,7 @@ void TSafeFile::Flush() {
 }
 
 void TSafeFile::Write(std::string_view bytes) {
-    if (FFile < 0) Fail("the file is closed");
+    if (FFile < 0) Fail("the file is closed", TSaveFailure::Closed);
     // Pieces are gathered into writes of about a megabyte.
     constexpr size_t chunk = 1 << 20;
     if (FBuffer.size() + bytes.size() < chunk) {
@@ -129,7 +135,7 @@ void TSafeFile::Write(std::string_view bytes) {
 }
 
 void TSafeFile::Commit() {
-    if (FFile < 0) Fail("the file is closed");
+    if (FFile < 0) Fail("the file is closed", TSaveFailure::Closed);
     Flush();
     if ((FExists && ::fchmod(FFile, FMode) != 0) || ::fsync(FFile) != 0) Abandon(errno);
     const int file = FFile;

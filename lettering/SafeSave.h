@@ -9,11 +9,29 @@
 
 namespace lettering {
 
+// Why a save failed: the system refused a step (its error code tells why), or the target is one
+// this routine will not replace.
+enum class TSaveFailure {
+    System,
+    NotAFile,
+    ReadOnlyFile,
+    Closed,
+};
+
 // Raised when a file cannot be saved; what() is the reason, in a few English words without a
-// final stop.
+// final stop; Failure and ErrorCode say it as data, for a window to word it in its language.
 class TSaveError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    TSaveError(const std::string& reason, TSaveFailure failure, int errorCode)
+        : std::runtime_error(reason), FFailure(failure), FErrorCode(errorCode) {}
+
+    TSaveFailure Failure() const { return FFailure; }
+    // The system's error number (errno) when Failure is System, otherwise 0.
+    int ErrorCode() const { return FErrorCode; }
+
+private:
+    TSaveFailure FFailure;
+    int FErrorCode;
 };
 
 // Replaces the file's content with the bytes, or creates the file. A symbolic link stays a link:

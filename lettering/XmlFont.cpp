@@ -154,60 +154,54 @@ Text Number(int64_t value) {
     return FromAscii(std::to_string(value));
 }
 
-std::string Quoted(const Text& text) {
-    // Appended: a literal in front of a string trips a false -Wrestrict warning of GCC 12 in
-    // optimised builds.
-    std::string quoted = "\"";
-    quoted += ToUtf8(text);
-    quoted += '"';
-    return quoted;
-}
-
-[[noreturn]] void Refuse(const std::string& what, const std::string& problem) {
-    throw TWriterError(TWriterFailure::XmlFontRefused,
-                       "The font cannot be saved as XML: " + what + " " + problem + ".", what,
-                       problem);
+[[noreturn]] void Refuse(TWriterRefusal refusal, std::vector<std::string> arguments = {},
+                         std::optional<TFontField> field = std::nullopt) {
+    throw TWriterError(TWriterFailure::XmlFontRefused, refusal, field, std::move(arguments));
 }
 
 // A value written on one line between its tags must come back as it is.
-void CheckHeaderValue(const std::string& what, const Text& value) {
-    if (value.find_first_of(U"\r\n") != Text::npos) Refuse(what, "contains a line break");
-    if (Contains(value, Text(1, U'\0'))) Refuse(what, "contains a NUL character");
+void CheckHeaderValue(TFontField field, const Text& value) {
+    if (value.find_first_of(U"\r\n") != Text::npos)
+        Refuse(TWriterRefusal::FieldLineBreak, {}, field);
+    if (Contains(value, Text(1, U'\0'))) Refuse(TWriterRefusal::FieldNul, {}, field);
     for (const auto& tag : SearchedTags())
-        if (Contains(value, tag)) Refuse(what, "contains the tag text " + Quoted(tag));
+        if (Contains(value, tag)) Refuse(TWriterRefusal::FieldHoldsTag, {ToUtf8(tag)}, field);
 }
 
 void CheckCommentLine(size_t number, const Text& line) {
-    const std::string what = "comment line " + std::to_string(number);
-    if (line.find_first_of(U"\r\n") != Text::npos) Refuse(what, "contains a line break");
-    if (Contains(line, Text(1, U'\0'))) Refuse(what, "contains a NUL character");
+    const std::string shown = std::to_string(number);
+    if (line.find_first_of(U"\r\n") != Text::npos)
+        Refuse(TWriterRefusal::CommentLineBreak, {shown});
+    if (Contains(line, Text(1, U'\0'))) Refuse(TWriterRefusal::CommentNul, {shown});
     for (const auto& bad : {kCdataEnd, Text(U"</info>"), kCharactersTag})
-        if (Contains(line, bad)) Refuse(what, "contains " + Quoted(bad));
+        if (Contains(line, bad)) Refuse(TWriterRefusal::CommentHolds, {shown, ToUtf8(bad)});
 }
 
 // The rows as the character reader will read them back: each row on its own line, right-trimmed,
 // Height rows unless a row ending in its end mark twice is followed by a code line.
 std::vector<Text> CheckCharacter(int32_t code, const Text& text, int height) {
-    const std::string what = "the character with code " + std::to_string(code);
-    if (code < 0) Refuse(what, "has a negative code");
+    const std::string shownCode = std::to_string(code);
+    if (code < 0) Refuse(TWriterRefusal::NegativeCode, {shownCode});
     std::vector<Text> rows = RowsOfText(text);
     for (size_t r = 0; r < rows.size(); ++r) {
         const Text& row = rows[r];
-        const std::string rowWhat = "row " + std::to_string(r + 1) + " of " + what;
+        const std::string shownRow = std::to_string(r + 1);
         if (row.find_first_of(U"\r\n") != Text::npos)
-            Refuse(rowWhat, "contains a line break other than CR LF");
-        if (Contains(row, Text(1, U'\0'))) Refuse(rowWhat, "contains a NUL character");
-        if (Contains(row, kCdataEnd)) Refuse(rowWhat, "contains " + Quoted(kCdataEnd));
-        if (Contains(row, kCharactersEnd)) Refuse(rowWhat, "contains " + Quoted(kCharactersEnd));
-        if (TrimRowRight(row) != row) Refuse(rowWhat, "ends with a space");
+            Refuse(TWriterRefusal::RowLineBreak, {shownRow, shownCode});
+        if (Contains(row, Text(1, U'\0'))) Refuse(TWriterRefusal::RowNul, {shownRow, shownCode});
+        for (const Text& bad : {kCdataEnd, kCharactersEnd})
+            if (Contains(row, bad))
+                Refuse(TWriterRefusal::RowHolds, {shownRow, shownCode, ToUtf8(bad)});
+        if (TrimRowRight(row) != row)
+            Refuse(TWriterRefusal::RowEndsWithSpace, {shownRow, shownCode});
     }
     if (rows.size() > static_cast<size_t>(height))
-        Refuse(what, "has more rows than the font height " + std::to_string(height));
+        Refuse(TWriterRefusal::TooManyRows, {shownCode, std::to_string(height)});
     const auto mark = EndMarkOf(rows.front());
     for (size_t r = 0; r + 1 < rows.size(); ++r)
         if (EndsWithDoubleMark(rows[r], mark) && IsCodeLine(rows[r + 1]))
-            Refuse("row " + std::to_string(r + 2) + " of " + what,
-                   "holds a code tag after a row ending in the end mark twice");
+            Refuse(TWriterRefusal::RowCodeTagAfterDoubleMark,
+                   {std::to_string(r + 2), shownCode});
     // A character with fewer rows than the font whose last row does not end it (an XML font's
     // last character may be one) is written with blank rows as wide as its first, as the layout
     // draws it: the file then reads back whole. They end in the mark the text ends with, which
@@ -233,19 +227,13 @@ bool IsBlank(const Text& line) {
     return line.find_first_not_of(U' ') == Text::npos;
 }
 
-[[noreturn]] void CannotWrite(const std::string& fileName, const std::string& reason) {
-    throw TWriterError(TWriterFailure::CannotWrite,
-                       "Cannot write the font file \"" + fileName + "\": " + reason + ".",
-                       fileName, reason);
-}
-
 }  // namespace
 
 void ReplaceFile(const std::string& fileName, const std::string& bytes) {
     try {
         SaveFileSafely(fileName, bytes);
     } catch (const TSaveError& error) {
-        CannotWrite(fileName, error.what());
+        throw TWriterError(fileName, error);
     }
 }
 
@@ -423,25 +411,27 @@ void TBldEngine::SaveFontAsXml(const std::string& fileName) {
         comments.insert(comments.begin(), {conversion, Text()});
     }
     if (comments.size() > std::numeric_limits<uint16_t>::max())
-        Refuse("the font", "has more than 65535 comment lines");
+        Refuse(TWriterRefusal::TooManyCommentLines,
+               {std::to_string(std::numeric_limits<uint16_t>::max())});
     const auto commentLines = static_cast<uint16_t>(comments.size());
 
     const TFontValues& v = FFontValues;
     const Text hardblank(1, v.Hardblank);
     const Text opacity(1, v.CharOpacity);
-    CheckHeaderValue("the font name", v.FontName);
-    CheckHeaderValue("the author", v.Author);
-    CheckHeaderValue("the year", v.Year);
-    CheckHeaderValue("the style", v.Style);
-    CheckHeaderValue("the signature", v.Signature);
-    CheckHeaderValue("the hardblank", hardblank);
-    CheckHeaderValue("the signature followed by the hardblank", v.Signature + hardblank);
-    CheckHeaderValue("the first colour", v.ColorBegin);
-    CheckHeaderValue("the last colour", v.ColorEnd);
-    CheckHeaderValue("the opacity character", opacity);
-    CheckHeaderValue("the end mark", v.CharDelimiter);
+    using F = TFontField;
+    CheckHeaderValue(F::FontName, v.FontName);
+    CheckHeaderValue(F::Author, v.Author);
+    CheckHeaderValue(F::Year, v.Year);
+    CheckHeaderValue(F::Style, v.Style);
+    CheckHeaderValue(F::Signature, v.Signature);
+    CheckHeaderValue(F::Hardblank, hardblank);
+    CheckHeaderValue(F::SignatureAndHardblank, v.Signature + hardblank);
+    CheckHeaderValue(F::ColorBegin, v.ColorBegin);
+    CheckHeaderValue(F::ColorEnd, v.ColorEnd);
+    CheckHeaderValue(F::Opacity, opacity);
+    CheckHeaderValue(F::EndMark, v.CharDelimiter);
     for (size_t i = 0; i < comments.size(); ++i) CheckCommentLine(i + 1, comments[i]);
-    if (v.Height == 0) Refuse("the font", "has a height of 0");
+    if (v.Height == 0) Refuse(TWriterRefusal::HeightZero);
 
     const int maxLength = std::max<int>(FMaxRowLength, v.MaxLength);
     const int codetagCount = FCharCount - 102;
@@ -491,7 +481,7 @@ void TBldEngine::SaveFontAsXml(const std::string& fileName) {
         out.insert(out.end(), rows.begin(), rows.end());
         anyCharacter = true;
     }
-    if (!anyCharacter) Refuse("the font", "has no characters");
+    if (!anyCharacter) Refuse(TWriterRefusal::NoCharacters);
     out.push_back(IndentLine(1, U"]]></characters>"));
     out.push_back(U"</font>");
 
@@ -502,7 +492,7 @@ void TBldEngine::SaveFontAsXml(const std::string& fileName) {
     if (!EncodeCp1252(content, bytes)) {
         content.replace(0, kIso88591Declaration.size(), kUtf8Declaration);
         bytes = EncodeUtf8(content);
-        if (!IsValidUtf8(bytes)) Refuse("the font", "holds a character that is not Unicode text");
+        if (!IsValidUtf8(bytes)) Refuse(TWriterRefusal::NotUnicode);
     }
     ReplaceFile(fileName, bytes);
 

@@ -827,7 +827,7 @@ private slots:
             QCOMPARE(shown, value);
             ++applied;
         }
-        QCOMPARE(applied, 97);
+        QCOMPARE(applied, 99);
     }
 
     // The keys of desktop editors reach the menu entries from any control of the window.

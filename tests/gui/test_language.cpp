@@ -27,6 +27,48 @@ struct TKeyRow {
     TKind Kind;
 };
 
+// Keys of the lists of texts, each list in its order: the writers' refusals, the header fields
+// they name, the reasons of a failed save and the names of the font's edits.
+const QStringList RefusalKeys = {
+    "FRefusedHeightZero",       "FRefusedNoCharacters",   "FRefusedTooManyCommentLines",
+    "FRefusedNotUnicode",       "FRefusedHardblankBlank", "FRefusedHardblankControl",
+    "FRefusedHardblankNotAscii", "FRefusedFieldLineBreak", "FRefusedFieldNul",
+    "FRefusedFieldHoldsTag",    "FRefusedCommentLineBreak", "FRefusedCommentNul",
+    "FRefusedCommentHolds",     "FRefusedNegativeCode",   "FRefusedTooManyRows",
+    "FRefusedNoEndMarkLeft",    "FRefusedRowLineBreak",   "FRefusedRowNul",
+    "FRefusedRowHolds",         "FRefusedRowEndsWithSpace", "FRefusedRowCodeTagAfterDoubleMark",
+    "FRefusedRowTooLong"};
+const QStringList FieldKeys = {
+    "FFieldFontName",  "FFieldAuthor",     "FFieldYear",    "FFieldStyle",
+    "FFieldSignature", "FFieldHardblank",  "FFieldSignatureAndHardblank",
+    "FFieldColorBegin", "FFieldColorEnd",  "FFieldOpacity", "FFieldEndMark"};
+const QStringList SaveReasonKeys = {
+    "FSaveReasonPermissionDenied", "FSaveReasonNoSuchFolder", "FSaveReasonNotAFolder",
+    "FSaveReasonDiskFull",         "FSaveReasonReadOnlyFileSystem", "FSaveReasonReadOnlyFile",
+    "FSaveReasonNotAFile",         "FSaveReasonNameTooLong", "FSaveReasonTooManyLinks",
+    "FSaveReasonInputOutput",      "FSaveReasonFileBusy"};
+const QStringList StepKeys = {"FStepPaint", "FStepType",   "FStepPaste",  "FStepCut",
+                              "FStepClear", "FStepWidth",  "FStepAdd",    "FStepDelete",
+                              "FStepHeight", "FStepProperties", "FStepNewFont"};
+
+// The list a key of a list sets, and its entry; no list for any other key.
+struct TListEntry {
+    QStringList TMessageTexts::*List = nullptr;
+    int Item = -1;
+};
+
+TListEntry ListEntry(const QString& key) {
+    const std::pair<const QStringList*, QStringList TMessageTexts::*> lists[] = {
+        {&RefusalKeys, &TMessageTexts::FWriterRefusals},
+        {&FieldKeys, &TMessageTexts::FFontFields},
+        {&SaveReasonKeys, &TMessageTexts::FSaveReasons},
+        {&StepKeys, &TMessageTexts::FFontSteps}};
+    for (const auto& [keys, list] : lists) {
+        if (const qsizetype item = keys->indexOf(key); item >= 0) return {list, int(item)};
+    }
+    return {};
+}
+
 // The keys in the order they are tested, with the control each one sets.
 QList<TKeyRow> ExpectedKeys() {
     const QString m = MainWindowName;
@@ -211,6 +253,11 @@ QList<TKeyRow> ExpectedKeys() {
     add(e, TKind::Check, {"CBExportTransparent"});
     add("", TKind::Message,
         {"FFilterPng", "FFilterSvg", "FFilterPdf", "FFilterAnsi", "FExportFailed"});
+    add("", TKind::Message, RefusalKeys);
+    add("", TKind::Message, FieldKeys);
+    add("", TKind::Message, SaveReasonKeys);
+    add(f, TKind::Item, {"MenuFEUndo", "MenuFERedo"});
+    add("", TKind::Message, StepKeys);
     return rows;
 }
 
@@ -288,6 +335,13 @@ QString TMessageTexts::*MessageText(const QString& key) {
         {"FExportFailed", &TMessageTexts::FExportFailed},
     };
     return texts.value(key);
+}
+
+// The message text a key sets, in a list of texts or on its own.
+QString MessageValue(const TMessageTexts& texts, const QString& key) {
+    const TListEntry entry = ListEntry(key);
+    if (entry.List) return (texts.*entry.List).value(entry.Item, QStringLiteral("<no entry>"));
+    return texts.*MessageText(key);
 }
 
 QTabWidget* TabsOf(QWidget* page) {
@@ -431,7 +485,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(344));
+        QCOMPARE(keys.size(), size_t(401));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];
@@ -444,6 +498,9 @@ private slots:
             } else if (row.Kind == TKind::Message) {
                 QCOMPARE(key.Effect, TLanguageEffect::MessageText);
                 QCOMPARE(key.Message, MessageText(row.Key));
+                const TListEntry entry = ListEntry(row.Key);
+                QCOMPARE(key.Messages, entry.List);
+                QCOMPARE(key.Item, entry.Item);
             } else {
                 QCOMPARE(key.Effect, row.Hint ? TLanguageEffect::Hint : TLanguageEffect::Caption);
             }
@@ -490,7 +547,7 @@ private slots:
                 if (row.Window == AboutWindowName) texts << Shown(AboutOf(&window), row);
                 // The two texts without a default have no built-in wording to compare with.
                 if (row.Kind == TKind::Message && !row.Key.startsWith(u'S')) {
-                    texts << window.Context().Texts.*MessageText(row.Key);
+                    texts << MessageValue(window.Context().Texts, row.Key);
                 }
             }
             return texts;
@@ -533,7 +590,7 @@ private slots:
             if (row.Kind == TKind::Code) {
                 QCOMPARE(window->LanguageCode(), value);
             } else if (row.Kind == TKind::Message) {
-                QVERIFY2(window->Context().Texts.*MessageText(row.Key) == value,
+                QVERIFY2(MessageValue(window->Context().Texts, row.Key) == value,
                          context.constData());
             } else if (row.Window == MainWindowName) {
                 QVERIFY2(Shown(window.get(), row) == value, context.constData());
@@ -551,7 +608,7 @@ private slots:
                 ++controls;
                 QCOMPARE(Shown(standIn.get(), row), row.Hint ? "" : "built-in");
             }
-            QCOMPARE(controls, standIn->objectName() == FontEditorWindowName ? 97 : 12);
+            QCOMPARE(controls, standIn->objectName() == FontEditorWindowName ? 99 : 12);
             window->Context().RegisterLanguageWindow(standIn.get());
             for (const TKeyRow& row : ExpectedKeys()) {
                 if (row.Window != standIn->objectName()) continue;
@@ -794,7 +851,7 @@ private slots:
             } else if (row.Window == AboutWindowName) {
                 QCOMPARE(Shown(AboutOf(window.get()), row), french.value(row.Key));
             } else if (row.Kind == TKind::Message) {
-                QCOMPARE(window->Context().Texts.*MessageText(row.Key), french.value(row.Key));
+                QCOMPARE(MessageValue(window->Context().Texts, row.Key), french.value(row.Key));
             } else if (row.Kind != TKind::Code) {
                 QCOMPARE(Kept(*window, row.Window, row.Key), french.value(row.Key));
             }

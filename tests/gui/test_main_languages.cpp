@@ -1,12 +1,18 @@
 // The main window in each shipped language: the texts added after the first language files (option
 // labels, caption, status bar, font kinds, message boxes, file dialogs, printing), the menus' keys,
-// and a file without the newer keys keeping the built-in texts.
+// a file without the newer keys keeping the built-in texts, and the font editor's refusals, failed
+// saves and Undo and Redo entries in the language.
 #include <QAbstractButton>
 #include <QMenuBar>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <cerrno>
+
+#include "ColorStringGrid.h"
+#include "FontEditor.h"
 #include "GuiFixtures.h"
 
 namespace {
@@ -44,6 +50,38 @@ const QStringList NewMessages = {
     "FHelpBack",          "FHelpHome",          "FLoadTooLarge",   "FLoadUnreadable",
     "FLoadNotAFont",      "FLoadZeroHeight",    "FLoadTooManyCharacters", "FLoadNoCharacter",
     "FLoadDamaged",       "FLoadDamagedZip",    "FLoadOutOfMemory", "FLoadUnknown"};
+
+// The wording with each %s replaced by the next value.
+QString Filled(QString wording, const QStringList& values) {
+    for (const QString& value : values) {
+        const qsizetype at = wording.indexOf(QStringLiteral("%s"));
+        if (at >= 0) wording.replace(at, 2, value);
+    }
+    return wording;
+}
+
+// The words of a text, in lower case, of three letters or more.
+QSet<QString> Words(const QString& text) {
+    QSet<QString> words;
+    static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]+"));
+    for (const QString& word : text.toLower().split(notLetters, Qt::SkipEmptyParts)) {
+        if (word.size() >= 3) words.insert(word);
+    }
+    return words;
+}
+
+// The words of the English texts of those keys that no text of the language file holds.
+QSet<QString> EnglishOnlyWords(const QMap<QString, QString>& language, const QStringList& keys) {
+    QSet<QString> english;
+    const QMap<QString, QString> englishTexts = Entries(ShippedFile("en"));
+    for (const QString& key : keys) english += Words(englishTexts.value(key));
+    for (const QString& text : language) english -= Words(text);
+    return english;
+}
+
+TFontEditor* EditorOf(const TMain& window) {
+    return window.findChild<TFontEditor*>(QStringLiteral("FontEditor"));
+}
 
 // The key a caption marks with "&"; null when it marks none.
 QChar Mnemonic(const QString& caption) {
@@ -289,6 +327,148 @@ private slots:
         dialogs.Choose(notAFont, 1);
         Action(window.get(), "MenuOpenFont")->trigger();
         QVERIFY(boxes.Boxes.last().Text.endsWith('\n' + notAFont + " : it is not a font."));
+    }
+
+    void EditorFailuresInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const char* code : {"fr", "de", "es"}) QTest::newRow(code) << code;
+    }
+
+    // A font the FIGfont writer refuses and files that cannot be written are said wholly in the
+    // language, in the font editor and in the main window: no English word of the English texts
+    // is left in them.
+    void EditorFailuresInTheLanguage() {
+        QFETCH(QString, language);
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        auto window = StartIn(home, language);
+        QVERIFY(window);
+        const QMap<QString, QString> texts = Entries(ShippedFile(language));
+        // A font whose "A" is 300 columns wide: more than a FIGfont header can declare.
+        QByteArray bytes = SmallFigfont(1, 1, 0);
+        bytes.replace("flf2a$ 1 1 3 ", "flf2a$ 1 1 310 ");
+        bytes.replace("\nA@@\n", "\n" + QByteArray(300, 'A') + "@@\n");
+        const QString wide = home.DataFolder() + "wide.flf";
+        WriteFile(wide, bytes);
+        window->OpenFontDirect(wide);
+        Action(window.get(), "MenuFontEditor")->trigger();
+        TFontEditor* editor = EditorOf(*window);
+        QVERIFY(editor && editor->isVisible());
+
+        boxes.Boxes.clear();
+        const QString fig = home.DataFolder() + "wide-out.flf";
+        dialogs.Choose(fig, 2);
+        editor->MenuFESaveFontAs->trigger();
+        QVERIFY(!QFileInfo::exists(fig));
+        QCOMPARE(boxes.Boxes.size(), 1);
+        const QString refused = boxes.Boxes[0].Text;
+        // The only row is the last: it is written with two end marks.
+        QCOMPARE(refused,
+                 Filled(texts.value("FFigFontRefused"),
+                        {Filled(texts.value("FRefusedRowTooLong"), {"1", "65", "302", "255"})}));
+        const QSet<QString> refusalEnglish =
+            EnglishOnlyWords(texts, {"FFigFontRefused", "FRefusedRowTooLong"});
+        QVERIFY(refusalEnglish.size() >= 8);
+        QVERIFY2(!Words(refused).intersects(refusalEnglish), qPrintable(refused));
+
+        // Files that cannot be written, for reasons the language words.
+        WriteFile(home.DataFolder() + "plain", "a file, not a folder");
+        const QString locked = home.DataFolder() + "locked.xml";
+        WriteFile(locked, "old");
+        QFile(locked).setPermissions(QFileDevice::ReadOwner);
+        const std::pair<QString, QString> cases[] = {
+            {home.DataFolder() + "missing/font.xml", "FSaveReasonNoSuchFolder"},
+            {home.DataFolder() + "plain/font.xml", "FSaveReasonNotAFolder"},
+            {locked, "FSaveReasonReadOnlyFile"},
+        };
+        for (const auto& [file, reason] : cases) {
+            boxes.Boxes.clear();
+            boxes.Answer = QMessageBox::Yes;  // replacing the existing file
+            dialogs.Choose(file, 1);
+            editor->MenuFESaveFontAs->trigger();
+            QVERIFY2(!boxes.Boxes.isEmpty(), qPrintable(reason));
+            const QString shown = boxes.Boxes.last().Text;
+            QCOMPARE(shown, Filled(texts.value("FCannotWriteFont"), {file, texts.value(reason)}));
+            const QSet<QString> english = EnglishOnlyWords(texts, {"FCannotWriteFont", reason});
+            QVERIFY2(english.size() >= 4, qPrintable(reason));
+            QVERIFY2(!Words(QString(shown).remove(file)).intersects(english), qPrintable(shown));
+        }
+        QCOMPARE(ReadFile(locked), QByteArray("old"));
+
+        // Converting the FIGfont to XML from the main window says a failed write alike.
+        boxes.Boxes.clear();
+        const QString nowhere = home.DataFolder() + "missing/converted.xml";
+        dialogs.Choose(nowhere, 1);
+        Action(window.get(), "MenuConvertFigToXml")->trigger();
+        const QString notWritten = Filled(texts.value("FCannotWriteFont"),
+                                          {nowhere, texts.value("FSaveReasonNoSuchFolder")});
+        QCOMPARE(boxes.Texts(), QStringList{notWritten});
+
+        // The error codes of the common reasons take the language's words; any other the
+        // system's own.
+        const std::pair<int, QString> codes[] = {{EACCES, "FSaveReasonPermissionDenied"},
+                                                 {EPERM, "FSaveReasonPermissionDenied"},
+                                                 {ENOSPC, "FSaveReasonDiskFull"},
+                                                 {EROFS, "FSaveReasonReadOnlyFileSystem"},
+                                                 {ENAMETOOLONG, "FSaveReasonNameTooLong"},
+                                                 {EXDEV, ""}};
+        for (const auto& [code, reason] : codes) {
+            const QString said = SaveReasonText(window->Context().Texts,
+                                                lettering::TSaveFailure::System, code, "system");
+            QCOMPARE(said, reason.isEmpty() ? QStringLiteral("system") : texts.value(reason));
+        }
+    }
+
+    // The Undo and Redo entries of the font editor: the language's prefix and the step's name in
+    // the language, worded again when the language changes.
+    void EditorUndoEntriesFollowTheLanguage() {
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        auto window = StartIn(home, "fr");
+        QVERIFY(window);
+        const QString font = home.DataFolder() + "small.flf";
+        WriteFile(font, SmallFigfont(2, 2, 0));
+        window->OpenFontDirect(font);
+        Action(window.get(), "MenuFontEditor")->trigger();
+        TFontEditor* editor = EditorOf(*window);
+        QVERIFY(editor && editor->isVisible());
+        QMap<QString, QString> texts = Entries(ShippedFile("fr"));
+        QCOMPARE(editor->MenuFEUndo->text(), texts.value("MenuFEUndo"));
+        QVERIFY(!editor->MenuFEUndo->isEnabled());
+
+        // A stroke on the character shown (the blank, code 32).
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("ButtonChar35")),
+                          Qt::LeftButton);
+        const QRect cell = editor->GridEditor->visualRect(editor->GridEditor->model()->index(0, 0));
+        QTest::mouseClick(editor->GridEditor->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(editor->MenuFEUndo->text(),
+                 texts.value("MenuFEUndo") + ' ' + texts.value("FStepPaint") + " 32");
+        QCOMPARE(editor->MenuFERedo->text(), texts.value("MenuFERedo"));
+        editor->MenuFEUndo->trigger();
+        QCOMPARE(editor->MenuFERedo->text(),
+                 texts.value("MenuFERedo") + ' ' + texts.value("FStepPaint") + " 32");
+
+        window->OpenLanguageFile(ShippedFile("de"));
+        texts = Entries(ShippedFile("de"));
+        QCOMPARE(editor->MenuFEUndo->text(), texts.value("MenuFEUndo"));
+        QCOMPARE(editor->MenuFERedo->text(),
+                 texts.value("MenuFERedo") + ' ' + texts.value("FStepPaint") + " 32");
+        QVERIFY(texts.value("FStepPaint") != Entries(ShippedFile("fr")).value("FStepPaint"));
+        editor->MenuFERedo->trigger();
+        QCOMPARE(editor->MenuFEUndo->text(),
+                 texts.value("MenuFEUndo") + ' ' + texts.value("FStepPaint") + " 32");
+
+        // A step of the whole font, named without a character.
+        boxes.Answer = QMessageBox::Discard;
+        editor->MenuFENewFont->trigger();
+        QCOMPARE(editor->MenuFEUndo->text(),
+                 texts.value("MenuFEUndo") + ' ' + texts.value("FStepNewFont"));
+        QCOMPARE(editor->MenuFEUndo->toolTip(),
+                 QString(editor->MenuFEUndo->text()).remove('&'));
+
+        window->OpenLanguageFile(ShippedFile("en"));
+        QCOMPARE(editor->MenuFEUndo->text(), QStringLiteral("&Undo New font"));
     }
 };
 

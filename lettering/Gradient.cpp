@@ -76,6 +76,20 @@ void WriteHtmlColor(Text& text, uint32_t rgb) {
         text[i] = static_cast<char32_t>(kDigits[(rgb >> (4 * (6 - i))) & 0xF]);
 }
 
+// The palettes drawn at random, whose table changes every time it is built.
+bool DrawnAtRandom(TGradientStyle style) {
+    switch (style) {
+        case TGradientStyle::gsRainbow2:
+        case TGradientStyle::gsRasta2:
+        case TGradientStyle::gsMetal2:
+        case TGradientStyle::gsElected2:
+        case TGradientStyle::gsKaki2:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool IsHtmlColor(const Text& text) {
@@ -237,32 +251,75 @@ TLineColourer::TLineColourer(TGradient& gradient, const TColourSettings& setting
                              size_t lineCount)
     : FGradient(gradient), FSettings(settings), FLineCount(lineCount) {}
 
+// trunc(position * count / span) in whole numbers, at most the last entry, as TColourIndex.
+int TLineColourer::EntryAt(uint64_t position) const {
+    if (FSpan == 0) return 0;
+    const uint64_t index = position * static_cast<uint64_t>(FCount) / FSpan;
+    return static_cast<int>(
+        std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
+}
+
+void TLineColourer::FindColourStarts() {
+    FColourStarts.assign(1, 0);
+    for (size_t e = 1; e < static_cast<size_t>(std::max(FCount, 1)); ++e)
+        if (FGradient.Color(static_cast<int>(e)) != FGradient.Color(static_cast<int>(e) - 1))
+            FColourStarts.push_back(FStarts[e - 1]);
+}
+
 void TLineColourer::Colour(std::u32string_view line, std::vector<TColourRun>& runs) {
     runs.clear();
     const bool across = FSettings.GradientDirection == TGradientDirection::gdHorizontal;
+    const bool random = DrawnAtRandom(FSettings.GradientStyle);
     if (FLine == 0) {
         FSpan = across ? line.size() : FLineCount;
         FCount = static_cast<int>(std::min<uint64_t>(FSpan, TGradient::MaxCount));
         FGradient.BuildGradient(FSettings, FCount);
+        // Entry e takes the columns c with trunc(c * count / span) = e, from ceil(e * span /
+        // count) on; a column past the span stays in the last entry.
+        FStarts.clear();
+        if (across)
+            for (uint64_t e = 1; e < static_cast<uint64_t>(FCount); ++e)
+                FStarts.push_back((e * FSpan + static_cast<uint64_t>(FCount) - 1) /
+                                  static_cast<uint64_t>(FCount));
+        if (across && !random) FindColourStarts();
     }
-    if (TGradient::RebuildsEveryLine(FSettings.GradientStyle))
+    // A palette taken in order is the same table every time: only one drawn at random changes.
+    if (random) {
         FGradient.BuildGradient(FSettings, FCount);
-    // trunc(position * count / span) in whole numbers, at most the last entry, as TColourIndex.
-    const auto entry = [this](uint64_t position) {
-        if (FSpan == 0) return 0;
-        const uint64_t index = position * static_cast<uint64_t>(FCount) / FSpan;
-        return static_cast<int>(
-            std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
-    };
-    for (size_t c = 0; c < line.size(); ++c) {
-        if (line[c] != U' ') FIndex = entry(across ? c : FLine);
-        const TRGB color = FGradient.Color(FIndex);
-        if (!runs.empty() && runs.back().Color == color)
-            ++runs.back().Length;
-        else
-            runs.push_back({c, 1, color});
+        if (across) FindColourStarts();
     }
-    ++FLine;
+    const uint64_t lineIndex = FLine++;
+    const size_t last = line.find_last_not_of(U' ');
+    if (line.empty()) return;
+
+    // Blanks keep the colour of the visible character before them, also from a line above.
+    TRGB current = FGradient.Color(FIndex);
+    size_t runStart = 0;
+    const auto take = [&](size_t column, TRGB color) {
+        if (color == current) return;
+        if (column > runStart) runs.push_back({runStart, column - runStart, current});
+        runStart = column;
+        current = color;
+    };
+    if (last != std::u32string_view::npos) {
+        if (across) {
+            // The first visible character of each stretch of one colour starts its run.
+            for (size_t k = 0; k < FColourStarts.size() && FColourStarts[k] <= last; ++k) {
+                const size_t end = k + 1 < FColourStarts.size()
+                                       ? std::min<uint64_t>(FColourStarts[k + 1], last + 1)
+                                       : last + 1;
+                size_t c = FColourStarts[k];
+                while (c < end && line[c] == U' ') ++c;
+                if (c < end) take(c, FGradient.Color(EntryAt(c)));
+            }
+            FIndex = EntryAt(last);
+        } else {
+            // Every visible character of a line takes the line's entry.
+            FIndex = EntryAt(lineIndex);
+            take(line.find_first_not_of(U' '), FGradient.Color(FIndex));
+        }
+    }
+    runs.push_back({runStart, line.size() - runStart, current});
 }
 
 std::vector<TRGB> TLineColourer::Colours() const {

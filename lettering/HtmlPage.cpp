@@ -32,6 +32,43 @@ void AppendEscaped(Text& out, char32_t c, bool attribute) {
     }
 }
 
+// AppendEscaped in UTF-8, outside attributes.
+void AppendEscapedUtf8(std::string& out, std::u32string_view text) {
+    char bytes[4];
+    for (char32_t c : text) {
+        switch (c) {
+            case U'&':
+                out += "&amp;";
+                break;
+            case U'<':
+                out += "&lt;";
+                break;
+            case U'>':
+                out += "&gt;";
+                break;
+            default:
+                c = ShownCharacter(c);
+                if (c < 0x80)
+                    out += static_cast<char>(c);
+                else
+                    out.append(bytes, PutUtf8(c, bytes));
+        }
+    }
+}
+
+// A page text in UTF-8, its CR LF line ends as lineEnd.
+void AppendPageText(std::string& out, const Text& text, std::string_view lineEnd) {
+    char bytes[4];
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') {
+            out += lineEnd;
+            ++i;
+        } else {
+            out.append(bytes, PutUtf8(text[i], bytes));
+        }
+    }
+}
+
 bool IsBlank(char32_t c) {
     return c == U' ' || c == U'\t';
 }
@@ -122,6 +159,29 @@ void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColo
     }
 }
 
+void AppendHtmlRuns(std::string& out, std::u32string_view line,
+                    const std::vector<TColourRun>& runs) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (const TColourRun& run : runs) {
+        size_t begin = run.Start, end = run.Start + run.Length;
+        while (begin < end && line[begin] == U' ') ++begin;
+        out.append(begin - run.Start, ' ');
+        if (begin == end) continue;
+        size_t last = end;
+        while (line[last - 1] == U' ') --last;
+        char open[] = "<span style=\"color:#RRGGBB\">";
+        const uint8_t channels[] = {run.Color.Red, run.Color.Green, run.Color.Blue};
+        for (size_t i = 0; i < 3; ++i) {
+            open[20 + 2 * i] = kDigits[channels[i] >> 4];
+            open[21 + 2 * i] = kDigits[channels[i] & 0xF];
+        }
+        out.append(open, sizeof open - 1);
+        AppendEscapedUtf8(out, line.substr(begin, last - begin));
+        out += "</span>";
+        out.append(end - last, ' ');
+    }
+}
+
 THtmlPageWriter::THtmlPageWriter(TGradient& gradient, const TColourSettings& settings,
                                  bool colorizeHtml, const THtmlPage& page, size_t lineCount)
     : FSettings(settings),
@@ -130,43 +190,49 @@ THtmlPageWriter::THtmlPageWriter(TGradient& gradient, const TColourSettings& set
       FCharColouring(colorizeHtml && settings.GradientStyle != TGradientStyle::gsNone),
       FColourer(gradient, settings, lineCount) {}
 
-void THtmlPageWriter::Line(std::u32string_view line, Text& out) {
-    if (!FBegun) {
-        FBegun = true;
-        const THtmlPage& page = FPage;
-        const auto a = [](const Text& value) { return EscapeHtml(value, true); };
-        const Text colourPart = FColorizeHtml && FSettings.GradientStyle == TGradientStyle::gsNone
-                                    ? U" color: " + a(FSettings.ColorHtmlBegin) + U";"
-                                    : Text();
-        out += U"<div border=\"0\" align=\"" + a(page.Align) + U"\" width=\"100%\">" + kLineEnd;
-        Text textAlign;
-        if (page.Framed) {
-            out += U"<div style=\"width: " + a(page.Width) + U"%; background-color: " +
-                   a(page.BackgroundColor) + U"; border-style: " + a(page.BorderStyle) +
-                   U"; border-width: " + a(page.BorderWidth) + U"px; border-color: " +
-                   a(page.BorderColor) + U";\">" + kLineEnd;
-            textAlign = U"text-align: " + a(page.TextAlign) + U"; ";
-        } else {
-            out += U"<div style=\"width: " + a(page.Width) + U"%;\">" + kLineEnd;
-        }
-        if (page.Marquee) {
-            const Text height = page.MarqueeHeight.empty()
-                                    ? Text()
-                                    : U"height=\"" + a(page.MarqueeHeight) + U"px\"";
-            out += U"<marquee behavior=\"" + a(page.MarqueeBehavior) + U"\" direction=\"" +
-                   a(page.MarqueeDirection) + U"\" scrollamount=\"" + a(page.MarqueeScrollAmount) +
-                   U"\" scrolldelay=\"" + a(page.MarqueeScrollDelay) + U"\" " + height + U">" +
-                   kLineEnd;
-        }
-        out += U"<pre style=\"" + textAlign + U"padding-top: " + a(page.PaddingTop) +
-               U"px; padding-bottom: " + a(page.PaddingBottom) + U"px; font-family: " +
-               a(CssFontFamily(page.FontFamily)) + U"; font-size: " + a(page.FontSize) + U"pt;" +
-               colourPart + (page.Bold ? U" font-weight: bold;" : U"") + U"\">" + kLineEnd;
+Text THtmlPageWriter::Opening() const {
+    const THtmlPage& page = FPage;
+    const auto a = [](const Text& value) { return EscapeHtml(value, true); };
+    const Text colourPart = FColorizeHtml && FSettings.GradientStyle == TGradientStyle::gsNone
+                                ? U" color: " + a(FSettings.ColorHtmlBegin) + U";"
+                                : Text();
+    Text out = U"<div border=\"0\" align=\"" + a(page.Align) + U"\" width=\"100%\">" + kLineEnd;
+    Text textAlign;
+    if (page.Framed) {
+        out += U"<div style=\"width: " + a(page.Width) + U"%; background-color: " +
+               a(page.BackgroundColor) + U"; border-style: " + a(page.BorderStyle) +
+               U"; border-width: " + a(page.BorderWidth) + U"px; border-color: " +
+               a(page.BorderColor) + U";\">" + kLineEnd;
+        textAlign = U"text-align: " + a(page.TextAlign) + U"; ";
     } else {
-        // Each line ends where the next begins: the pre element's closing tag ends the last one,
-        // so that no empty line follows the text.
-        out += kLineEnd;
+        out += U"<div style=\"width: " + a(page.Width) + U"%;\">" + kLineEnd;
     }
+    if (page.Marquee) {
+        const Text height =
+            page.MarqueeHeight.empty() ? Text() : U"height=\"" + a(page.MarqueeHeight) + U"px\"";
+        out += U"<marquee behavior=\"" + a(page.MarqueeBehavior) + U"\" direction=\"" +
+               a(page.MarqueeDirection) + U"\" scrollamount=\"" + a(page.MarqueeScrollAmount) +
+               U"\" scrolldelay=\"" + a(page.MarqueeScrollDelay) + U"\" " + height + U">" +
+               kLineEnd;
+    }
+    out += U"<pre style=\"" + textAlign + U"padding-top: " + a(page.PaddingTop) +
+           U"px; padding-bottom: " + a(page.PaddingBottom) + U"px; font-family: " +
+           a(CssFontFamily(page.FontFamily)) + U"; font-size: " + a(page.FontSize) + U"pt;" +
+           colourPart + (page.Bold ? U" font-weight: bold;" : U"") + U"\">" + kLineEnd;
+    return out;
+}
+
+Text THtmlPageWriter::Closing() const {
+    Text out = U"</pre>" + kLineEnd;
+    if (FPage.Marquee) out += U"</marquee>" + kLineEnd;
+    return out + U"</div></div>" + kLineEnd;
+}
+
+void THtmlPageWriter::Line(std::u32string_view line, Text& out) {
+    // Each line ends where the next begins: the pre element's closing tag ends the last one, so
+    // that no empty line follows the text.
+    out += FBegun ? kLineEnd : Opening();
+    FBegun = true;
     if (!FCharColouring) {
         for (char32_t c : line) AppendEscaped(out, c, false);
         return;
@@ -176,10 +242,25 @@ void THtmlPageWriter::Line(std::u32string_view line, Text& out) {
 }
 
 void THtmlPageWriter::Finish(Text& out) {
-    if (!FBegun) return;
-    out += U"</pre>" + kLineEnd;
-    if (FPage.Marquee) out += U"</marquee>" + kLineEnd;
-    out += U"</div></div>" + kLineEnd;
+    if (FBegun) out += Closing();
+}
+
+void THtmlPageWriter::Line(std::u32string_view line, std::string& out, std::string_view lineEnd) {
+    if (FBegun)
+        out += lineEnd;
+    else
+        AppendPageText(out, Opening(), lineEnd);
+    FBegun = true;
+    if (!FCharColouring) {
+        AppendEscapedUtf8(out, line);
+        return;
+    }
+    FColourer.Colour(line, FRuns);
+    AppendHtmlRuns(out, line, FRuns);
+}
+
+void THtmlPageWriter::Finish(std::string& out, std::string_view lineEnd) {
+    if (FBegun) AppendPageText(out, Closing(), lineEnd);
 }
 
 Text MakeHtmlPage(TGradient& gradient, const TColourSettings& settings, bool colorizeHtml,

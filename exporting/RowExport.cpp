@@ -125,7 +125,8 @@ public:
                        opaque_ ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         if (band_.isNull()) throw TExportError("Not enough memory for the picture.");
         scanline_.resize(1 + static_cast<size_t>(width_) * (opaque_ ? 3 : 4));
-        if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK)
+        // Level 3: lettering is so repetitive that the higher levels gain little and cost much.
+        if (deflateInit(&stream_, 3) != Z_OK)
             throw TExportError("Cannot start compressing the PNG picture.");
         deflating_ = true;
         out_.Write(std::string_view("\x89PNG\r\n\x1a\n", 8));

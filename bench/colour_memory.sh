@@ -57,6 +57,7 @@ run() {
   echo "$wall $cpu $kib" >"$work/$key.best"
 }
 best() { cat "$work/$1.best"; }
+label() { local w=${1#-w }; echo "${w:-80}"; }  # the width as a number
 
 glyfor_cmd() {  # BUILD FORM WIDTH
   local form=--color-mode\ always
@@ -87,7 +88,7 @@ for size in $sizes; do
       done
       read -r gw gc gk < <(best new)
       echo "$gc $gk" >"$work/$key.glyfor"
-      line=$(printf '%-8s %-9s %-6s %9.3f / %8.3f %7.1f' "$size" "${width:-80}" "$form" "$gw" "$gc" \
+      line=$(printf '%-8s %-9s %-6s %9.3f / %8.3f %7.1f' "$size" "$(label "$width")" "$form" "$gw" "$gc" \
         "$(echo "$gk / 1024" | bc -l)")
       if [ $with_toilet = yes ]; then
         read -r tw tc tk < <(best toilet)
@@ -97,7 +98,7 @@ for size in $sizes; do
       echo "$line"
       if [ -n "$old" ]; then
         read -r ow oc ok < <(best old)
-        printf '%-8s %-9s %-6s %9.3f / %8.3f %7.1f   (%s)\n' "$size" "${width:-80}" "$form" \
+        printf '%-8s %-9s %-6s %9.3f / %8.3f %7.1f   (%s)\n' "$size" "$(label "$width")" "$form" \
           "$ow" "$oc" "$(echo "$ok / 1024" | bc -l)" "$old"
       fi
     done
@@ -114,7 +115,7 @@ if [ "$first" != "$last" ]; then
       read -r c1 k1 <"$work/$(k="$first$width$form"; echo "${k// /_}").glyfor"
       read -r c2 k2 <"$work/$(k="$last$width$form"; echo "${k// /_}").glyfor"
       printf '  width %-7s %-5s %7.3f s -> %7.3f s: %5.1f times; %5.1f -> %5.1f MiB\n' \
-        "${width:-80}" "$form" "$c1" "$c2" "$(echo "$c2 / $c1" | bc -l)" \
+        "$(label "$width")" "$form" "$c1" "$c2" "$(echo "$c2 / $c1" | bc -l)" \
         "$(echo "$k1 / 1024" | bc -l)" "$(echo "$k2 / 1024" | bc -l)"
     done
   done

@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include "HtmlPage.h"
@@ -261,28 +262,24 @@ public:
                   HexOf(look_.Foreground) + "\">\n";
     }
     void Row(std::u32string_view text, const std::vector<TColourRun>& runs) override {
-        const auto number = [](double v) { return QString::number(v, 'f', 2).toStdString(); };
-        bytes_ += "<text y=\"" + number(static_cast<double>(row_++) * cell_.height + cell_.ascent) +
-                  "\" xml:space=\"preserve\">";
-        const auto span = [&](size_t start, size_t length, const std::string* fill) {
-            bytes_ += "<tspan x=\"" + number(static_cast<double>(start) * cell_.width) + "\"";
-            if (fill != nullptr) bytes_ += " fill=\"" + *fill + "\"";
-            bytes_ += ">";
-            piece_.clear();
-            for (char32_t c : text.substr(start, length)) {
-                // XML 1.0 cannot hold most control characters even as references.
-                c = lettering::ShownCharacter(c);
-                if (c == U'\t') c = U' ';
-                piece_ += c;
+        bytes_ += "<text y=\"";
+        AppendNumber(static_cast<double>(row_++) * cell_.height + cell_.ascent);
+        bytes_ += "\" xml:space=\"preserve\">";
+        const auto span = [&](size_t start, size_t length, const TRGB* fill) {
+            bytes_ += "<tspan x=\"";
+            AppendNumber(static_cast<double>(start) * cell_.width);
+            bytes_ += '"';
+            if (fill != nullptr) {
+                bytes_ += " fill=\"";
+                bytes_ += exporting::HexOf(*fill);
+                bytes_ += '"';
             }
-            bytes_ += Utf8(lettering::EscapeHtml(piece_));
+            bytes_ += '>';
+            AppendText(text.substr(start, length));
             bytes_ += "</tspan>";
         };
         if (runs.empty() && !text.empty()) span(0, text.size(), nullptr);
-        for (const TColourRun& run : runs) {
-            const std::string fill = Utf8(lettering::RGBToHtml(run.Color));
-            span(run.Start, run.Length, &fill);
-        }
+        for (const TColourRun& run : runs) span(run.Start, run.Length, &run.Color);
         bytes_ += "</text>\n";
         Flush();
     }
@@ -292,10 +289,41 @@ public:
     }
 
 private:
+    // Two decimals, as QString::number(value, 'f', 2) writes them.
+    void AppendNumber(double value) {
+        char digits[64];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value,
+                                           std::chars_format::fixed, 2);
+        bytes_.append(digits, written.ptr);
+    }
+    // The characters escaped for XML; a tab as a blank and the control characters as
+    // ShownCharacter shows them, since XML 1.0 cannot hold most of them even as references.
+    void AppendText(std::u32string_view text) {
+        char utf8[4];
+        for (char32_t c : text) {
+            c = lettering::ShownCharacter(c);
+            switch (c) {
+                case U'&':
+                    bytes_ += "&amp;";
+                    break;
+                case U'<':
+                    bytes_ += "&lt;";
+                    break;
+                case U'>':
+                    bytes_ += "&gt;";
+                    break;
+                case U'\t':
+                    bytes_ += ' ';
+                    break;
+                default:
+                    bytes_.append(utf8, lettering::PutUtf8(c, utf8));
+            }
+        }
+    }
+
     TExportLook look_;
     Cell cell_;
     size_t row_ = 0;
-    lettering::Text piece_;
 };
 
 // The checked save file as a device, for QPdfWriter, which writes its pages as they end.

@@ -259,7 +259,7 @@ TEST(HtmlPage, Utf8PageIsTheTextPage) {
                          at += lineEnd.size())
                         bytes.replace(at, 2, lineEnd);
                     EXPECT_EQ(written, bytes);
-                    EXPECT_NE(written.find("wxyz"), std::string::npos);
+                    EXPECT_TRUE(written.ends_with("</div></div>" + lineEnd)) << written;
                 }
             }
         }

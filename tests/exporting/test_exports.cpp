@@ -87,7 +87,7 @@ TEST(Exports, PngOfManyBandsKeepsEveryRow) {
     fixtures::TempDir dir;
     const std::string file = dir.File("tall.png");
     exporting::TExportLook look;
-    look.FontSize = 6;
+    look.FontSize = 20;
     look.Background = QColor(16, 32, 48);
     const auto exporter = exporting::MakeExporter(TExportFormat::Png, file, look);
     exporting::TExportShape shape;
@@ -95,8 +95,10 @@ TEST(Exports, PngOfManyBandsKeepsEveryRow) {
     shape.Columns = 3;
     shape.Colours = {kRed, kBlue};
     exporter->Begin(shape);
+    // A block at the left in red, then one at the right in blue; the middle column stays blank
+    // (a block may reach into the rows above and below).
     for (size_t r = 0; r < 200; ++r) {
-        const std::u32string text = r % 2 == 0 ? U"\u2588\u2588" : U" \u2588\u2588";
+        const std::u32string text = r % 2 == 0 ? U"\u2588  " : U"  \u2588";
         exporter->Row(text, {{0, text.size(), r % 2 == 0 ? kRed : kBlue}});
     }
     exporter->Finish();
@@ -113,11 +115,15 @@ TEST(Exports, PngOfManyBandsKeepsEveryRow) {
     const QColor red(255, 0, 0), blue(0, 0, 255), background(16, 32, 48);
     for (int r = 0; r < 200; ++r) {
         SCOPED_TRACE(r);
-        const QColor colour = r % 2 == 0 ? red : blue;
-        EXPECT_GT(PixelsOf(image, cell(1, r), colour), 0);
-        EXPECT_EQ(PixelsOf(image, cell(r % 2 == 0 ? 2 : 0, r), background), cellW * cellH);
+        if (r % 2 == 0)
+            EXPECT_GT(PixelsOf(image, cell(0, r), red), 0);
+        else
+            EXPECT_GT(PixelsOf(image, cell(2, r), blue), 0);
+        // Antialiasing may touch the pixels at a cell's edge.
+        EXPECT_EQ(PixelsOf(image, cell(1, r).adjusted(2, 0, -2, 0), background),
+                  (cellW - 4) * cellH);
     }
-    for (int r = 200; r < 203; ++r)
+    for (int r = 201; r < 203; ++r)
         EXPECT_EQ(PixelsOf(image, QRect(0, r * cellH, image.width(), cellH), background),
                   image.width() * cellH);
 }

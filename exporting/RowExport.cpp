@@ -1,19 +1,22 @@
 // The exporters: each writes its rows through the checked save routine as they come.
 #include "RowExport.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QImage>
-#include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include "HtmlPage.h"
 #include "ColourLines.h"
 #include "TextExport.h"
@@ -90,10 +93,19 @@ void DrawRow(QPainter& painter, const Cell& cell, double top, std::u32string_vie
     for (const TColourRun& run : runs) draw(run.Start, run.Length, ToQColor(run.Color));
 }
 
+// PNG written as it is drawn: the rows are drawn into a band of the picture, and each band, once
+// full, is compressed into the file, so that memory holds one band whatever the picture's size.
+// An opaque background makes an RGB picture, a transparent one RGBA.
 class PngExporter : public TRowExporter {
 public:
+    static constexpr int kBandRows = 64;  // rows of text a band holds
+
     PngExporter(const std::string& fileName, const TExportLook& look)
-        : fileName_(fileName), look_(look), font_(ExportFont(look, false)) {}
+        : out_(fileName), look_(look), font_(ExportFont(look, false)) {}
+    ~PngExporter() override {
+        if (painter_.isActive()) painter_.end();
+        if (deflating_) deflateEnd(&stream_);
+    }
     void Begin(const TExportShape& shape) override {
         cell_ = CellOf(QFontMetricsF(font_));
         const double width = std::max<double>(1, static_cast<double>(shape.Columns) * cell_.width);
@@ -107,40 +119,123 @@ public:
                 " pixels a side and " + std::to_string(kMaxPicturePixels) +
                 " pixels in all. Choose a smaller font size or export as SVG or PDF.");
         }
-        image_ = QImage(static_cast<int>(width), static_cast<int>(height),
-                        QImage::Format_ARGB32_Premultiplied);
-        if (image_.isNull()) throw TExportError("Not enough memory for the picture.");
-        image_.fill(look_.Background.alpha() > 0 ? look_.Background : QColor(Qt::transparent));
-        painter_.begin(&image_);
-        painter_.setFont(font_);
+        width_ = static_cast<int>(width);
+        height_ = static_cast<int>(height);
+        opaque_ = look_.Background.alpha() == 255;
+        band_ = QImage(width_, std::min(height_, kBandRows * static_cast<int>(cell_.height)),
+                       opaque_ ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        if (band_.isNull()) throw TExportError("Not enough memory for the picture.");
+        scanline_.resize(1 + static_cast<size_t>(width_) * (opaque_ ? 3 : 4));
+        // Level 3: lettering is so repetitive that the higher levels gain little and cost much.
+        if (deflateInit(&stream_, 3) != Z_OK)
+            throw TExportError("Cannot start compressing the PNG picture.");
+        deflating_ = true;
+        out_.Write(std::string_view("\x89PNG\r\n\x1a\n", 8));
+        std::string header;
+        PutNumber(header, static_cast<uint32_t>(width_));
+        PutNumber(header, static_cast<uint32_t>(height_));
+        header += '\x08';                    // eight bits a channel
+        header += opaque_ ? '\x02' : '\x06';  // RGB or RGBA
+        header.append(3, '\0');              // deflate, adaptive filters, not interlaced
+        Chunk("IHDR", header);
+        StartBand();
     }
     void Row(std::u32string_view text, const std::vector<TColourRun>& runs) override {
-        DrawRow(painter_, cell_, static_cast<double>(row_++) * cell_.height, text, runs,
+        if (bandRow_ == kBandRows) {
+            PutBand();
+            StartBand();
+        }
+        DrawRow(painter_, cell_, static_cast<double>(bandRow_++) * cell_.height, text, runs,
                 look_.Foreground);
     }
     void Finish() override {
-        painter_.end();
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(image_))
-            throw TExportError("Cannot make the PNG picture: " +
-                               writer.errorString().toStdString() + ".");
-        image_ = QImage();
-        TExportFile out(fileName_);
-        out.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-        out.Commit();
+        PutBand();
+        // Rows the shape promised and never came stay background.
+        while (linesWritten_ < height_) {
+            StartBand();
+            PutBand(true);
+        }
+        Deflate(Z_FINISH);
+        Chunk("IEND", {});
+        out_.Commit();
     }
 
 private:
-    std::string fileName_;
+    static void PutNumber(std::string& out, uint32_t n) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((n >> shift) & 0xFF);
+    }
+    void Chunk(const char* type, std::string_view data) {
+        std::string head;
+        PutNumber(head, static_cast<uint32_t>(data.size()));
+        head += type;
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+        // Not for no data: zlib answers a null buffer with the starting value.
+        if (!data.empty())
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()),
+                        static_cast<uInt>(data.size()));
+        std::string tail;
+        PutNumber(tail, static_cast<uint32_t>(crc));
+        out_.Write(head);
+        out_.Write(data);
+        out_.Write(tail);
+    }
+    void StartBand() {
+        band_.fill(look_.Background.alpha() > 0 ? look_.Background : QColor(Qt::transparent));
+        painter_.begin(&band_);
+        painter_.setFont(font_);
+        bandRow_ = 0;
+    }
+    // The band's lines so far (all of it when whole) into the compressed stream, each line
+    // unfiltered: the deflate stream finds the repeats of lettering well enough by itself.
+    void PutBand(bool whole = false) {
+        painter_.end();
+        const int drawn = whole ? band_.height() : bandRow_ * static_cast<int>(cell_.height);
+        const int lines = std::min({drawn, band_.height(), height_ - linesWritten_});
+        // Qt's own conversion, so that the colours come out as its PNG writer gives them.
+        const QImage plain =
+            band_.convertToFormat(opaque_ ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+        for (int y = 0; y < lines; ++y) {
+            scanline_[0] = 0;
+            std::memcpy(scanline_.data() + 1, plain.constScanLine(y), scanline_.size() - 1);
+            stream_.next_in = scanline_.data();
+            stream_.avail_in = static_cast<uInt>(scanline_.size());
+            Deflate(Z_NO_FLUSH);
+        }
+        linesWritten_ += lines;
+    }
+    // Compresses what is given, writing an IDAT chunk whenever the output buffer is full.
+    void Deflate(int flush) {
+        for (;;) {
+            stream_.next_out = compressed_ + pending_;
+            stream_.avail_out = static_cast<uInt>(sizeof compressed_ - pending_);
+            const int result = deflate(&stream_, flush);
+            if (result == Z_STREAM_ERROR) throw TExportError("Cannot compress the PNG picture.");
+            pending_ = sizeof compressed_ - stream_.avail_out;
+            const bool full = stream_.avail_out == 0;
+            if (full || (flush == Z_FINISH && pending_ > 0)) {
+                Chunk("IDAT", std::string_view(reinterpret_cast<const char*>(compressed_), pending_));
+                pending_ = 0;
+            }
+            if (flush == Z_FINISH ? result == Z_STREAM_END : !full && stream_.avail_in == 0) return;
+        }
+    }
+
+    TExportFile out_;
     TExportLook look_;
     QFont font_;
     Cell cell_;
-    QImage image_;
+    int width_ = 0;
+    int height_ = 0;
+    bool opaque_ = true;
+    QImage band_;
     QPainter painter_;
-    size_t row_ = 0;
+    int bandRow_ = 0;
+    int linesWritten_ = 0;
+    std::vector<unsigned char> scanline_;
+    z_stream stream_{};
+    bool deflating_ = false;
+    unsigned char compressed_[1 << 16];
+    size_t pending_ = 0;
 };
 
 // SVG written directly: one text element a row, one tspan a run placed at its column, so that
@@ -167,28 +262,24 @@ public:
                   HexOf(look_.Foreground) + "\">\n";
     }
     void Row(std::u32string_view text, const std::vector<TColourRun>& runs) override {
-        const auto number = [](double v) { return QString::number(v, 'f', 2).toStdString(); };
-        bytes_ += "<text y=\"" + number(static_cast<double>(row_++) * cell_.height + cell_.ascent) +
-                  "\" xml:space=\"preserve\">";
-        const auto span = [&](size_t start, size_t length, const std::string* fill) {
-            bytes_ += "<tspan x=\"" + number(static_cast<double>(start) * cell_.width) + "\"";
-            if (fill != nullptr) bytes_ += " fill=\"" + *fill + "\"";
-            bytes_ += ">";
-            piece_.clear();
-            for (char32_t c : text.substr(start, length)) {
-                // XML 1.0 cannot hold most control characters even as references.
-                c = lettering::ShownCharacter(c);
-                if (c == U'\t') c = U' ';
-                piece_ += c;
+        bytes_ += "<text y=\"";
+        AppendNumber(static_cast<double>(row_++) * cell_.height + cell_.ascent);
+        bytes_ += "\" xml:space=\"preserve\">";
+        const auto span = [&](size_t start, size_t length, const TRGB* fill) {
+            bytes_ += "<tspan x=\"";
+            AppendNumber(static_cast<double>(start) * cell_.width);
+            bytes_ += '"';
+            if (fill != nullptr) {
+                bytes_ += " fill=\"";
+                bytes_ += exporting::HexOf(*fill);
+                bytes_ += '"';
             }
-            bytes_ += Utf8(lettering::EscapeHtml(piece_));
+            bytes_ += '>';
+            AppendText(text.substr(start, length));
             bytes_ += "</tspan>";
         };
         if (runs.empty() && !text.empty()) span(0, text.size(), nullptr);
-        for (const TColourRun& run : runs) {
-            const std::string fill = Utf8(lettering::RGBToHtml(run.Color));
-            span(run.Start, run.Length, &fill);
-        }
+        for (const TColourRun& run : runs) span(run.Start, run.Length, &run.Color);
         bytes_ += "</text>\n";
         Flush();
     }
@@ -198,10 +289,41 @@ public:
     }
 
 private:
+    // Two decimals, as QString::number(value, 'f', 2) writes them.
+    void AppendNumber(double value) {
+        char digits[64];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value,
+                                           std::chars_format::fixed, 2);
+        bytes_.append(digits, written.ptr);
+    }
+    // The characters escaped for XML; a tab as a blank and the control characters as
+    // ShownCharacter shows them, since XML 1.0 cannot hold most of them even as references.
+    void AppendText(std::u32string_view text) {
+        char utf8[4];
+        for (char32_t c : text) {
+            c = lettering::ShownCharacter(c);
+            switch (c) {
+                case U'&':
+                    bytes_ += "&amp;";
+                    break;
+                case U'<':
+                    bytes_ += "&lt;";
+                    break;
+                case U'>':
+                    bytes_ += "&gt;";
+                    break;
+                case U'\t':
+                    bytes_ += ' ';
+                    break;
+                default:
+                    bytes_.append(utf8, lettering::PutUtf8(c, utf8));
+            }
+        }
+    }
+
     TExportLook look_;
     Cell cell_;
     size_t row_ = 0;
-    lettering::Text piece_;
 };
 
 // The checked save file as a device, for QPdfWriter, which writes its pages as they end.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,8 +42,9 @@ public:
     std::vector<TRGB> Colours() const;
 
 private:
+    // A line whose every character is one unit.
     template <class TUnit>
-    void ColourUnits(std::basic_string_view<TUnit> line, std::vector<TColourRun>& runs);
+    void ColourColumns(std::basic_string_view<TUnit> line, std::vector<TColourRun>& runs);
 
     TGradient& FGradient;
     TColourSettings FSettings;
@@ -51,12 +53,22 @@ private:
     uint64_t FSpan = 0;  // the first line's length, or the number of lines
     int FCount = 0;      // the entries the gradient is built with
     int FIndex = 0;
+    // Across the columns: the column where each entry after the first begins, and the columns
+    // where the table's colour changes, so that a line is coloured a stretch of one colour at a
+    // time instead of a character at a time.
+    std::vector<uint64_t> FStarts;
+    std::vector<uint64_t> FColourStarts;
+    void FindColourStarts();
+    int EntryAt(uint64_t position) const;
 };
 
 // Appends a line with one span element per run of one colour (the blanks around a run outside
 // it, and the characters outside every run without colour), its text escaped and its control
 // characters shown as ShownCharacter shows them.
 void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColourRun>& runs);
+// The same in UTF-8.
+void AppendHtmlRuns(std::string& out, std::u32string_view line,
+                    const std::vector<TColourRun>& runs);
 
 // Writes the page fragment of a text line by line, as MakeHtmlPage writes it whole: lines ended
 // with CR LF, nothing at all for a text without lines. With colorizeHtml and a gradient style,
@@ -72,6 +84,9 @@ public:
     void Line(std::u32string_view line, Text& out);
     // Appends the end of the page, when it has begun.
     void Finish(Text& out);
+    // The same in UTF-8, the lines ended with lineEnd instead of CR LF.
+    void Line(std::u32string_view line, std::string& out, std::string_view lineEnd);
+    void Finish(std::string& out, std::string_view lineEnd);
 
 private:
     TColourSettings FSettings;

@@ -76,6 +76,20 @@ void WriteHtmlColor(Text& text, uint32_t rgb) {
         text[i] = static_cast<char32_t>(kDigits[(rgb >> (4 * (6 - i))) & 0xF]);
 }
 
+// The palettes drawn at random, whose table changes every time it is built.
+bool DrawnAtRandom(TGradientStyle style) {
+    switch (style) {
+        case TGradientStyle::gsRainbow2:
+        case TGradientStyle::gsRasta2:
+        case TGradientStyle::gsMetal2:
+        case TGradientStyle::gsElected2:
+        case TGradientStyle::gsKaki2:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool IsHtmlColor(const Text& text) {
@@ -237,64 +251,129 @@ TLineColourer::TLineColourer(TGradient& gradient, const TColourSettings& setting
                              size_t lineCount)
     : FGradient(gradient), FSettings(settings), FLineCount(lineCount) {}
 
+// trunc(position * count / span) in whole numbers, at most the last entry, as TColourIndex.
+int TLineColourer::EntryAt(uint64_t position) const {
+    if (FSpan == 0) return 0;
+    const uint64_t index = position * static_cast<uint64_t>(FCount) / FSpan;
+    return static_cast<int>(
+        std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
+}
+
+void TLineColourer::FindColourStarts() {
+    FColourStarts.assign(1, 0);
+    for (size_t e = 1; e < static_cast<size_t>(std::max(FCount, 1)); ++e)
+        if (FGradient.Color(static_cast<int>(e)) != FGradient.Color(static_cast<int>(e) - 1))
+            FColourStarts.push_back(FStarts[e - 1]);
+}
+
 namespace {
 
-// The units of the character at i: two for a UTF-16 surrogate pair, one otherwise.
-constexpr size_t UnitsAt(std::u32string_view, size_t) {
-    return 1;
+bool IsHighSurrogate(char16_t unit) {
+    return (unit & 0xFC00) == 0xD800;
 }
-constexpr size_t UnitsAt(std::u16string_view line, size_t i) {
-    return (line[i] & 0xFC00) == 0xD800 && i + 1 < line.size() && (line[i + 1] & 0xFC00) == 0xDC00
-               ? 2
-               : 1;
+bool IsLowSurrogate(char16_t unit) {
+    return (unit & 0xFC00) == 0xDC00;
 }
 
-template <class TUnit>
-size_t CharacterCount(std::basic_string_view<TUnit> line) {
-    size_t count = 0;
-    for (size_t i = 0; i < line.size(); i += UnitsAt(line, i)) ++count;
-    return count;
+// Whether a character of the line takes two units (a surrogate pair).
+bool HasPairs(std::u16string_view line) {
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        if (IsHighSurrogate(line[i]) && IsLowSurrogate(line[i + 1])) return true;
+    return false;
 }
 
 }  // namespace
 
 void TLineColourer::Colour(std::u32string_view line, std::vector<TColourRun>& runs) {
-    ColourUnits(line, runs);
+    ColourColumns(line, runs);
 }
 
 void TLineColourer::Colour(std::u16string_view line, std::vector<TColourRun>& runs) {
-    ColourUnits(line, runs);
+    if (!HasPairs(line)) {
+        ColourColumns(line, runs);
+        return;
+    }
+    // A pair is one character and one column: colour the characters, then count the runs in units.
+    std::u32string characters;
+    characters.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (IsHighSurrogate(line[i]) && i + 1 < line.size() && IsLowSurrogate(line[i + 1])) {
+            characters.push_back(0x10000 + ((char32_t(line[i]) - 0xD800) << 10) +
+                                 (char32_t(line[i + 1]) - 0xDC00));
+            ++i;
+        } else {
+            characters.push_back(line[i]);
+        }
+    }
+    ColourColumns(std::u32string_view(characters), runs);
+    size_t unit = 0;
+    size_t column = 0;
+    for (TColourRun& run : runs) {
+        const size_t firstUnit = unit;
+        for (const size_t end = column + run.Length; column < end; ++column)
+            unit += characters[column] > 0xFFFF ? 2 : 1;
+        run.Start = firstUnit;
+        run.Length = unit - firstUnit;
+    }
 }
 
 template <class TUnit>
-void TLineColourer::ColourUnits(std::basic_string_view<TUnit> line, std::vector<TColourRun>& runs) {
+void TLineColourer::ColourColumns(std::basic_string_view<TUnit> line,
+                                  std::vector<TColourRun>& runs) {
     runs.clear();
     const bool across = FSettings.GradientDirection == TGradientDirection::gdHorizontal;
+    const bool random = DrawnAtRandom(FSettings.GradientStyle);
+    const TUnit blank = ' ';
     if (FLine == 0) {
-        FSpan = across ? CharacterCount(line) : FLineCount;
+        FSpan = across ? line.size() : FLineCount;
         FCount = static_cast<int>(std::min<uint64_t>(FSpan, TGradient::MaxCount));
         FGradient.BuildGradient(FSettings, FCount);
+        // Entry e takes the columns c with trunc(c * count / span) = e, from ceil(e * span /
+        // count) on; a column past the span stays in the last entry.
+        FStarts.clear();
+        if (across)
+            for (uint64_t e = 1; e < static_cast<uint64_t>(FCount); ++e)
+                FStarts.push_back((e * FSpan + static_cast<uint64_t>(FCount) - 1) /
+                                  static_cast<uint64_t>(FCount));
+        if (across && !random) FindColourStarts();
     }
-    if (TGradient::RebuildsEveryLine(FSettings.GradientStyle))
+    // A palette taken in order is the same table every time: only one drawn at random changes.
+    if (random) {
         FGradient.BuildGradient(FSettings, FCount);
-    // trunc(position * count / span) in whole numbers, at most the last entry, as TColourIndex.
-    const auto entry = [this](uint64_t position) {
-        if (FSpan == 0) return 0;
-        const uint64_t index = position * static_cast<uint64_t>(FCount) / FSpan;
-        return static_cast<int>(
-            std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
-    };
-    for (size_t i = 0, column = 0; i < line.size(); ++column) {
-        const size_t units = UnitsAt(line, i);
-        if (line[i] != U' ') FIndex = entry(across ? column : FLine);
-        const TRGB color = FGradient.Color(FIndex);
-        if (!runs.empty() && runs.back().Color == color)
-            runs.back().Length += units;
-        else
-            runs.push_back({i, units, color});
-        i += units;
+        if (across) FindColourStarts();
     }
-    ++FLine;
+    const uint64_t lineIndex = FLine++;
+    const size_t last = line.find_last_not_of(blank);
+    if (line.empty()) return;
+
+    // Blanks keep the colour of the visible character before them, also from a line above.
+    TRGB current = FGradient.Color(FIndex);
+    size_t runStart = 0;
+    const auto take = [&](size_t column, TRGB color) {
+        if (color == current) return;
+        if (column > runStart) runs.push_back({runStart, column - runStart, current});
+        runStart = column;
+        current = color;
+    };
+    if (last != line.npos) {
+        if (across) {
+            // The first visible character of each stretch of one colour starts its run.
+            for (size_t k = 0; k < FColourStarts.size() && FColourStarts[k] <= last; ++k) {
+                const size_t end = k + 1 < FColourStarts.size()
+                                       ? std::min<uint64_t>(FColourStarts[k + 1], last + 1)
+                                       : last + 1;
+                size_t c = FColourStarts[k];
+                while (c < end && line[c] == blank) ++c;
+                if (c < end) take(c, FGradient.Color(EntryAt(c)));
+            }
+            FIndex = EntryAt(last);
+        } else {
+            // Every visible character of a line takes the line's entry.
+            FIndex = EntryAt(lineIndex);
+            take(line.find_first_not_of(blank), FGradient.Color(FIndex));
+        }
+    }
+    runs.push_back({runStart, line.size() - runStart, current});
 }
 
 std::vector<TRGB> TLineColourer::Colours() const {

@@ -32,6 +32,43 @@ void AppendEscaped(Text& out, char32_t c, bool attribute) {
     }
 }
 
+// AppendEscaped in UTF-8, outside attributes.
+void AppendEscapedUtf8(std::string& out, std::u32string_view text) {
+    char bytes[4];
+    for (char32_t c : text) {
+        switch (c) {
+            case U'&':
+                out += "&amp;";
+                break;
+            case U'<':
+                out += "&lt;";
+                break;
+            case U'>':
+                out += "&gt;";
+                break;
+            default:
+                c = ShownCharacter(c);
+                if (c < 0x80)
+                    out += static_cast<char>(c);
+                else
+                    out.append(bytes, PutUtf8(c, bytes));
+        }
+    }
+}
+
+// A page text in UTF-8, its CR LF line ends as lineEnd.
+void AppendPageText(std::string& out, const Text& text, std::string_view lineEnd) {
+    char bytes[4];
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') {
+            out += lineEnd;
+            ++i;
+        } else {
+            out.append(bytes, PutUtf8(text[i], bytes));
+        }
+    }
+}
+
 bool IsBlank(char32_t c) {
     return c == U' ' || c == U'\t';
 }
@@ -126,6 +163,33 @@ void AppendHtmlRuns(Text& out, std::u32string_view line, const std::vector<TColo
     for (; done < line.size(); ++done) AppendEscaped(out, line[done], false);
 }
 
+void AppendHtmlRuns(std::string& out, std::u32string_view line,
+                    const std::vector<TColourRun>& runs) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    size_t done = 0;
+    for (const TColourRun& run : runs) {
+        if (done < run.Start) AppendEscapedUtf8(out, line.substr(done, run.Start - done));
+        size_t begin = run.Start, end = run.Start + run.Length;
+        done = end;
+        while (begin < end && line[begin] == U' ') ++begin;
+        out.append(begin - run.Start, ' ');
+        if (begin == end) continue;
+        size_t last = end;
+        while (line[last - 1] == U' ') --last;
+        char open[] = "<span style=\"color:#RRGGBB\">";
+        const uint8_t channels[] = {run.Color.Red, run.Color.Green, run.Color.Blue};
+        for (size_t i = 0; i < 3; ++i) {
+            open[20 + 2 * i] = kDigits[channels[i] >> 4];
+            open[21 + 2 * i] = kDigits[channels[i] & 0xF];
+        }
+        out.append(open, sizeof open - 1);
+        AppendEscapedUtf8(out, line.substr(begin, last - begin));
+        out += "</span>";
+        out.append(end - last, ' ');
+    }
+    if (done < line.size()) AppendEscapedUtf8(out, line.substr(done));
+}
+
 THtmlPageWriter::THtmlPageWriter(TGradient& gradient, const TColourSettings& settings,
                                  bool colorizeHtml, const THtmlPage& page, size_t lineCount)
     : FSettings(settings),
@@ -190,6 +254,24 @@ void THtmlPageWriter::Line(std::u32string_view line, Text& out) {
 
 void THtmlPageWriter::Finish(Text& out) {
     if (FBegun) out += HtmlPageClosing(FPage);
+}
+
+void THtmlPageWriter::Line(std::u32string_view line, std::string& out, std::string_view lineEnd) {
+    if (FBegun)
+        out += lineEnd;
+    else
+        AppendPageText(out, HtmlPageOpening(FPage, FSettings, FColorizeHtml), lineEnd);
+    FBegun = true;
+    if (!FCharColouring) {
+        AppendEscapedUtf8(out, line);
+        return;
+    }
+    FColourer.Colour(line, FRuns);
+    AppendHtmlRuns(out, line, FRuns);
+}
+
+void THtmlPageWriter::Finish(std::string& out, std::string_view lineEnd) {
+    if (FBegun) AppendPageText(out, HtmlPageClosing(FPage), lineEnd);
 }
 
 Text MakeHtmlPage(TGradient& gradient, const TColourSettings& settings, bool colorizeHtml,

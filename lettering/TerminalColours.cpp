@@ -46,19 +46,40 @@ std::string ColorEscape(const TRGB& color, int depth) {
 
 void AppendShown(std::string& out, std::u32string_view text) {
     char bytes[4];
-    for (char32_t c : text) {
-        c = ShownCharacter(c);
-        if (c < 0x80)
-            out += static_cast<char>(c);
+    size_t c = 0;
+    while (c < text.size()) {
+        // Printable ASCII, most of any lettering, goes over in stretches.
+        size_t end = c;
+        while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F) ++end;
+        if (end > c) {
+            const size_t at = out.size();
+            out.resize(at + (end - c));
+            for (size_t i = c; i < end; ++i) out[at + i - c] = static_cast<char>(text[i]);
+            c = end;
+            continue;
+        }
+        const char32_t shown = ShownCharacter(text[c++]);
+        if (shown < 0x80)
+            out += static_cast<char>(shown);
         else
-            out.append(bytes, PutUtf8(c, bytes));
+            out.append(bytes, PutUtf8(shown, bytes));
     }
 }
 
 void AppendAnsiLine(std::string& out, std::u32string_view line, const std::vector<TColourRun>& runs,
                     int depth) {
+    TAnsiLines(depth).Append(out, line, runs);
+}
+
+void TAnsiLines::Append(std::string& out, std::u32string_view line,
+                        const std::vector<TColourRun>& runs) {
     for (const TColourRun& run : runs) {
-        out += ColorEscape(run.Color, depth);
+        const uint32_t key = static_cast<uint32_t>(run.Color.Red) << 16 |
+                             static_cast<uint32_t>(run.Color.Green) << 8 | run.Color.Blue;
+        auto found = FEscapes.find(key);
+        if (found == FEscapes.end())
+            found = FEscapes.emplace(key, ColorEscape(run.Color, FDepth)).first;
+        out += found->second;
         AppendShown(out, line.substr(run.Start, run.Length));
     }
     out += runs.empty() ? "\n" : "\x1b[0m\n";

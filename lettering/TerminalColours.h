@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ColourLines.h"
@@ -21,6 +22,17 @@ std::string ColorEscape(const TRGB& color, int depth);
 // so that the text cannot drive the terminal.
 void AppendAnsiLine(std::string& out, std::u32string_view line, const std::vector<TColourRun>& runs,
                     int depth);
+
+// AppendAnsiLine for the lines of one text, each colour's escape made once.
+class TAnsiLines {
+public:
+    explicit TAnsiLines(int depth) : FDepth(depth) {}
+    void Append(std::string& out, std::u32string_view line, const std::vector<TColourRun>& runs);
+
+private:
+    int FDepth;
+    std::unordered_map<uint32_t, std::string> FEscapes;
+};
 
 // Appends the characters in UTF-8, each as ShownCharacter shows it.
 void AppendShown(std::string& out, std::u32string_view text);

@@ -693,15 +693,12 @@ public:
         out_.AppendPage(lettering::HtmlDocumentHead(U"Glyfor Classic"));
     }
     bool Line(std::u32string_view line) override {
-        text_.clear();
-        writer_.Line(line, text_);
-        out_.AppendPage(text_);
+        writer_.Line(line, out_.bytes, "\n");
         return out_.Flush();
     }
     bool Finish() override {
-        text_.clear();
-        writer_.Finish(text_);
-        out_.AppendPage(text_ + lettering::HtmlDocumentTail());
+        writer_.Finish(out_.bytes, "\n");
+        out_.AppendPage(lettering::HtmlDocumentTail());
         return out_.Finish();
     }
 
@@ -709,23 +706,22 @@ private:
     lettering::THtmlPage page_;
     lettering::THtmlPageWriter writer_;
     BlockOutput out_;
-    Text text_;
 };
 
 class AnsiLines : public LineWriter {
 public:
     AnsiLines(TBldEngine& engine, size_t lineCount, int depth)
-        : colourer_(engine.Gradient, engine.ColourSettings(), lineCount), depth_(depth) {}
+        : colourer_(engine.Gradient, engine.ColourSettings(), lineCount), lines_(depth) {}
     bool Line(std::u32string_view line) override {
         colourer_.Colour(line, runs_);
-        lettering::AppendAnsiLine(out_.bytes, line, runs_, depth_);
+        lines_.Append(out_.bytes, line, runs_);
         return out_.Flush();
     }
     bool Finish() override { return out_.Finish(); }
 
 private:
     lettering::TLineColourer colourer_;
-    int depth_;
+    lettering::TAnsiLines lines_;
     std::vector<lettering::TColourRun> runs_;
     BlockOutput out_;
 };

@@ -375,3 +375,45 @@ TEST(Gradient, LinesInUtf16TakeTheColoursOfTheirCharacters) {
                 }
             }
 }
+
+// Lines coloured one by one as they are made (as the tool streams them) take the runs of the
+// whole text coloured at once, in every style, direction and form.
+TEST(Gradient, LinesColouredOneByOneAsTheWholeText) {
+    Text wide, wider;  // more columns than the gradient has entries
+    for (int i = 0; i < 50; ++i) wide += U"ab cd ";
+    for (int i = 0; i < 60; ++i) wider += i % 7 == 0 ? U"      " : U"x  yz ";
+    const std::vector<Text> texts = {
+        T("ab de\r\n bc  \r\nabcde fgh ijk"),  // a row longer than the first line
+        T("\r\n  x y\r\n\r\n   \r\nzz"),       // no first-line length; empty and blank lines
+        T("x\r\n x\r\nxyz"),                   // a first line of one column
+        wide + U"\r\n" + wider + U"\r\n  " + wide,
+    };
+    for (int style = 0; style <= static_cast<int>(TGradientStyle::gsKaki2); ++style) {
+        for (const auto direction :
+             {TGradientDirection::gdHorizontal, TGradientDirection::gdVertical}) {
+            for (const bool reverse : {false, true}) {
+                for (const bool letterize : {true, false}) {
+                    TColourSettings s = Settings(static_cast<TGradientStyle>(style), reverse,
+                                                 letterize);
+                    s.GradientDirection = direction;
+                    for (size_t t = 0; t < texts.size(); ++t) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "style " << style << " direction "
+                                     << static_cast<int>(direction) << " reverse " << reverse
+                                     << " letterize " << letterize << " text " << t);
+                        TGradient whole, streamed;
+                        const TColouredText expected = lettering::ColourText(whole, s, texts[t]);
+                        const std::vector<Text> lines = lettering::ColouringLines(texts[t], letterize);
+                        ASSERT_EQ(lines.size(), expected.size());
+                        lettering::TLineColourer colourer(streamed, s, lines.size());
+                        std::vector<lettering::TColourRun> runs;
+                        for (size_t r = 0; r < lines.size(); ++r) {
+                            colourer.Colour(lines[r], runs);
+                            EXPECT_EQ(runs, expected[r].Runs) << "line " << r;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

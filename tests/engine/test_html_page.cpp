@@ -8,6 +8,7 @@
 #include "BldEngine.h"
 #include "Fixtures.h"
 #include "HtmlCheck.h"
+#include "ColourLines.h"
 #include "HtmlPage.h"
 #include "LayoutFixtures.h"
 
@@ -216,4 +217,51 @@ TEST(HtmlPage, CheckerRefusesWhatIsNotWellFormed) {
         EXPECT_NE(HtmlProblem(bad), "");
     }
     EXPECT_EQ(HtmlProblem("<div a=\"&quot;\">x<br>&#39;&lt;</div>"), "");
+}
+
+// The page written straight to UTF-8 (as the tool writes it) is the page written as text, its
+// line ends as asked, in every colouring and form of the page.
+TEST(HtmlPage, Utf8PageIsTheTextPage) {
+    const lettering::Text text =
+        T("ab <c> & \"d\"\r\n  \u00e9\U0001F600 \x1b\x7f\u0085\t x\r\n\r\n   \r\nwxyz wxyz");
+    lettering::THtmlPage framed;
+    framed.Framed = true;
+    framed.Marquee = true;
+    framed.Bold = true;
+    framed.FontFamily = T("Courier New, \"x\"");
+    framed.MarqueeHeight = T("40");
+    for (const lettering::THtmlPage& page : {lettering::THtmlPage(), framed}) {
+        for (const auto style : {TGradientStyle::gsNone, TGradientStyle::gsGradientRegular,
+                                 TGradientStyle::gsRainbow2}) {
+            for (const bool colorize : {true, false}) {
+                for (const std::string lineEnd : {"\r\n", "\n"}) {
+                    SCOPED_TRACE(::testing::Message() << "framed " << page.Framed << " style "
+                                                      << static_cast<int>(style) << " colorize "
+                                                      << colorize << " LF " << lineEnd.size());
+                    lettering::TColourSettings settings;
+                    settings.GradientStyle = style;
+                    const std::vector<lettering::Text> lines = lettering::ColouringLines(text, true);
+                    lettering::TGradient asText, asUtf8;
+                    lettering::THtmlPageWriter textWriter(asText, settings, colorize, page,
+                                                          lines.size());
+                    lettering::THtmlPageWriter utf8Writer(asUtf8, settings, colorize, page,
+                                                          lines.size());
+                    lettering::Text expected;
+                    std::string written;
+                    for (const lettering::Text& line : lines) {
+                        textWriter.Line(line, expected);
+                        utf8Writer.Line(line, written, lineEnd);
+                    }
+                    textWriter.Finish(expected);
+                    utf8Writer.Finish(written, lineEnd);
+                    std::string bytes = U8(expected);
+                    for (size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos;
+                         at += lineEnd.size())
+                        bytes.replace(at, 2, lineEnd);
+                    EXPECT_EQ(written, bytes);
+                    EXPECT_TRUE(written.ends_with("</div></div>" + lineEnd)) << written;
+                }
+            }
+        }
+    }
 }

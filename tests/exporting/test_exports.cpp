@@ -81,6 +81,53 @@ TEST(Exports, PngCellsTakeTheirRunsColours) {
     EXPECT_EQ(PixelsOf(image, cell(0, 1), QColor(0, 0, 0, 0)), cellW * cellH);
 }
 
+// A picture of many bands, on an opaque background: every row keeps its colour and place, rows
+// the shape promised and never came stay background, and the file is an RGB picture.
+TEST(Exports, PngOfManyBandsKeepsEveryRow) {
+    fixtures::TempDir dir;
+    const std::string file = dir.File("tall.png");
+    exporting::TExportLook look;
+    look.FontSize = 20;
+    look.Background = QColor(16, 32, 48);
+    const auto exporter = exporting::MakeExporter(TExportFormat::Png, file, look);
+    exporting::TExportShape shape;
+    shape.Rows = 203;  // three rows more than come
+    shape.Columns = 3;
+    shape.Colours = {kRed, kBlue};
+    exporter->Begin(shape);
+    // A block at the left in red, then one at the right in blue; the middle column stays blank
+    // (a block may reach into the rows above and below).
+    for (size_t r = 0; r < 200; ++r) {
+        const std::u32string text = r % 2 == 0 ? U"\u2588  " : U"  \u2588";
+        exporter->Row(text, {{0, text.size(), r % 2 == 0 ? kRed : kBlue}});
+    }
+    exporter->Finish();
+    QImage image(QString::fromStdString(file));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_FALSE(image.hasAlphaChannel());
+    ASSERT_EQ(image.height() % 203, 0);
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const int cellW = image.width() / 3, cellH = image.height() / 203;
+    ASSERT_GT(cellW, 0);
+    const auto cell = [&](int column, int row) {
+        return QRect(column * cellW, row * cellH, cellW, cellH);
+    };
+    const QColor red(255, 0, 0), blue(0, 0, 255), background(16, 32, 48);
+    for (int r = 0; r < 200; ++r) {
+        SCOPED_TRACE(r);
+        if (r % 2 == 0)
+            EXPECT_GT(PixelsOf(image, cell(0, r), red), 0);
+        else
+            EXPECT_GT(PixelsOf(image, cell(2, r), blue), 0);
+        // Antialiasing may touch the pixels at a cell's edge.
+        EXPECT_EQ(PixelsOf(image, cell(1, r).adjusted(2, 0, -2, 0), background),
+                  (cellW - 4) * cellH);
+    }
+    for (int r = 201; r < 203; ++r)
+        EXPECT_EQ(PixelsOf(image, QRect(0, r * cellH, image.width(), cellH), background),
+                  image.width() * cellH);
+}
+
 TEST(Exports, PictureTooLargeIsRefusedNamingTheLimit) {
     fixtures::TempDir dir;
     const std::string file = dir.File("huge.png");

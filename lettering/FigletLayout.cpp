@@ -6,10 +6,15 @@
 #include "FigletLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "BldEngine.h"
 #include "TextUtil.h"
@@ -25,6 +30,54 @@ constexpr int kMaxLen = 255;
 
 bool IsAsciiSpace(TFigletCode c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Eight bytes to eight cells.
+inline void WidenEight(const unsigned char* p, char32_t* w) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi16(words, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 4), _mm_unpackhi_epi16(words, zero));
+#else
+    for (int i = 0; i < 8; ++i) w[i] = p[i];
+#endif
+}
+
+// One character of figlet's UTF-8 reader from p, before end, into out: the number of bytes it
+// takes, 0 when they are not UTF-8 as that reader has it (forms of up to six bytes, the long
+// forms but C0 and C1, no surrogates).
+int DecodeSequence(const unsigned char* p, const unsigned char* end, char32_t& out) {
+    const unsigned char lead = *p;
+    if (lead == 0xC0 || lead == 0xC1 || lead == 0xF5 || lead == 0xFF) return 0;
+    int n;
+    char32_t value;
+    if ((lead & 0xE0) == 0xC0) {
+        n = 2;
+        value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        n = 3;
+        value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        n = 4;
+        value = lead & 0x07;
+    } else if ((lead & 0xFC) == 0xF8) {
+        n = 5;
+        value = lead & 0x03;
+    } else if ((lead & 0xFE) == 0xFC) {
+        n = 6;
+        value = lead & 0x01;
+    } else {
+        return 0;
+    }
+    if (end - p < n) return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    if (value >= 0xD800 && value <= 0xDFFF) return 0;
+    out = value;
+    return n;
 }
 
 // A file read as figlet's zip-aware stdio reads it.
@@ -58,20 +111,84 @@ public:
         ++at_;  // the room is full: the byte read next is lost
         return true;
     }
-    // Gets without a copy: the bytes Gets would put into the buffer (the lost byte left out).
-    bool GetsView(int max, std::string_view& got) {
+    // The row Gets(max) would take, converted as figlet converts a row up to its end (the line
+    // feed, kept as figlet keeps it, or a NUL in it) in one pass over its bytes: the number of
+    // cells before the first NUL among them. -1 when figlet's conversion could give something
+    // else: a byte that is not UTF-8 before the row's end, or a row that fills figlet's buffer.
+    int DecodeRow(int max, char32_t* cells) {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = kOnes * 0x80;
         const size_t left = bytes_.size() - at_;
-        const char* from = bytes_.data() + at_;
+        const auto* const from = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
         const size_t room = std::min(left, static_cast<size_t>(std::max(max, 0)));
-        const void* lineFeed = std::memchr(from, '\n', room);
-        const size_t count =
-            lineFeed ? static_cast<size_t>(static_cast<const char*>(lineFeed) - from) + 1 : room;
-        got = std::string_view(from, count);
-        at_ += count;
-        if (lineFeed) return true;
-        if (count == left) return false;
-        ++at_;
-        return true;
+        const unsigned char* const end = from + room;
+        const unsigned char* p = from;
+        char32_t* w = cells;
+        const char32_t* zero = nullptr;  // the first cell a long form of NUL made
+        bool lineFeed = false, nul = false;
+        while (p < end) {
+            // Eight bytes at a time, up to the first that is not ASCII, a line feed or a NUL (the
+            // lowest byte the masks mark is exact). Eight cells are written whatever: the row
+            // ahead has room for them.
+            while (end - p >= 8) {
+                uint64_t x;
+                std::memcpy(&x, p, sizeof x);
+                const uint64_t lf = x ^ (kOnes * '\n');
+                const uint64_t special = (x | ((x - kOnes) & ~x) | ((lf - kOnes) & ~lf)) & kHigh;
+                WidenEight(p, w);
+                if (special != 0) {
+                    const int ascii = std::countr_zero(special) / 8;
+                    p += ascii;
+                    w += ascii;
+                    break;
+                }
+                p += 8;
+                w += 8;
+            }
+            if (p == end) break;
+            const unsigned char b = *p;
+            if (b < 0x80) {
+                if (b == 0) {
+                    nul = true;
+                    break;
+                }
+                *w++ = b;
+                ++p;
+                if (b == '\n') {
+                    lineFeed = true;
+                    break;
+                }
+                continue;
+            }
+            const int n = DecodeSequence(p, end, *w);
+            if (n == 0) {
+                // Unless the file ends without a line feed: figlet's reading gives no row then.
+                if (room == left && !std::memchr(p, '\n', static_cast<size_t>(end - p))) {
+                    at_ = bytes_.size();
+                    return 0;
+                }
+                return -1;
+            }
+            if (*w == 0 && zero == nullptr) zero = w;
+            ++w;
+            p += n;
+        }
+        const size_t content = static_cast<size_t>(p - from);
+        if (nul) {
+            const void* found = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (found) {
+                p = static_cast<const unsigned char*>(found) + 1;
+                lineFeed = true;
+            } else {
+                p = end;
+            }
+        }
+        at_ += static_cast<size_t>(p - from);
+        if (!lineFeed) {
+            if (room == left) return 0;  // the end of the file: no row
+            ++at_;                       // the room is full: the byte read next is lost
+        }
+        if (content >= static_cast<size_t>(max)) return -1;
+        return static_cast<int>((zero ? zero : w) - cells);
     }
     void SkipToEol() {
         for (int c; (c = Get()) != kEof;) {
@@ -130,7 +247,7 @@ int Utf8ToWide(const char* in, int size, char32_t* out, int outSize) {
             uint64_t eight;
             std::memcpy(&eight, p, sizeof eight);
             if (eight & 0x8080808080808080ULL) break;
-            for (int i = 0; i < 8; ++i) w[i] = p[i];
+            WidenEight(p, w);
             p += 8;
             w += 8;
         }
@@ -212,7 +329,7 @@ void TFigletFont::EndRow(size_t start) {
     const int length = static_cast<int>(cells_.size() - start);
     int first = 0;
     while (first < length && cells[first] == U' ') ++first;
-    int last = length - 1;
+    int last = first == length ? -1 : length - 1;
     while (last >= 0 && cells[last] == U' ') --last;
     TGlyph& glyph = glyphs_.back();
     if (rows_.size() == glyph.FirstRow) glyph.Width = length;
@@ -342,25 +459,12 @@ bool TFigletFont::ReadRows(std::string_view bytes, std::string& failure, bool& w
                 EndRow(start);
                 continue;
             }
-            // Straight from the file's bytes into the store, up to the row's end or a NUL in it.
-            std::string_view got;
-            if (!in.GetsView(kMaxLen, got)) got = {};
-            if (const void* nul = std::memchr(got.data(), '\0', got.size()))
-                got = got.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - got.data()));
-            const int size = static_cast<int>(got.size());
-            if (size >= kMaxLen) {
+            const int length = in.DecodeRow(kMaxLen, rowCells);
+            if (length < 0) {
                 wholeRows = true;
                 return false;
             }
-            cells_.resize(start + got.size());
-            if (Utf8ToWide(got.data(), size, cells_.data() + start, size) < size) {
-                wholeRows = true;
-                return false;
-            }
-            // A NUL written the long way ends the row as figlet's string functions see it.
-            const char32_t* const cells = cells_.data() + start;
-            const int length = static_cast<int>(std::find(cells, cells + size, U'\0') - cells);
-            cells_.resize(start + static_cast<size_t>(trimmed(cells, length)));
+            cells_.insert(cells_.end(), rowCells, rowCells + trimmed(rowCells, length));
             EndRow(start);
         }
         return true;

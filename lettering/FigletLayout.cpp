@@ -36,7 +36,8 @@ bool IsAsciiSpace(TFigletCode c) {
 inline void WidenEight(const unsigned char* p, char32_t* w) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i words = _mm_unpacklo_epi8(bytes, zero);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi16(words, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 4), _mm_unpackhi_epi16(words, zero));
 #else
@@ -353,9 +354,9 @@ const TFigletFont::TGlyph& TFigletFont::Glyph(TFigletCode code) const {
         const int index = byByte_[code];
         if (index >= 0) return glyphs_[static_cast<size_t>(index)];
     } else {
-        const auto it = std::lower_bound(
-            byCode_.begin(), byCode_.end(), code,
-            [](const std::pair<TFigletCode, int>& entry, TFigletCode c) { return entry.first < c; });
+        const auto it = std::lower_bound(byCode_.begin(), byCode_.end(), code,
+                                         [](const std::pair<TFigletCode, int>& entry,
+                                            TFigletCode c) { return entry.first < c; });
         if (it != byCode_.end() && it->first == code)
             return glyphs_[static_cast<size_t>(it->second)];
     }

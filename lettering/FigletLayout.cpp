@@ -6,10 +6,15 @@
 #include "FigletLayout.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "BldEngine.h"
 #include "TextUtil.h"
@@ -25,6 +30,55 @@ constexpr int kMaxLen = 255;
 
 bool IsAsciiSpace(TFigletCode c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Eight bytes to eight cells.
+inline void WidenEight(const unsigned char* p, char32_t* w) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i words = _mm_unpacklo_epi8(bytes, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi16(words, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 4), _mm_unpackhi_epi16(words, zero));
+#else
+    for (int i = 0; i < 8; ++i) w[i] = p[i];
+#endif
+}
+
+// One character of figlet's UTF-8 reader from p, before end, into out: the number of bytes it
+// takes, 0 when they are not UTF-8 as that reader has it (forms of up to six bytes, the long
+// forms but C0 and C1, no surrogates).
+int DecodeSequence(const unsigned char* p, const unsigned char* end, char32_t& out) {
+    const unsigned char lead = *p;
+    if (lead == 0xC0 || lead == 0xC1 || lead == 0xF5 || lead == 0xFF) return 0;
+    int n;
+    char32_t value;
+    if ((lead & 0xE0) == 0xC0) {
+        n = 2;
+        value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        n = 3;
+        value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        n = 4;
+        value = lead & 0x07;
+    } else if ((lead & 0xFC) == 0xF8) {
+        n = 5;
+        value = lead & 0x03;
+    } else if ((lead & 0xFE) == 0xFC) {
+        n = 6;
+        value = lead & 0x01;
+    } else {
+        return 0;
+    }
+    if (end - p < n) return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    if (value >= 0xD800 && value <= 0xDFFF) return 0;
+    out = value;
+    return n;
 }
 
 // A file read as figlet's zip-aware stdio reads it.
@@ -57,6 +111,85 @@ public:
         if (count == left) return false;
         ++at_;  // the room is full: the byte read next is lost
         return true;
+    }
+    // The row Gets(max) would take, converted as figlet converts a row up to its end (the line
+    // feed, kept as figlet keeps it, or a NUL in it) in one pass over its bytes: the number of
+    // cells before the first NUL among them. -1 when figlet's conversion could give something
+    // else: a byte that is not UTF-8 before the row's end, or a row that fills figlet's buffer.
+    int DecodeRow(int max, char32_t* cells) {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = kOnes * 0x80;
+        const size_t left = bytes_.size() - at_;
+        const auto* const from = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
+        const size_t room = std::min(left, static_cast<size_t>(std::max(max, 0)));
+        const unsigned char* const end = from + room;
+        const unsigned char* p = from;
+        char32_t* w = cells;
+        const char32_t* zero = nullptr;  // the first cell a long form of NUL made
+        bool lineFeed = false, nul = false;
+        while (p < end) {
+            // Eight bytes at a time, up to the first that is not ASCII, a line feed or a NUL (the
+            // lowest byte the masks mark is exact). Eight cells are written whatever: the row
+            // ahead has room for them.
+            while (end - p >= 8) {
+                uint64_t x;
+                std::memcpy(&x, p, sizeof x);
+                const uint64_t lf = x ^ (kOnes * '\n');
+                const uint64_t special = (x | ((x - kOnes) & ~x) | ((lf - kOnes) & ~lf)) & kHigh;
+                WidenEight(p, w);
+                if (special != 0) {
+                    const int ascii = std::countr_zero(special) / 8;
+                    p += ascii;
+                    w += ascii;
+                    break;
+                }
+                p += 8;
+                w += 8;
+            }
+            if (p == end) break;
+            const unsigned char b = *p;
+            if (b < 0x80) {
+                if (b == 0) {
+                    nul = true;
+                    break;
+                }
+                *w++ = b;
+                ++p;
+                if (b == '\n') {
+                    lineFeed = true;
+                    break;
+                }
+                continue;
+            }
+            const int n = DecodeSequence(p, end, *w);
+            if (n == 0) {
+                // Unless the file ends without a line feed: figlet's reading gives no row then.
+                if (room == left && !std::memchr(p, '\n', static_cast<size_t>(end - p))) {
+                    at_ = bytes_.size();
+                    return 0;
+                }
+                return -1;
+            }
+            if (*w == 0 && zero == nullptr) zero = w;
+            ++w;
+            p += n;
+        }
+        const size_t content = static_cast<size_t>(p - from);
+        if (nul) {
+            const void* found = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (found) {
+                p = static_cast<const unsigned char*>(found) + 1;
+                lineFeed = true;
+            } else {
+                p = end;
+            }
+        }
+        at_ += static_cast<size_t>(p - from);
+        if (!lineFeed) {
+            if (room == left) return 0;  // the end of the file: no row
+            ++at_;                       // the room is full: the byte read next is lost
+        }
+        if (content >= static_cast<size_t>(max)) return -1;
+        return static_cast<int>((zero ? zero : w) - cells);
     }
     void SkipToEol() {
         for (int c; (c = Get()) != kEof;) {
@@ -110,6 +243,16 @@ int Utf8ToWide(const char* in, int size, char32_t* out, int outSize) {
     char32_t* w = out;
     char32_t* const wlimit = out + outSize;
     for (int n = 1; p < limit; p += n) {
+        // Eight ASCII bytes at a time: nearly every row of nearly every font is ASCII.
+        while (limit - p >= 8 && wlimit - w >= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, p, sizeof eight);
+            if (eight & 0x8080808080808080ULL) break;
+            WidenEight(p, w);
+            p += 8;
+            w += 8;
+        }
+        if (p >= limit) break;
         const unsigned char lead = *p;
         if (lead < 0x80) {
             if (w >= wlimit) return stop();
@@ -164,50 +307,77 @@ size_t WideLength(const char32_t* s, size_t room) {
 
 // ---- The font ----
 
-void TFigletFont::AddGlyph(TFigletCode code, std::vector<std::u32string> rows) {
-    TGlyph glyph;
-    glyph.Rows = std::move(rows);
-    for (const std::u32string& row : glyph.Rows) {
-        const size_t first = row.find_first_not_of(U' ');
-        const size_t last = row.find_last_not_of(U' ');
-        glyph.FirstVisible.push_back(first == std::u32string::npos ? static_cast<int>(row.size())
-                                                                   : static_cast<int>(first));
-        glyph.LastVisible.push_back(last == std::u32string::npos ? -1 : static_cast<int>(last));
-    }
+void TFigletFont::Clear() {
+    cells_.clear();
+    rows_.clear();
+    glyphs_.clear();
+    byCode_.clear();
+    std::fill(std::begin(byByte_), std::end(byByte_), -1);
+}
+
+void TFigletFont::BeginGlyph(TFigletCode code) {
     const int index = static_cast<int>(glyphs_.size());
-    glyphs_.push_back(std::move(glyph));
+    glyphs_.push_back({static_cast<uint32_t>(rows_.size()), 0});
     // The later of two characters with one code wins, as in figlet's list, newest first.
     if (code >= 0 && code < 256)
-        byByte_[static_cast<size_t>(code)] = index;
+        byByte_[code] = index;
     else
-        byCode_[code] = index;
+        byCode_.emplace_back(code, index);
+}
+
+void TFigletFont::EndRow(size_t start) {
+    const char32_t* const cells = cells_.data() + start;
+    const int length = static_cast<int>(cells_.size() - start);
+    int first = 0;
+    while (first < length && cells[first] == U' ') ++first;
+    int last = first == length ? -1 : length - 1;
+    while (last >= 0 && cells[last] == U' ') --last;
+    TGlyph& glyph = glyphs_.back();
+    if (rows_.size() == glyph.FirstRow) glyph.Width = length;
+    rows_.push_back({static_cast<uint32_t>(start), length, first, last});
+}
+
+void TFigletFont::IndexCodes() {
+    // Sorted by code, the last of the font's characters with a code kept.
+    std::stable_sort(byCode_.begin(), byCode_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < byCode_.size(); ++i) {
+        if (i + 1 < byCode_.size() && byCode_[i + 1].first == byCode_[i].first) continue;
+        byCode_[kept++] = byCode_[i];
+    }
+    byCode_.resize(kept);
 }
 
 const TFigletFont::TGlyph& TFigletFont::Glyph(TFigletCode code) const {
     if (code >= 0 && code < 256) {
-        const int index = byByte_[static_cast<size_t>(code)];
+        const int index = byByte_[code];
         if (index >= 0) return glyphs_[static_cast<size_t>(index)];
-    } else if (const auto it = byCode_.find(code); it != byCode_.end()) {
-        return glyphs_[static_cast<size_t>(it->second)];
+    } else {
+        const auto it = std::lower_bound(byCode_.begin(), byCode_.end(), code,
+                                         [](const std::pair<TFigletCode, int>& entry,
+                                            TFigletCode c) { return entry.first < c; });
+        if (it != byCode_.end() && it->first == code)
+            return glyphs_[static_cast<size_t>(it->second)];
     }
     return glyphs_[static_cast<size_t>(byByte_[0])];
 }
 
 bool TFigletFont::Read(std::string_view bytes, std::string& failure) {
     // A row converted up to its end gives what figlet's conversion of its whole buffer gives, as
-    // long as each row is UTF-8 up to its end; a row that is not brings back cells that earlier
-    // rows left past their ends, and the font is read again with every buffer converted whole.
+    // long as each row is UTF-8 up to its end and shorter than the buffer; a row that is not
+    // brings back cells that earlier rows left past their ends, and the font is read again with
+    // every buffer converted whole.
     bool wholeRows = false;
-    const bool read = ReadRows(bytes, failure, wholeRows);
-    if (!wholeRows) return read;
-    return ReadRows(bytes, failure, wholeRows);
+    bool read = ReadRows(bytes, failure, wholeRows);
+    if (wholeRows) read = ReadRows(bytes, failure, wholeRows);
+    IndexCodes();
+    return read;
 }
 
 bool TFigletFont::ReadRows(std::string_view bytes, std::string& failure, bool& wholeRows) {
     const bool converted = wholeRows;
-    glyphs_.clear();
-    byCode_.clear();
-    byByte_.assign(256, -1);
+    Clear();
     ByteReader in(bytes);
     char magic[5];
     for (int i = 0; i < 4; ++i) magic[i] = static_cast<char>(in.Get());
@@ -256,42 +426,54 @@ bool TFigletFont::ReadRows(std::string_view bytes, std::string& failure, bool& w
         layout_ = (oldLayout & 31) | flSmushing;
     for (int i = 1; i <= commentLines; ++i) in.SkipToEol();
 
+    // Rows converted up to their ends have no more cells than the file has bytes: the store is
+    // made once. Converted whole, a row can have more, and the store grows as it must.
+    cells_.reserve(bytes.size());
+    rows_.reserve(static_cast<size_t>(height_) * (95 + std::size(FigGermanCodes) + 1));
     // figlet's two row buffers live on while the font is read: a row that is not UTF-8 from
     // some byte on keeps what the rows before left from there.
     char rowBytes[kMaxLen + 1] = {};
     char32_t rowCells[kMaxLen + 1] = {};
+    // A row's length less the blanks and the end marks at its end.
+    const auto trimmed = [](const char32_t* cells, int length) {
+        int k = length - 1;
+        while (k >= 0 && cells[k] < 0x80 && IsAsciiSpace(cells[k])) --k;
+        if (k >= 0) {
+            const char32_t endMark = cells[k];
+            while (k >= 0 && cells[k] == endMark) --k;
+        }
+        return k + 1;
+    };
     // False when a row must be converted whole after all.
     const auto readGlyph = [&](TFigletCode code) {
-        std::vector<std::u32string> rows;
-        rows.reserve(static_cast<size_t>(height_));
+        BeginGlyph(code);
         rowCells[0] = 0;
         for (int row = 0; row < height_; ++row) {
-            if (!in.Gets(rowBytes, kMaxLen)) rowBytes[0] = '\0';
+            const size_t start = cells_.size();
             if (converted) {
+                if (!in.Gets(rowBytes, kMaxLen)) rowBytes[0] = '\0';
                 Utf8ToWide(rowBytes, kMaxLen, rowCells, kMaxLen);
-            } else {
-                const int size =
-                    std::min(static_cast<int>(strnlen(rowBytes, kMaxLen)) + 1, kMaxLen);
-                if (Utf8ToWide(rowBytes, size, rowCells, kMaxLen) < size) {
-                    wholeRows = true;
-                    return false;
-                }
+                const int length =
+                    trimmed(rowCells, static_cast<int>(WideLength(rowCells, kMaxLen + 1)));
+                rowCells[length] = 0;
+                cells_.insert(cells_.end(), rowCells, rowCells + length);
+                EndRow(start);
+                continue;
             }
-            int k = static_cast<int>(WideLength(rowCells, kMaxLen + 1)) - 1;
-            while (k >= 0 && rowCells[k] < 0x80 && IsAsciiSpace(rowCells[k])) --k;
-            if (k >= 0) {
-                const char32_t endMark = rowCells[k];
-                while (k >= 0 && rowCells[k] == endMark) --k;
+            const int length = in.DecodeRow(kMaxLen, rowCells);
+            if (length < 0) {
+                wholeRows = true;
+                return false;
             }
-            rowCells[k + 1] = 0;
-            rows.emplace_back(rowCells, static_cast<size_t>(k + 1));
+            cells_.insert(cells_.end(), rowCells, rowCells + trimmed(rowCells, length));
+            EndRow(start);
         }
-        AddGlyph(code, std::move(rows));
         return true;
     };
 
     // The missing character, drawn for every code the font lacks unless it draws code 0.
-    AddGlyph(0, std::vector<std::u32string>(static_cast<size_t>(height_)));
+    BeginGlyph(0);
+    for (int row = 0; row < height_; ++row) EndRow(cells_.size());
     for (TFigletCode code = ' '; code <= '~'; ++code)
         if (!readGlyph(code)) return false;
     for (TFigletCode code : FigGermanCodes)
@@ -309,9 +491,13 @@ std::optional<std::string> ReadFigletFile(const std::string& fileName) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(fileName, ec);
     if (ec || size > TBldEngine::MaxFontFileSize) return std::nullopt;
-    std::ifstream file(fileName, std::ios::binary);
+    // C's stdio, not a stream: a stream's locale is the larger part of reading a small font.
+    std::FILE* const file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
     std::string bytes(static_cast<size_t>(size), '\0');
-    if (!file || !file.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+    const bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::fclose(file);
+    if (!read) return std::nullopt;
     if (bytes.starts_with("PK")) {
         // As figlet: a zipped file is the archive's first member, whatever its name.
         archive::TMiniZip zip;
@@ -339,9 +525,7 @@ bool TFigletFont::Load(const std::string& fileName, std::string& failure) {
 }
 
 void TFigletFont::TakeFrom(const TBldEngine& engine) {
-    glyphs_.clear();
-    byCode_.clear();
-    byByte_.assign(256, -1);
+    Clear();
     const TFontValues& values = engine.FFontValues;
     height_ = std::max<int>(1, values.Height);
     hardblank_ = values.Hardblank < 0x80 ? static_cast<int>(values.Hardblank) : -1;
@@ -354,7 +538,8 @@ void TFigletFont::TakeFrom(const TBldEngine& engine) {
     else
         layout_ = (values.OldLayout & 31) | flSmushing;
     rightToLeft_ = values.PrintDirection == 1;
-    AddGlyph(0, std::vector<std::u32string>(static_cast<size_t>(height_)));
+    BeginGlyph(0);
+    for (int row = 0; row < height_; ++row) EndRow(cells_.size());
     for (int slot = 0; slot < engine.CharCount(); ++slot) {
         const int32_t code = engine.CharCodeAt(slot);
         if (code < 0) continue;
@@ -362,9 +547,15 @@ void TFigletFont::TakeFrom(const TBldEngine& engine) {
         rows.resize(static_cast<size_t>(height_));
         size_t width = 0;
         for (const std::u32string& row : rows) width = std::max(width, row.size());
-        for (std::u32string& row : rows) row.resize(width, U' ');
-        AddGlyph(code, std::move(rows));
+        BeginGlyph(code);
+        for (const std::u32string& row : rows) {
+            const size_t start = cells_.size();
+            cells_.insert(cells_.end(), row.begin(), row.end());
+            cells_.resize(start + width, U' ');
+            EndRow(start);
+        }
     }
+    IndexCodes();
 }
 
 // ---- Control files ----
@@ -789,15 +980,16 @@ public:
     bool AddChar(TFigletCode code) {
         current_ = &font_.Glyph(code);
         previousWidth_ = currentWidth_;
-        currentWidth_ = current_->Width();
+        currentWidth_ = current_->Width;
         const int amount = SmushAmount();
         if (lineLength_ + currentWidth_ - amount > limit_ || input_.size() + 1 > inputLimit_)
             return false;
         for (size_t r = 0; r < rows_.size(); ++r) {
+            const TFigletFont::TRow& glyphRow = font_.Row(*current_, static_cast<int>(r));
             if (s_.RightToLeft)
-                PrependRow(rows_[r], current_->Rows[r], amount);
+                PrependRow(rows_[r], font_.Cells(glyphRow), amount);
             else
-                AppendRow(rows_[r], current_->Rows[r], amount, current_->LastVisible[r]);
+                AppendRow(rows_[r], font_.Cells(glyphRow), amount, glyphRow.LastVisible);
         }
         lineLength_ = rows_.empty() ? 0 : rows_[0].length;
         input_.push_back(code);
@@ -806,7 +998,8 @@ public:
 
     // The character that did not fit in an empty line, printed alone.
     void PrintAlone() {
-        for (const std::u32string& row : current_->Rows) {
+        for (int r = 0; r < font_.Height(); ++r) {
+            const std::u32string_view row = font_.Cells(font_.Row(*current_, r));
             const int length = static_cast<int>(row.size());
             if (s_.RightToLeft && s_.Width > 1) {
                 const int from = std::max(0, length - limit_);
@@ -903,7 +1096,7 @@ private:
         return 0;
     }
 
-    static char32_t CellAt(const std::u32string& s, int i) {
+    static char32_t CellAt(std::u32string_view s, int i) {
         return i >= 0 && i < static_cast<int>(s.size()) ? s[static_cast<size_t>(i)] : 0;
     }
 
@@ -912,13 +1105,14 @@ private:
         int most = currentWidth_;
         for (size_t r = 0; r < rows_.size(); ++r) {
             const Row& row = rows_[r];
-            const std::u32string& glyphRow = current_->Rows[r];
-            const int glyphLength = static_cast<int>(glyphRow.size());
+            const TFigletFont::TRow& glyph = font_.Row(*current_, static_cast<int>(r));
+            const std::u32string_view glyphRow = font_.Cells(glyph);
+            const int glyphLength = glyph.Length;
             char32_t left, right;
             int amount;
             if (s_.RightToLeft) {
                 most = std::min(most, glyphLength);
-                const int glyphEnd = std::max(current_->LastVisible[r], 0);
+                const int glyphEnd = std::max(glyph.LastVisible, 0);
                 left = CellAt(glyphRow, glyphEnd);
                 int lineStart = 0;
                 while (lineStart < row.length && row.cells[static_cast<size_t>(lineStart)] == U' ')
@@ -928,7 +1122,7 @@ private:
             } else {
                 const int lineEnd = std::max(row.lastVisible, 0);
                 left = row.cells[static_cast<size_t>(lineEnd)];
-                const int glyphStart = current_->FirstVisible[r];
+                const int glyphStart = glyph.FirstVisible;
                 right = CellAt(glyphRow, glyphStart);
                 amount = glyphStart + lineLength_ - 1 - lineEnd;
             }
@@ -977,7 +1171,7 @@ private:
         if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
     }
 
-    void AppendRow(Row& row, const std::u32string& glyphRow, int amount, int glyphLast) {
+    void AppendRow(Row& row, std::u32string_view glyphRow, int amount, int glyphLast) {
         const int glyphLength = static_cast<int>(glyphRow.size());
         Grow(row, static_cast<size_t>(std::max(row.length, lineLength_) + glyphLength) + 2);
         for (int k = 0; k < amount; ++k) {
@@ -1005,8 +1199,8 @@ private:
         if (glyphLast >= from) row.lastVisible = static_cast<int>(start) + glyphLast - from;
     }
 
-    void PrependRow(Row& row, const std::u32string& glyphRow, int amount) {
-        std::u32string joined = glyphRow;
+    void PrependRow(Row& row, std::u32string_view glyphRow, int amount) {
+        std::u32string joined(glyphRow);
         for (int k = 0; k < amount; ++k) {
             const int at = currentWidth_ - amount + k;
             const char32_t lineCell = k < row.length ? row.cells[static_cast<size_t>(k)] : 0;

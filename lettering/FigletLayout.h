@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Text.h"
@@ -39,16 +39,22 @@ enum TFigletLayoutBit : int {
 };
 
 // A FIGfont as figlet holds it: every row of every character with its end marks removed, nothing
-// else trimmed, the later of two characters with one code winning.
+// else trimmed, the later of two characters with one code winning. The cells of all rows are kept
+// one after the other in one store, so that reading a font costs a handful of allocations.
 class TFigletFont {
 public:
+    // One row of a character: where its cells lie in the font's store, the first cell that is
+    // not a blank (the row's length when none is) and the last one (-1 when none is).
+    struct TRow {
+        uint32_t Start = 0;
+        int Length = 0;
+        int FirstVisible = 0;
+        int LastVisible = -1;
+    };
+    // A character: Height() rows from FirstRow on in the font's list of rows.
     struct TGlyph {
-        std::vector<std::u32string> Rows;
-        // Per row: the first cell that is not a blank (the row's length when none is) and the
-        // last one (-1 when none is).
-        std::vector<int> FirstVisible;
-        std::vector<int> LastVisible;
-        int Width() const { return Rows.empty() ? 0 : static_cast<int>(Rows[0].size()); }
+        uint32_t FirstRow = 0;
+        int Width = 0;  // the length of its first row
     };
 
     // Loads a font file: a FIGfont (plain or the first member of a zip archive) read as figlet
@@ -70,20 +76,35 @@ public:
     bool RightToLeft() const { return rightToLeft_; }
     // The character of a code, or the font's code-0 character (empty unless the font draws one).
     const TGlyph& Glyph(TFigletCode code) const;
+    const TRow& Row(const TGlyph& glyph, int row) const {
+        return rows_[glyph.FirstRow + static_cast<uint32_t>(row)];
+    }
+    std::u32string_view Cells(const TRow& row) const {
+        return {cells_.data() + row.Start, static_cast<size_t>(row.Length)};
+    }
 
 private:
     // Read, with every row's buffer converted whole when wholeRows, else each row up to its end;
     // false with wholeRows set when that is not enough.
     bool ReadRows(std::string_view bytes, std::string& failure, bool& wholeRows);
-    void AddGlyph(TFigletCode code, std::vector<std::u32string> rows);
+    void Clear();
+    // Starts the character of a code; Height() rows follow, each ended by EndRow.
+    void BeginGlyph(TFigletCode code);
+    // Makes the cells of the store from start on the current character's next row.
+    void EndRow(size_t start);
+    // Orders the codes beyond a byte for looking them up.
+    void IndexCodes();
 
     int height_ = 1;
     int hardblank_ = '$';
     int layout_ = 0;
     bool rightToLeft_ = false;
+    std::vector<char32_t> cells_;
+    std::vector<TRow> rows_;
     std::vector<TGlyph> glyphs_;
-    std::vector<int> byByte_;  // codes 0..255 to their glyph
-    std::unordered_map<TFigletCode, int> byCode_;
+    int byByte_[256];  // codes 0..255 to their glyph (-1: none)
+    // Other codes with their glyph, by code once the font is read.
+    std::vector<std::pair<TFigletCode, int>> byCode_;
 };
 
 // A control file's commands and the input mode, as figlet keeps them over all its control files.

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "FigletLayout.h"
 #include "Fixtures.h"
 #include "ProcessRun.h"
 #include "Text.h"
+#include "TextUtil.h"
 #include "ZipFixture.h"
 
 namespace {
@@ -241,6 +243,130 @@ TEST_F(FigletCompatTest, OwnFontsAsFigletReadsThem) {
             ExpectSame(args, text);
         }
     }
+}
+
+// A font of three rows whose characters hold the rows figlet's reading treats in its own ways, the
+// others plain, every character's rows equally long (figlet reads past the end of a shorter row).
+// The rows are given whole, with their end marks and line ends: a NUL inside a row, a NUL written
+// the long way (three bytes), forms of two to four bytes, an end mark beyond ASCII, CR LF and a
+// tab before the line feed, a row of 254 bytes; with longRows also a row of 255 bytes after a
+// longer ASCII row (figlet's buffer shows that row's cells past the shorter row's) and a row over
+// 255 bytes (its rest is the next row). Then `extra` (characters tagged with codes), and `last`,
+// which ends the file without a line feed.
+std::string EdgeRowsFont(bool longRows, const std::string& extra, const std::string& last) {
+    const auto rows = [](std::initializer_list<std::string> list) {
+        std::string s;
+        for (const std::string& row : list) s += row + "\n";
+        return s;
+    };
+    std::string e100;
+    for (int i = 0; i < 100; ++i) e100 += "\xc3\xa9";
+    std::string font = "flf2a$ 3 2 16 0 1\nrows at the edges of figlet's buffer\n";
+    for (char c = ' '; c <= '~'; ++c) {
+        const std::string cell(1, c);
+        if (c == 'A') {
+            font += rows({"xx@", std::string("yy@\0zz@", 7), "aa@@"});
+        } else if (c == 'B') {
+            font += rows({"pppp@\xe0\x80\x80q@", "b\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80@",
+                          "\xf0\x9f\x98\x80\xe2\x82\xac\xc3\xa9" "b@@"});
+        } else if (c == 'C') {
+            const std::string snowmen = "\xe2\x98\x83\xe2\x98\x83";
+            font += rows({"c\xe2\x98\x83", "c" + snowmen, "c" + snowmen});
+        } else if (c == 'D') {
+            font += rows({"d @\r", "dd@\t\r", " d@@ \r"});
+        } else if (c == 'E') {
+            font += rows({e100 + std::string(52, 'e') + "@", std::string(152, 'e') + "@",
+                          std::string(152, 'E') + "@@"});
+        } else if (c == 'F' && longRows) {
+            // The second row's 256th byte is lost; its line feed is the third row.
+            font += rows({std::string(230, 'f') + std::string(10, 'F') + "@",
+                          e100 + std::string(55, 'h') + "@"});
+        } else if (c == 'G' && longRows) {
+            // Its first 255 bytes are a row, the 256th is lost, the rest is the next row.
+            font += rows({std::string(200, 'g') + std::string(100, '\xe9') + "@", "gg@@"});
+        } else {
+            font += rows({cell + "_@", "/" + cell + "@", "\\_@@"});
+        }
+    }
+    for (int i = 0; i < 7; ++i) font += rows({"GG@", "GG@", "GG@@"});
+    return font + extra + last;
+}
+
+const std::string kSnowman = "0x2603 snowman\n\xe2\x98\x83@\n\xe2\x98\x83@\n\xe2\x98\x83@@\n";
+// Forms of five and six bytes, which figlet's reader takes (figlet's smushing does not: they are
+// not lettered in the comparisons).
+const std::string kLongForms =
+    "0x2605 five and six bytes\n\xf8\x88\x80\x80\x80@\n\xfc\x84\x80\x80\x80\x80@\nx@@\n";
+const std::string kEndsInTheRow = "300 the file ends in its second row\nab@\ncd\xff";
+
+// The rows figlet's reading takes at the edges of its buffer, against figlet itself: a font whose
+// rows are read up to their ends, and one whose long rows have figlet's buffers converted whole.
+TEST_F(FigletCompatTest, RowsAtTheEdgesOfTheBufferAsFigletReadsThem) {
+    fixtures::WriteBytes(dir_.File("edges.flf"), EdgeRowsFont(false, kSnowman, kEndsInTheRow));
+    fixtures::WriteBytes(dir_.File("long.flf"), EdgeRowsFont(true, kSnowman, kEndsInTheRow));
+    // Not right to left with the long rows: their character is ragged (its rows are of different
+    // lengths), which figlet justifies in a way of its own.
+    for (const char* font : {"edges.flf", "long.flf"})
+        for (const std::vector<std::string>& options :
+             {std::vector<std::string>{}, {"-S"}, {"-W"}, {"-R"}, {"-C", "utf8"}})
+            for (const char* text : {"ABCDEFGH A?B\n", "EH FG\n", "\xe2\x98\x83" "A\xc4\xac\n"}) {
+                if (font == std::string("long.flf") && options == std::vector<std::string>{"-R"})
+                    continue;
+                std::vector<std::string> args{"-f", dir_.File(font), "-w", "2000"};
+                args.insert(args.end(), options.begin(), options.end());
+                ExpectSame(args, text);
+            }
+}
+
+// A font whose rows are UTF-8 up to their ends is read a row at a time up to its end; a row that
+// is not makes the whole font be read again with figlet's buffers converted whole. Both readings
+// give the same characters, which figlet's compares whole buffers to make sure of.
+TEST(FigletFontReading, RowsReadUpToTheirEndsAsFromWholeBuffers) {
+    const std::string notUtf8 = "0x2604 not UTF-8\n\xff@\nx@\nx@@\n";
+    for (const std::string& last : {kEndsInTheRow, std::string("301\nab@\ncd@\nef@@\n")}) {
+        lettering::TFigletFont byRows, whole;
+        std::string failure;
+        ASSERT_TRUE(byRows.Read(EdgeRowsFont(false, kSnowman + kLongForms, last), failure));
+        ASSERT_TRUE(
+            whole.Read(EdgeRowsFont(false, kSnowman + kLongForms + notUtf8, last), failure));
+        std::vector<lettering::TFigletCode> codes{0x2603, 300, 301, 0x2605, -1};
+        for (lettering::TFigletCode code = ' '; code <= '~'; ++code) codes.push_back(code);
+        for (lettering::TFigletCode code : lettering::FigGermanCodes) codes.push_back(code);
+        int visible = 0;
+        for (lettering::TFigletCode code : codes) {
+            const auto& a = byRows.Glyph(code);
+            const auto& b = whole.Glyph(code);
+            EXPECT_EQ(a.Width, b.Width) << code;
+            for (int r = 0; r < 3; ++r) {
+                const auto& rowA = byRows.Row(a, r);
+                const auto& rowB = whole.Row(b, r);
+                EXPECT_EQ(byRows.Cells(rowA), whole.Cells(rowB)) << "code " << code << " row " << r;
+                EXPECT_EQ(rowA.FirstVisible, rowB.FirstVisible) << code;
+                EXPECT_EQ(rowA.LastVisible, rowB.LastVisible) << code;
+                visible += rowA.LastVisible >= 0;
+            }
+        }
+        // The rows are the font's, not the missing character's.
+        EXPECT_GT(visible, 250);
+    }
+    // Cells as figlet's reader makes them, a NUL written the long way ending the row.
+    lettering::TFigletFont font;
+    std::string failure;
+    ASSERT_TRUE(font.Read(EdgeRowsFont(false, kSnowman + kLongForms, kEndsInTheRow), failure));
+    const auto cells = [&](lettering::TFigletCode code, int row) {
+        return font.Cells(font.Row(font.Glyph(code), row));
+    };
+    EXPECT_EQ(cells('A', 1), U"yy");
+    EXPECT_EQ(cells('B', 0), U"pppp");
+    EXPECT_EQ(cells('B', 1), U"b\u00e9\u20ac\U0001F600");
+    EXPECT_EQ(cells(0x2605, 0), std::u32string(1, 0x200000));
+    EXPECT_EQ(cells(0x2605, 1), std::u32string(1, 0x4000000));
+    EXPECT_EQ(cells('C', 2), U"c");
+    EXPECT_EQ(cells('D', 2), U" d");
+    EXPECT_EQ(cells(0x2603, 2), U"\u2603");
+    EXPECT_EQ(cells(300, 0), U"ab");
+    EXPECT_EQ(cells(300, 1), U"");
+    EXPECT_EQ(font.Glyph('E').Width, 152);
 }
 
 // Control files the project writes itself (ranges, numbers in three bases, escapes, freezes

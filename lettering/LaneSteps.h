@@ -45,6 +45,18 @@ inline bool LaneStepsAvailable() {
 
 namespace lanes {
 
+// Arrays of lanes stored to be read one by one in a loop over the rows stay in memory: each
+// number is then one load, where the compiler would otherwise take it out of the vector (two
+// instructions, more past the fourth lane) and keep the vector in a register meanwhile.
+template <class Array>
+[[gnu::always_inline]] inline void ReadOneFromMemory(Array& array) {
+    asm("" : "+m"(array));
+}
+template <class... Arrays>
+[[gnu::always_inline]] inline void ReadFromMemory(Arrays&... arrays) {
+    (ReadOneFromMemory(arrays), ...);
+}
+
 // The lanes of N (one or two) 256-bit vectors, eight rows each. Named members, not an array,
 // so that the compiler keeps them in registers.
 template <int N>
@@ -359,6 +371,7 @@ GLYFOR_LANES TLaneStep PlaceStep(TCellRow<char8_t>* rows, size_t height, V<N> ro
     Store(fromAt, Add(from, Load<N>(g.Offset)));
     Store(lengthAt, lengthAfter);
     Store(joinedAt, joined);
+    ReadFromMemory(lengthBefore, keepAt, keptAt, fromAt, lengthAt, joinedAt);
 
     const char8_t* cells = glyph.Cells.data();
     for (size_t r = 0; r < height; ++r) {
@@ -514,6 +527,7 @@ GLYFOR_LANES TLaneStep UnevenStep(TCellRow<char8_t>* rows, size_t height, V<N> r
     Store(joinedAt, joined);
     Store(removedAt, removed);
     Store(newLengthAt, length);
+    ReadFromMemory(lengthAt, pAt, aAt, replaceAt, joinedAt, removedAt, newLengthAt);
     const char8_t* cells = glyph.Cells.data();
     for (size_t r = 0; r < height; ++r) {
         TCellRow<char8_t>& row = rows[r];

@@ -1010,9 +1010,11 @@ private:
             for (const auto& row : FRows) FWidest = std::max(FWidest, row.size());
             return;
         }
-        // The line's rows may have ended uneven: its width is its longest row's.
+        // The line's rows may have ended uneven: its width is its longest row's. A line of no
+        // codes (a line end first in the text) has no rows' ends.
         int longest = 0;
-        for (size_t r = 0; r < FHeight; ++r) longest = std::max(longest, FRowEnds.Longer[r]);
+        if (FLineCodes.size() > 0)
+            for (size_t r = 0; r < FHeight; ++r) longest = std::max(longest, FRowEnds.Longer[r]);
         FWidest = std::max(FWidest, static_cast<size_t>(FColumn + longest));
     }
 

@@ -189,7 +189,21 @@ inline char32_t JoinV(const TRules& r, char32_t upper, char32_t lower, int64_t a
 struct TGlyphLanes {
     static constexpr int32_t kFarRight = 1 << 28;
     int32_t Right[kLaneRows], RightCell[kLaneRows], Length[kLaneRows], Last[kLaneRows],
-        LastCell[kLaneRows], Offset[kLaneRows];
+        LastCell[kLaneRows], Offset[kLaneRows], EndCell[kLaneRows];
+};
+
+// Where a glyph row of at most kCellSlack cells of ASCII is cut by a column j cells into it (0 to
+// kCellSlack): its last visible position up to j and its first one after j (from 1, 0 for none)
+// and the cells there, packed in one number, so that one lookup answers all four. A row that a
+// big line's rows of different lengths meet inside is read so.
+struct TGlyphCuts {
+    static constexpr int kPer = kCellSlack + 1;  // entries a row
+    static int32_t Pack(int last, int first, char32_t lastCell, char32_t firstCell) {
+        return static_cast<int32_t>(last | first << 5 | (lastCell & 0x7F) << 10 |
+                                    (firstCell & 0x7F) << 17);
+    }
+    // Row r's entry for j is At[r * kPer + j]; rows past the glyph's are 0.
+    int32_t At[kLaneRows * kPer];
 };
 
 // One character split into rows once: the rows end to end, padded to the font height with blank
@@ -215,6 +229,7 @@ struct TGlyph {
     bool HasLanes = false;
     bool Narrow = true;   // no row longer than kCellSlack
     TGlyphLanes Lanes{};  // when HasLanes
+    std::vector<TGlyphCuts> Cuts;  // one, when HasLanes and Narrow and every cell is ASCII
 
     void Make(const Text& text, size_t height) {
         std::vector<Text> rows = TBldEngine::SplitCharacterRows(text);
@@ -267,7 +282,29 @@ private:
             Lanes.Last[r] = row.Last;
             Lanes.LastCell[r] = static_cast<int32_t>(row.LastCell);
             Lanes.Offset[r] = static_cast<int32_t>(row.Offset);
+            Lanes.EndCell[r] =
+                row.Length > 0 ? static_cast<int32_t>(Cells[row.Offset + row.Length - 1]) : 0;
         }
+        Cuts.clear();
+        if (!HasLanes || !Narrow) return;
+        TGlyphCuts cuts{};
+        for (size_t r = 0; r < Rows.size(); ++r) {
+            const Cell* cells = Cells.data() + Rows[r].Offset;
+            const int length = static_cast<int>(Rows[r].Length);
+            for (int j = 0; j <= length; ++j) {
+                int last = 0, first = 0;
+                for (int p = 1; p <= length; ++p) {
+                    if (static_cast<char32_t>(cells[p - 1]) == kBlank) continue;
+                    if (static_cast<char32_t>(cells[p - 1]) >= 128) return;
+                    if (p <= j) last = p;
+                    if (p > j && first == 0) first = p;
+                }
+                cuts.At[r * TGlyphCuts::kPer + j] = TGlyphCuts::Pack(
+                    last, first, last > 0 ? static_cast<char32_t>(cells[last - 1]) : kBlank,
+                    first > 0 ? static_cast<char32_t>(cells[first - 1]) : kBlank);
+            }
+        }
+        Cuts.push_back(cuts);
     }
 };
 
@@ -402,13 +439,16 @@ template <class Cell, class Joiner>
     return LastVisibleOf(row, std::min(s.Keep, oldLength), lastVisible);
 }
 
-// The ends of a big line's rows as the direct case of PlaceGlyph reads them, for rows as long as
-// their big line: how far each row's last visible cell lies from the line's end (counted from the
-// first cell when the row shows nothing, as the gap reads such a row) and the cell there, a blank
-// when none. Kept for kLaneRows rows at least, so that they load as the lanes of vectors.
+// The ends of a big line's rows as the direct case of PlaceGlyph reads them: how far each row's
+// last visible cell lies from the row's own end (counted from the first cell when the row shows
+// nothing, as the gap reads such a row), the cell there (a blank when none), and how much longer
+// the row is than the first, whose end is the line's junction column. Kept for kLaneRows rows at
+// least, so that they load as the lanes of vectors.
 struct TRowEnds {
     std::vector<int32_t> Distance;
     std::vector<int32_t> LastChar;
+    std::vector<int32_t> Longer;
+    bool Even = true;  // every row as long as the first
 };
 
 // The ends of a big line's rows; false when the rows are not all as long.
@@ -417,20 +457,23 @@ bool RowEndsOf(const std::vector<Row>& rows, const std::vector<int>& lastVisible
     const size_t lanes = std::max(rows.size(), kLaneRows);
     ends.Distance.assign(lanes, 0);
     ends.LastChar.assign(lanes, static_cast<int32_t>(kBlank));
+    ends.Longer.assign(lanes, 0);
+    ends.Even = true;
     for (size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r].size() != rows[0].size()) return false;
         const int last = lastVisible[r];
         ends.Distance[r] = static_cast<int>(rows[r].size()) - std::max(last, 1);
         if (last > 0) ends.LastChar[r] = static_cast<int32_t>(rows[r][last - 1]);
+        ends.Longer[r] = static_cast<int>(rows[r].size()) - static_cast<int>(rows[0].size());
+        ends.Even &= ends.Longer[r] == 0;
     }
-    return true;
+    return ends.Even;
 }
 
 // PlaceGlyph for a character after the first on a big line of height rows known by its length
 // (column) and its rows' ends: the same length and ends, nothing written. Every position is
 // counted from the line's end, so that most of what a row becomes is the glyph's own. False when
 // that does not tell: a glyph row that is empty or not as long as the others in full width, rows
-// that would not all be as long, a last visible cell joined into a blank. The ends are then of no
+// that are not or would not be all as long, a last visible cell joined into a blank. The ends are then of no
 // use. In full width nothing joins, so nothing reads the ends, and they are not kept.
 template <class Cell, class Joiner>
 bool MeasureGlyph(int& column, TRowEnds& ends, size_t height, const TGlyph<Cell>& glyph,
@@ -444,6 +487,7 @@ bool MeasureGlyph(int& column, TRowEnds& ends, size_t height, const TGlyph<Cell>
         column += static_cast<int>(g[0].Length);
         return true;
     }
+    if (!ends.Even) return false;
     int gap = INT_MAX;
     for (size_t r = 0; r < height; ++r) {
         if (g[r].Length == 0) return false;

@@ -995,16 +995,27 @@ private:
     // is not measured at all.
     void MeasureLine() {
         if (FWidest > 0 && !MayWiden()) return;
-        if (!MeasureCodes()) {
+        // A line that had to be laid out makes the next ones laid out straight away: a font whose
+        // rows the rules make uneven does so in most lines.
+        if (FLayOutLines > 0) --FLayOutLines;
+        if (FLayOutLines > 0 || !MeasureCodes()) {
+            if (FLayOutLines == 0) FLayOutLines = kLayOutLines;
             ClearRows();
+            FReplayCodes.clear();
             ForEachLineCode([this](int32_t code) {
-                Place(code);
+                FReplayCodes.push_back(code);
                 return true;
             });
+            PlaceCodes(FReplayCodes.data(), FReplayCodes.size());
             for (const auto& row : FRows) FWidest = std::max(FWidest, row.size());
             return;
         }
-        FWidest = std::max(FWidest, static_cast<size_t>(FColumn));
+        // The line's rows may have ended uneven: its width is its longest row's. A line of no
+        // codes (a line end first in the text) has no rows' ends.
+        int longest = 0;
+        if (FLineCodes.size() > 0)
+            for (size_t r = 0; r < FHeight; ++r) longest = std::max(longest, FRowEnds.Longer[r]);
+        FWidest = std::max(FWidest, static_cast<size_t>(FColumn + longest));
     }
 
     // Whether the line may be wider than FWidest. Placing a character lengthens a row by its own
@@ -1064,7 +1075,8 @@ private:
             // The first character keeps columns by a rule of its own: it is placed on the rows.
             Place(code);
             FColumn = FRows.empty() ? 0 : static_cast<int>(FRows[0].size());
-            return layout::RowEndsOf(FRows, FLastVisible, FRowEnds);
+            // The steps on all rows at once take rows of different lengths; the others do not.
+            return layout::RowEndsOf(FRows, FLastVisible, FRowEnds) || FLanes;
         }
         const layout::TGlyph<Cell>& glyph = Glyph(code);
         bool measured = false;
@@ -1076,6 +1088,7 @@ private:
                     measured = true;
                     break;
                 case layout::TLaneStep::Replay:
+                case layout::TLaneStep::Uneven:
                     return false;
                 case layout::TLaneStep::Ask:
                     break;
@@ -1235,6 +1248,11 @@ private:
     std::deque<layout::TGlyph<Cell>> FGlyphs;  // never moved: references to them stay valid
     TSmushJoiner FSmush{FRules};
     TLineCodes FLineCodes;
+    // A line measured by laying it out: its codes in the order they are placed.
+    std::vector<int32_t> FReplayCodes;
+    // Lines yet to be laid out without trying to measure them first, after one that had to be.
+    static constexpr int kLayOutLines = 16;
+    int FLayOutLines = 0;
     int FPosition = 0;
     int FPreviousWidth = 0;
     size_t FWidest = 0;

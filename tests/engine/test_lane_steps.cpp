@@ -93,6 +93,8 @@ TEST(LaneSteps, AgreeWithRowByRow) {
     if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor has no AVX2";
     size_t placed = 0, measured = 0, asked = 0;
     size_t placedTall = 0, measuredTall = 0;  // on more than eight rows: two vectors
+    // on rows of different lengths
+    size_t placedUneven = 0, placedUnevenTall = 0, measuredUneven = 0;
     for (unsigned seed = 0; seed < 600; ++seed) {
         std::mt19937 rng(seed);
         const int height = 1 + static_cast<int>(rng() % layout::kLaneRows);
@@ -137,7 +139,8 @@ TEST(LaneSteps, AgreeWithRowByRow) {
                                    joiner);
             std::copy(lastOfRows.begin(), lastOfRows.end(), last.begin());
         };
-        bool measuring = false;  // the ends tell the line
+        bool measuring = false;     // the lanes' ends tell the line
+        bool rowMeasuring = false;  // and the row-by-row measuring's
         int32_t laneChars[layout::kLaneRows] = {};
         bool charsKnown = false;
         for (int n = 1; n <= 40; ++n) {
@@ -148,19 +151,22 @@ TEST(LaneSteps, AgreeWithRowByRow) {
                 placeRowByRow(laneRows, laneLast, glyph, 1);
             } else {
                 if (measuring && glyph.HasLanes) {
-                    const bool rowDone =
-                        leave ? layout::MeasureGlyph(rowColumn, rowEnds, height, glyph, 2, r.rules,
-                                                     LeaveJoiner())
-                              : layout::MeasureGlyph(rowColumn, rowEnds, height, glyph, 2, r.rules,
-                                                     joiner);
+                    bool rowDone = false;
+                    if (rowMeasuring)
+                        rowDone = leave ? layout::MeasureGlyph(rowColumn, rowEnds, height, glyph,
+                                                               2, r.rules, LeaveJoiner())
+                                        : layout::MeasureGlyph(rowColumn, rowEnds, height, glyph,
+                                                               2, r.rules, joiner);
                     TLaneStep step;
                     while ((step = layout::MeasureLanes(laneColumn, laneEnds, height, glyph.Lanes,
                                                         table)) == TLaneStep::Ask) {
                         ++asked;
                         r.table = known;
                     }
-                    ASSERT_EQ(step == TLaneStep::Done, rowDone);
+                    // What the row-by-row measuring takes, the lanes take too, and alike; they
+                    // also take rows of different lengths, checked against the rows below.
                     if (rowDone) {
+                        ASSERT_EQ(step, TLaneStep::Done);
                         ++measured;
                         measuredTall += height > 8;
                         ASSERT_EQ(laneColumn, rowColumn);
@@ -169,7 +175,8 @@ TEST(LaneSteps, AgreeWithRowByRow) {
                             ASSERT_EQ(laneEnds.LastChar[row], rowEnds.LastChar[row]) << row;
                         }
                     }
-                    measuring = rowDone;
+                    rowMeasuring = rowDone;
+                    measuring = step == TLaneStep::Done;
                 } else {
                     measuring = false;
                 }
@@ -189,8 +196,14 @@ TEST(LaneSteps, AgreeWithRowByRow) {
                         ASSERT_EQ(Cells(laneRows), before);
                         r.table = known;
                     }
-                    ASSERT_EQ(step == TLaneStep::Done, rowDone);
-                    if (!rowDone) {
+                    // What PlaceDirect takes, the lanes take too; they also take rows of
+                    // different lengths, which the row-by-row reference lays out cell by cell.
+                    if (rowDone) {
+                        ASSERT_EQ(step, TLaneStep::Done);
+                    } else if (step == TLaneStep::Done) {
+                        ++placedUneven;
+                        placedUnevenTall += height > 8;
+                    } else {
                         ASSERT_EQ(Cells(laneRows), before);
                     }
                 }
@@ -210,14 +223,27 @@ TEST(LaneSteps, AgreeWithRowByRow) {
                               rowLast[row] > 0 ? rowRows[row][rowLast[row] - 1] : ' ')
                         << row;
             }
-            // A line measured to here is as long as the rows placed.
+            // A line measured to here has the rows placed: their lengths and ends.
             if (measuring) {
-                ASSERT_EQ(rowColumn, static_cast<int>(rowRows[0].size()));
+                layout::TRowEnds placedEnds;
+                const bool even = layout::RowEndsOf(rowRows, rowLast, placedEnds);
+                measuredUneven += !even;
+                ASSERT_EQ(laneColumn, static_cast<int>(rowRows[0].size()));
+                if (rowMeasuring) {
+                    ASSERT_EQ(rowColumn, static_cast<int>(rowRows[0].size()));
+                }
+                for (int row = 0; row < height; ++row) {
+                    ASSERT_EQ(laneEnds.Distance[row], placedEnds.Distance[row]) << row;
+                    ASSERT_EQ(laneEnds.LastChar[row], placedEnds.LastChar[row]) << row;
+                    ASSERT_EQ(laneEnds.Longer[row], placedEnds.Longer[row]) << row;
+                }
             }
             if (!measuring) {
-                measuring = layout::RowEndsOf(rowRows, rowLast, rowEnds);
+                // The row-by-row measuring starts only on rows all as long, the lanes on any.
+                rowMeasuring = layout::RowEndsOf(rowRows, rowLast, rowEnds);
                 layout::RowEndsOf(laneRows, laneLast, laneEnds);
                 rowColumn = laneColumn = static_cast<int>(rowRows[0].size());
+                measuring = true;
             }
         }
     }
@@ -227,6 +253,9 @@ TEST(LaneSteps, AgreeWithRowByRow) {
     EXPECT_GT(asked, 100u);
     EXPECT_GT(placedTall, 500u);
     EXPECT_GT(measuredTall, 500u);
+    EXPECT_GT(placedUneven, 200u);
+    EXPECT_GT(placedUnevenTall, 50u);
+    EXPECT_GT(measuredUneven, 200u);
 }
 
 #endif

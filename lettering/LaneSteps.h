@@ -469,6 +469,8 @@ GLYFOR_LANES TLaneStep UnevenStep(TCellRow<char8_t>* rows, size_t height, V<N> r
         longRows |= static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(longer.b))) << 8;
     for (; longRows != 0; longRows &= longRows - 1) {
         const int r = __builtin_ctz(longRows);
+        // AroundColumn reads a whole vector from the column on, past the row's end.
+        rows[r].grow_to(static_cast<size_t>(column + kUnevenReach));
         const char8_t* d = rows[r].data();
         AroundColumn(d, column, lengthAt[r], before[r], after[r]);
         beforeCell[r] = before[r] > 0 ? d[before[r] - 1] : static_cast<int32_t>(kBlank);

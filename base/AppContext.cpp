@@ -58,6 +58,7 @@ void TMessageTexts::Reset() {
     FFigFontRefused = QStringLiteral("The font cannot be saved as FIGfont: %s.");
     FXmlFontRefused = QStringLiteral("The font cannot be saved as XML: %s.");
     FCannotWriteFont = QStringLiteral("Cannot write the font file \"%s\": %s.");
+    FCannotSaveFile = QStringLiteral("Cannot create file \"%s\": %s.");
     const auto english = [](const auto& table) {
         QStringList texts;
         for (const auto& entry : table) texts << QString::fromUtf8(entry.English);

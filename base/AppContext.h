@@ -98,6 +98,8 @@ struct TMessageTexts {
     QString FFigFontRefused;
     QString FXmlFontRefused;
     QString FCannotWriteFont;
+    // An output or exported file that cannot be written: the file's %s, then why.
+    QString FCannotSaveFile;
     // The export's formats as its dialog and the file dialog's filters name them (HTML, text and
     // RTF take FFilterHtml, FFilterText and FFilterRtf), and an export that failed (%s: why, in
     // English).

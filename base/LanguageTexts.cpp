@@ -199,6 +199,7 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
         {"FFigFontRefused", &TMessageTexts::FFigFontRefused},
         {"FXmlFontRefused", &TMessageTexts::FXmlFontRefused},
         {"FCannotWriteFont", &TMessageTexts::FCannotWriteFont},
+        {"FCannotSaveFile", &TMessageTexts::FCannotSaveFile},
     };
     for (const auto& [key, text] : toolMessages) keys.push_back(MessageKey(key, text));
     AddControlKeys(keys, FontEditorWindowName,

@@ -4,10 +4,12 @@
 #include <QSet>
 #include <algorithm>
 
+#include "AppContext.h"
 #include "Common.h"
 #include "SafeSave.h"
 #include "Text.h"
 #include "TextExport.h"
+#include "WriterMessages.h"
 
 namespace {
 
@@ -169,7 +171,8 @@ QByteArray OutputAsPlainText(const QString& text) {
     return bytes;
 }
 
-bool SaveOutputFile(const QString& fileName, const std::function<bool(const TByteSink&)>& write) {
+bool SaveOutputFile(const QString& fileName, const std::function<bool(const TByteSink&)>& write,
+                    const TMessageTexts& texts) {
     try {
         lettering::TSafeFile file(QFile::encodeName(fileName).toStdString());
         if (!write([&file](std::string_view bytes) {
@@ -180,8 +183,7 @@ bool SaveOutputFile(const QString& fileName, const std::function<bool(const TByt
         file.Commit();
         return true;
     } catch (const lettering::TSaveError& error) {
-        throw EShellError(QStringLiteral("Cannot create file \"%1\". %2.")
-                              .arg(fileName, QString::fromLocal8Bit(error.what())));
+        throw EShellError(SaveFailureText(texts, fileName, error));
     }
 }
 
@@ -190,11 +192,11 @@ void SaveOutputAsRtf(const QString& fileName, const QString& text, const QString
     SaveOutputFile(fileName, [&](const TByteSink& sink) {
         return WriteOutputRtf(TOutputDocument::FromText(text, colours), fontName, pointSize, bold,
                               sink);
-    });
+    }, TMessageTexts());
 }
 
 void SaveOutputAsText(const QString& fileName, const QString& text) {
     SaveOutputFile(fileName, [&](const TByteSink& sink) {
         return WriteOutputText(TOutputDocument::FromText(text), sink);
-    });
+    }, TMessageTexts());
 }

@@ -36,10 +36,15 @@ QByteArray OutputAsRtf(const QString& text, const QString& fontName, int pointSi
                        const std::vector<TLineColours>& colours = {});
 QByteArray OutputAsPlainText(const QString& text);
 
+struct TMessageTexts;
+
 // Writes the file through the checked save routine with what write hands its sink. Raises
-// EShellError with the file system's reason when it cannot be written (also when an existing file
-// is read-only); false, and nothing written, when write answers false (the save was cancelled).
-bool SaveOutputFile(const QString& fileName, const std::function<bool(const TByteSink&)>& write);
+// EShellError, worded from texts, with the reason when it cannot be written (also when an existing
+// file is read-only); false, and nothing written, when write answers false (the save was
+// cancelled).
+bool SaveOutputFile(const QString& fileName, const std::function<bool(const TByteSink&)>& write,
+                    const TMessageTexts& texts);
+// The same with the built-in English texts.
 void SaveOutputAsRtf(const QString& fileName, const QString& text, const QString& fontName,
                      int pointSize, bool bold, const std::vector<TLineColours>& colours = {});
 void SaveOutputAsText(const QString& fileName, const QString& text);

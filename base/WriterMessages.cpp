@@ -23,3 +23,10 @@ QString WriterFailureText(const TMessageTexts& texts, const lettering::TWriterEr
                                 : texts.FXmlFontRefused,
                             {refusal});
 }
+
+QString SaveFailureText(const TMessageTexts& texts, const QString& fileName,
+                        const lettering::TSaveError& error) {
+    const QString reason = SaveReasonText(texts, error.Failure(), error.ErrorCode(),
+                                          QString::fromLocal8Bit(error.what()));
+    return FillPlaceholders(texts.FCannotSaveFile, {fileName, reason});
+}

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <memory>
 
+#include "AppContext.h"
 #include "BldEdit.h"
 #include "LetteringJob.h"
 #include "OutputFiles.h"
@@ -150,7 +151,7 @@ int WindowRun(size_t characters, bool coloured) {
                                           QStringLiteral("Glyfor Classic"), sink)
                         : WriteOutputRtf(output.Document(), output.FontName(), output.FontSize(),
                                          output.FontBold(), sink);
-        });
+        }, TMessageTexts());
         const qint64 saving = wall.elapsed();
         getrusage(RUSAGE_SELF, &usage);
         std::printf("saved as %s: %.2f s wall, %.0f MB, peak %.0f MiB\n", html ? "HTML page" : "RTF",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Gradient.h"
+#include "SafeSave.h"
 
 namespace exporting {
 
@@ -42,6 +43,16 @@ struct TExportShape {
 class TExportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // The file that cannot be written: the save routine's error is kept, so that a window can say
+    // why in its own words.
+    TExportError(const std::string& fileName, const lettering::TSaveError& error)
+        : std::runtime_error("Cannot write " + fileName + ": " + error.what() + "."),
+          FSaveError(error) {}
+
+    const std::optional<lettering::TSaveError>& SaveError() const { return FSaveError; }
+
+private:
+    std::optional<lettering::TSaveError> FSaveError;
 };
 
 // Takes the rows of one export, top to bottom: Begin once, Row for every row (its runs cover it

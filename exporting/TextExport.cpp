@@ -23,14 +23,14 @@ std::string HexOf(const lettering::TRGB& rgb) {
 
 TExportFile::TExportFile(const std::string& fileName) try : file_(fileName), name_(fileName) {
 } catch (const lettering::TSaveError& error) {
-    throw TExportError("Cannot write " + fileName + ": " + error.what() + ".");
+    throw TExportError(fileName, error);
 }
 
 void TExportFile::Write(std::string_view bytes) {
     try {
         file_.Write(bytes);
     } catch (const lettering::TSaveError& error) {
-        throw TExportError("Cannot write " + name_ + ": " + error.what() + ".");
+        throw TExportError(name_, error);
     }
 }
 
@@ -38,7 +38,7 @@ void TExportFile::Commit() {
     try {
         file_.Commit();
     } catch (const lettering::TSaveError& error) {
-        throw TExportError("Cannot write " + name_ + ": " + error.what() + ".");
+        throw TExportError(name_, error);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "OutputExport.h"
 #include "OutputFiles.h"
 #include "PanelParts.h"
+#include "WriterMessages.h"
 #include "Pictures.h"
 #include "Session.h"
 
@@ -80,7 +81,8 @@ void TOutputPanel::WriteOutputFile(const QString& fileName, int kind,
     const bool bold = BldEdit1->FontBold();
     const lettering::THtmlPage page = FDocument.Engine().FHtmlPage;
     const bool onThread = output->CharacterCount() >= BackgroundSaveCharacters;
-    auto work = [output, fileName, kind, fontName, fontSize, bold, page](TRunControl& control) {
+    auto work = [output, fileName, kind, fontName, fontSize, bold, page,
+                 texts = FContext.Texts](TRunControl& control) {
         const TRowProgress progress = [&control](qsizetype done, qsizetype total) {
             control.SetProgress(static_cast<int>(done * 100 / std::max<qsizetype>(total, 1)));
             return !control.Cancelled();
@@ -93,7 +95,7 @@ void TOutputPanel::WriteOutputFile(const QString& fileName, int kind,
                 if (kind == TFileDialogs::HtmlFilterIndex)
                     return WriteOutputHtml(*output, page, PrintJobTitle, sink, progress);
                 return WriteOutputText(*output, sink, progress);
-            });
+            }, texts);
         } catch (const EShellError& error) {
             outcome.Failure = error.Message();
         } catch (const std::exception& error) {
@@ -187,7 +189,7 @@ void TOutputPanel::MenuExportClick() {
     const exporting::TExportLook look = choice.Look(BldEdit1->palette().color(QPalette::Text));
     const bool onThread = output->CharacterCount() >= BackgroundExportCharacters;
     auto work = [output, fileName = answer.FileName, format = choice.Format, look,
-                 failed = FContext.Texts.FExportFailed](TRunControl& control) {
+                 texts = FContext.Texts](TRunControl& control) {
         const TRowProgress progress = [&control](qsizetype done, qsizetype total) {
             control.SetProgress(static_cast<int>(done * 100 / std::max<qsizetype>(total, 1)));
             return !control.Cancelled();
@@ -195,10 +197,14 @@ void TOutputPanel::MenuExportClick() {
         TRunOutcome outcome;
         try {
             outcome.Done = ExportOutput(*output, fileName, format, look, progress);
+        } catch (const exporting::TExportError& error) {
+            const auto& saving = error.SaveError();
+            outcome.Failure = saving ? SaveFailureText(texts, fileName, *saving)
+                                     : FillPlaceholders(texts.FExportFailed,
+                                                        {QString::fromLocal8Bit(error.what())});
         } catch (const std::exception& error) {
-            QString message = failed;
             outcome.Failure =
-                message.replace(QStringLiteral("%s"), QString::fromLocal8Bit(error.what()));
+                FillPlaceholders(texts.FExportFailed, {QString::fromLocal8Bit(error.what())});
         }
         return outcome;
     };

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QXmlStreamReader>
+#include <cerrno>
 
 #include "BackgroundLettering.h"
 #include "ColorButton.h"
@@ -428,6 +429,25 @@ private slots:
                                    QStringLiteral(" pixels")),
                  qPrintable(box.Text));
         QVERIFY(!QFileInfo::exists(file));
+    }
+
+    // A file that cannot be written is said as a save that fails is, in the message texts' words.
+    void UnwritableFileIsSaidInTheTextsWords() {
+        auto window = StartWithFont();
+        QVERIFY(window);
+        FHome->Context.Texts.FCannotSaveFile = QString::fromUtf8("Fichier %s non créé (%s)");
+        LetterInColour(*window, QStringLiteral("Hi"));
+        AnswerExportDialog({FormatEntry(TExportFormat::Svg), 12});
+        const QString file = FHome->Path() + QStringLiteral("missing/out.svg");
+        FDialogs->Choose(file, FormatEntry(TExportFormat::Svg) + 1);
+        Action(window.get(), "MenuExport")->trigger();
+        QTRY_COMPARE(FBoxes->Boxes.size(), 1);
+        const QString reason = SaveReasonText(FHome->Context.Texts,
+                                              lettering::TSaveFailure::System, ENOENT, QString());
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(FBoxes->Boxes[0].Text,
+                 QString::fromUtf8("Fichier %1 non créé (%2)").arg(file, reason));
+        QVERIFY(!QFileInfo::exists(FHome->Path() + QStringLiteral("missing")));
     }
 
     // The dialog offers what the format uses, and the choices come back at the next start, in the

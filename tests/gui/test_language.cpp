@@ -212,7 +212,7 @@ QList<TKeyRow> ExpectedKeys() {
     };
     add("", TKind::Message,
         {"FStatusLoad", "FUnsavedEdits", "FBoxEmpty", "FBadColor", "FLayoutValue",
-         "FFigFontRefused", "FXmlFontRefused", "FCannotWriteFont"});
+         "FFigFontRefused", "FXmlFontRefused", "FCannotWriteFont", "FCannotSaveFile"});
     add(f, TKind::Menu, {"MenuFEEdit", "MenuHelpFE"});
     add(f, TKind::Label,
         {"Label1", "LabelSignature", "LabelHardblank", "LabelCharDelimiter", "LabelCharOpacity",
@@ -328,6 +328,7 @@ QString TMessageTexts::*MessageText(const QString& key) {
         {"FFigFontRefused", &TMessageTexts::FFigFontRefused},
         {"FXmlFontRefused", &TMessageTexts::FXmlFontRefused},
         {"FCannotWriteFont", &TMessageTexts::FCannotWriteFont},
+        {"FCannotSaveFile", &TMessageTexts::FCannotSaveFile},
         {"FFilterPng", &TMessageTexts::FFilterPng},
         {"FFilterSvg", &TMessageTexts::FFilterSvg},
         {"FFilterPdf", &TMessageTexts::FFilterPdf},
@@ -485,7 +486,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(401));
+        QCOMPARE(keys.size(), size_t(402));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];

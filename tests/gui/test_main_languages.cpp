@@ -334,6 +334,32 @@ private slots:
         for (const char* code : {"fr", "de", "es"}) QTest::newRow(code) << code;
     }
 
+    void OutputSaveFailureInTheLanguage_data() { EditorFailuresInTheLanguage_data(); }
+
+    // The output saved where it cannot be written: the file and the reason, in the language.
+    void OutputSaveFailureInTheLanguage() {
+        QFETCH(QString, language);
+        TTestHome home;
+        TBoxRecorder boxes(home);
+        TDialogScript dialogs(home);
+        auto window = StartIn(home, language);
+        QVERIFY(window);
+        const QMap<QString, QString> texts = Entries(ShippedFile(language));
+        Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(QStringLiteral("Hi"));
+        const QString file = home.DataFolder() + "missing/out.txt";
+        dialogs.Choose(file, 4);
+        Action(window.get(), "MenuSaveAs")->trigger();
+        QTRY_COMPARE(boxes.Boxes.size(), 1);
+        const QString shown = boxes.Boxes[0].Text;
+        QCOMPARE(shown,
+                 Filled(texts.value("FCannotSaveFile"), {file, texts.value("FSaveReasonNoSuchFolder")}));
+        const QSet<QString> english =
+            EnglishOnlyWords(texts, {"FCannotSaveFile", "FSaveReasonNoSuchFolder"});
+        QVERIFY(english.size() >= 4);
+        QVERIFY2(!Words(QString(shown).remove(file)).intersects(english), qPrintable(shown));
+        QVERIFY(!QFileInfo::exists(home.DataFolder() + "missing"));
+    }
+
     // A font the FIGfont writer refuses and files that cannot be written are said wholly in the
     // language, in the font editor and in the main window: no English word of the English texts
     // is left in them.

@@ -46,6 +46,7 @@ public:
 
     TExportChoice Choice() const;
 
+private:
     QLabel* LabelExportFormat;
     QComboBox* ComboExportFormat;
     QLabel* LabelExportFont;
@@ -56,7 +57,6 @@ public:
     TColorButton* ButtonExportBackground;
     QCheckBox* CBExportTransparent;
 
-private:
     // Only what the chosen format uses can be changed.
     void FollowFormat();
     exporting::TExportFormat Format() const;

@@ -72,6 +72,18 @@ void TOutputPanel::TBTextOutputShow() {
 
 // ---- Saving ----
 
+namespace {
+
+// A save's or export's rows as the run's progress bar shows them; false once the run is cancelled.
+TRowProgress RowProgress(TRunControl& control) {
+    return [&control](qsizetype done, qsizetype total) {
+        control.SetProgress(static_cast<int>(done * 100 / std::max<qsizetype>(total, 1)));
+        return !control.Cancelled();
+    };
+}
+
+}  // namespace
+
 void TOutputPanel::WriteOutputFile(const QString& fileName, int kind,
                                    std::function<void()> saved) {
     // What the save reads is fixed now: the output may be edited or lettered anew meanwhile.
@@ -83,10 +95,7 @@ void TOutputPanel::WriteOutputFile(const QString& fileName, int kind,
     const bool onThread = output->CharacterCount() >= BackgroundSaveCharacters;
     auto work = [output, fileName, kind, fontName, fontSize, bold, page,
                  texts = FContext.Texts](TRunControl& control) {
-        const TRowProgress progress = [&control](qsizetype done, qsizetype total) {
-            control.SetProgress(static_cast<int>(done * 100 / std::max<qsizetype>(total, 1)));
-            return !control.Cancelled();
-        };
+        const TRowProgress progress = RowProgress(control);
         TRunOutcome outcome;
         try {
             outcome.Done = SaveOutputFile(fileName, [&](const TByteSink& sink) {
@@ -190,10 +199,7 @@ void TOutputPanel::MenuExportClick() {
     const bool onThread = output->CharacterCount() >= BackgroundExportCharacters;
     auto work = [output, fileName = answer.FileName, format = choice.Format, look,
                  texts = FContext.Texts](TRunControl& control) {
-        const TRowProgress progress = [&control](qsizetype done, qsizetype total) {
-            control.SetProgress(static_cast<int>(done * 100 / std::max<qsizetype>(total, 1)));
-            return !control.Cancelled();
-        };
+        const TRowProgress progress = RowProgress(control);
         TRunOutcome outcome;
         try {
             outcome.Done = ExportOutput(*output, fileName, format, look, progress);

@@ -1247,15 +1247,22 @@ private:
         Grow(row, static_cast<size_t>(std::max(row.length, lineLength_) + glyphLength) + 2);
         for (int k = 0; k < amount; ++k) {
             const int column = std::max(lineLength_ - amount + k, 0);
-            if (column > row.length) irregular_ = true;  // smushed with what earlier lines left
+            const char32_t right = k < glyphLength ? glyphRow[static_cast<size_t>(k)] : 0;
             char32_t& cell = row.cells[static_cast<size_t>(column)];
-            const char32_t value = Smush(cell, CellAt(glyphRow, k));
-            if (column < row.length && value != 0) {
-                cell = value;
-                if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
-            } else {
+            if (column < row.length) {
+                // A blank of the character leaves a cell of the row as it is, most of the time.
+                if (right == U' ' && cell != 0) continue;
+                const char32_t value = Smush(cell, right);
+                if (value != 0) {
+                    cell = value;
+                    if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
+                    continue;
+                }
                 SetCell(row, column, value);
+                continue;
             }
+            if (column > row.length) irregular_ = true;  // smushed with what earlier lines left
+            SetCell(row, column, Smush(cell, right));
         }
         // A row of a ragged character longer than the line's first row can make the amount
         // negative, where figlet copies from before the character's row: the row is copied whole.
@@ -1355,12 +1362,42 @@ private:
     bool PutCells(const char32_t* cells, int length, int indent) {
         row_.resize(static_cast<size_t>(indent) + static_cast<size_t>(length));
         char32_t* p = std::fill_n(row_.data(), indent, U' ');
+        // Only an ASCII hardblank is printed as a blank; another value matches no cell.
         const int hardblank = font_.Hardblank();
-        for (int i = 0; i < length; ++i) {
-            const char32_t c = cells[i];
-            if (c == U'\n' || (c >= 0xD800 && (c <= 0xDFFF || c > 0x10FFFF))) return false;
-            p[i] = static_cast<int>(c) == hardblank && c < 0x80 ? U' ' : c;
+        const char32_t blankFor =
+            hardblank >= 0 && hardblank < 0x80 ? static_cast<char32_t>(hardblank) : 0xFFFFFFFF;
+        bool unlike = false;
+        int i = 0;
+#if defined(__SSE2__)
+        // Four cells at a time; unsigned comparisons as signed ones with the top bit flipped.
+        const __m128i top = _mm_set1_epi32(INT_MIN);
+        const __m128i lineFeed = _mm_set1_epi32('\n');
+        const __m128i surrogate = _mm_set1_epi32(0xD800);
+        const __m128i surrogates = _mm_set1_epi32(INT_MIN + 0x800);
+        const __m128i highest = _mm_set1_epi32(INT_MIN + 0x10FFFF);
+        const __m128i blank = _mm_set1_epi32(' ');
+        const __m128i hard = _mm_set1_epi32(static_cast<int>(blankFor));
+        __m128i found = _mm_setzero_si128();
+        for (; i + 4 <= length; i += 4) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+            const __m128i flipped = _mm_xor_si128(c, top);
+            found = _mm_or_si128(found, _mm_cmpeq_epi32(c, lineFeed));
+            found = _mm_or_si128(
+                found, _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(c, surrogate), top), surrogates));
+            found = _mm_or_si128(found, _mm_cmpgt_epi32(flipped, highest));
+            const __m128i isHard = _mm_cmpeq_epi32(c, hard);
+            const __m128i shown =
+                _mm_or_si128(_mm_andnot_si128(isHard, c), _mm_and_si128(isHard, blank));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), shown);
         }
+        unlike = _mm_movemask_epi8(found) != 0;
+#endif
+        for (; i < length; ++i) {
+            const char32_t c = cells[i];
+            unlike = unlike || c == U'\n' || (c >= 0xD800 && (c <= 0xDFFF || c > 0x10FFFF));
+            p[i] = c == blankFor ? U' ' : c;
+        }
+        if (unlike) return false;
         if (!failed_ && !(*rowsOut_)(row_)) failed_ = true;
         return true;
     }

@@ -2,7 +2,12 @@
 #include "TerminalColours.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lettering {
 
@@ -44,18 +49,55 @@ std::string ColorEscape(const TRGB& color, int depth) {
     return "\x1b[38;5;" + std::to_string(index) + 'm';
 }
 
+namespace {
+
+// The length of the stretch of printable ASCII (0x20 to 0x7E) the text begins with.
+size_t PrintableAsciiStretch(std::u32string_view text) {
+    size_t end = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time: c - 0x20 below 0x5F, unsigned, as signed with the top bit
+    // flipped.
+    const __m128i low = _mm_set1_epi32(0x20);
+    const __m128i top = _mm_set1_epi32(INT_MIN);
+    const __m128i limit = _mm_set1_epi32(INT_MIN + 0x5F);
+    for (; end + 8 <= text.size(); end += 8) {
+        const auto* p = reinterpret_cast<const __m128i*>(text.data() + end);
+        const __m128i a = _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(p), low), top);
+        const __m128i b = _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(p + 1), low), top);
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_cmplt_epi32(a, limit), _mm_cmplt_epi32(b, limit))) !=
+            0xFFFF)
+            break;
+    }
+#endif
+    while (end < text.size() && text[end] - 0x20 < 0x5F) ++end;
+    return end;
+}
+
+// Copies count characters of ASCII as bytes.
+void NarrowAscii(const char32_t* from, size_t count, char* to) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8) {
+        const auto* p = reinterpret_cast<const __m128i*>(from + i);
+        const __m128i words = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(words, words));
+    }
+#endif
+    for (; i < count; ++i) to[i] = static_cast<char>(from[i]);
+}
+
+}  // namespace
+
 void AppendShown(std::string& out, std::u32string_view text) {
     char bytes[4];
     size_t c = 0;
     while (c < text.size()) {
         // Printable ASCII, most of any lettering, goes over in stretches.
-        size_t end = c;
-        while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F) ++end;
-        if (end > c) {
+        if (const size_t stretch = PrintableAsciiStretch(text.substr(c)); stretch > 0) {
             const size_t at = out.size();
-            out.resize(at + (end - c));
-            for (size_t i = c; i < end; ++i) out[at + i - c] = static_cast<char>(text[i]);
-            c = end;
+            out.resize(at + stretch);
+            NarrowAscii(text.data() + c, stretch, out.data() + at);
+            c += stretch;
             continue;
         }
         const char32_t shown = ShownCharacter(text[c++]);
@@ -71,18 +113,42 @@ void AppendAnsiLine(std::string& out, std::u32string_view line, const std::vecto
     TAnsiLines(depth).Append(out, line, runs);
 }
 
+const std::string& TAnsiLines::Escape(const TRGB& color) {
+    const uint32_t key = static_cast<uint32_t>(color.Red) << 16 |
+                         static_cast<uint32_t>(color.Green) << 8 | color.Blue;
+    auto found = FEscapes.find(key);
+    if (found == FEscapes.end()) found = FEscapes.emplace(key, ColorEscape(color, FDepth)).first;
+    return found->second;
+}
+
 void TAnsiLines::Append(std::string& out, std::u32string_view line,
                         const std::vector<TColourRun>& runs) {
+    static constexpr std::string_view kEnd = "\x1b[0m\n";
+    if (!runs.empty() && PrintableAsciiStretch(line) == line.size()) {
+        // A line of printable ASCII, as most lettering is: its size is known beforehand, so
+        // that it is written in one piece, each run's characters narrowed to bytes.
+        FRunEscapes.resize(runs.size());
+        size_t size = kEnd.size();
+        for (size_t i = 0; i < runs.size(); ++i) {
+            FRunEscapes[i] = &Escape(runs[i].Color);
+            size += FRunEscapes[i]->size() + runs[i].Length;
+        }
+        const size_t at = out.size();
+        out.resize(at + size);
+        char* p = out.data() + at;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            p = std::copy(FRunEscapes[i]->begin(), FRunEscapes[i]->end(), p);
+            NarrowAscii(line.data() + runs[i].Start, runs[i].Length, p);
+            p += runs[i].Length;
+        }
+        std::copy(kEnd.begin(), kEnd.end(), p);
+        return;
+    }
     for (const TColourRun& run : runs) {
-        const uint32_t key = static_cast<uint32_t>(run.Color.Red) << 16 |
-                             static_cast<uint32_t>(run.Color.Green) << 8 | run.Color.Blue;
-        auto found = FEscapes.find(key);
-        if (found == FEscapes.end())
-            found = FEscapes.emplace(key, ColorEscape(run.Color, FDepth)).first;
-        out += found->second;
+        out += Escape(run.Color);
         AppendShown(out, line.substr(run.Start, run.Length));
     }
-    out += runs.empty() ? "\n" : "\x1b[0m\n";
+    out += runs.empty() ? "\n" : kEnd;
 }
 
 }  // namespace lettering

@@ -30,8 +30,12 @@ public:
     void Append(std::string& out, std::u32string_view line, const std::vector<TColourRun>& runs);
 
 private:
+    // The escape of a colour, made at its first use.
+    const std::string& Escape(const TRGB& color);
+
     int FDepth;
     std::unordered_map<uint32_t, std::string> FEscapes;
+    std::vector<const std::string*> FRunEscapes;  // the escape of each run of a line
 };
 
 // Appends the characters in UTF-8, each as ShownCharacter shows it.

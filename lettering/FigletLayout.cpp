@@ -989,6 +989,7 @@ public:
         if (lineLength_ + currentWidth_ - amount > limit_ || input_.size() + 1 > inputLimit_)
             return false;
         if (!s_.RightToLeft) {
+            nulCell_ = nulCell_ || HasNulCell(code);
             if (code == ' ' && !input_.empty() && input_.back() != ' ')
                 KeepWordEnd(amount);
             else if (wordEnd_.Count != 0)
@@ -999,7 +1000,8 @@ public:
             if (s_.RightToLeft)
                 PrependRow(rows_[r], font_.Cells(glyphRow), amount);
             else
-                AppendRow(rows_[r], font_.Cells(glyphRow), amount, glyphRow.LastVisible);
+                AppendRow(rows_[r], font_.Cells(glyphRow), amount, glyphRow.FirstVisible,
+                          glyphRow.LastVisible);
         }
         lineLength_ = rows_.empty() ? 0 : rows_[0].length;
         input_.push_back(code);
@@ -1034,6 +1036,7 @@ public:
         lineLength_ = 0;
         input_.clear();
         irregular_ = false;
+        nulCell_ = false;
         wordEnd_.Count = 0;
     }
 
@@ -1083,6 +1086,21 @@ private:
         int keptFrom = 0;
         std::vector<char32_t> kept;
     };
+
+    // Whether a row of the current character, the one of the code, has a NUL cell: worked out
+    // once for each byte's character, every time for the others.
+    bool HasNulCell(TFigletCode code) {
+        const bool byByte = code >= 0 && code < 256;
+        if (byByte && glyphNul_[static_cast<size_t>(code)] != kNulUnknown)
+            return glyphNul_[static_cast<size_t>(code)] == kNulFound;
+        bool found = false;
+        for (int r = 0; r < font_.Height() && !found; ++r) {
+            const std::u32string_view cells = font_.Cells(font_.Row(*current_, r));
+            found = cells.find(U'\0') != std::u32string_view::npos;
+        }
+        if (byByte) glyphNul_[static_cast<size_t>(code)] = found ? kNulFound : kNulNone;
+        return found;
+    }
 
     // Keeps the line as it stands, at the end of a word that a blank is about to follow.
     void KeepWordEnd(int amount) {
@@ -1242,10 +1260,15 @@ private:
         if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
     }
 
-    void AppendRow(Row& row, std::u32string_view glyphRow, int amount, int glyphLast) {
+    void AppendRow(Row& row, std::u32string_view glyphRow, int amount, int glyphFirst,
+                   int glyphLast) {
         const int glyphLength = static_cast<int>(glyphRow.size());
         Grow(row, static_cast<size_t>(std::max(row.length, lineLength_) + glyphLength) + 2);
-        for (int k = 0; k < amount; ++k) {
+        // The character's blanks before its first visible cell leave the row's cells they meet
+        // as they are, as long as those lie inside the row and none of them is a NUL.
+        int k = nulCell_ ? 0 : std::min(amount, glyphFirst);
+        if (k > 0 && std::max(lineLength_ - amount + k - 1, 0) >= row.length) k = 0;
+        for (; k < amount; ++k) {
             const int column = std::max(lineLength_ - amount + k, 0);
             const char32_t right = k < glyphLength ? glyphRow[static_cast<size_t>(k)] : 0;
             char32_t& cell = row.cells[static_cast<size_t>(column)];
@@ -1423,6 +1446,10 @@ private:
     // The line since it was last cleared read past a row's end or cut a row short: laying its
     // characters out again could come out otherwise, so no word end is kept.
     bool irregular_ = false;
+    // A character with a NUL cell was added to the line since it was last cleared.
+    bool nulCell_ = false;
+    static constexpr uint8_t kNulUnknown = 0, kNulNone = 1, kNulFound = 2;
+    uint8_t glyphNul_[256] = {};  // for the codes of a byte
     // The kept word end: the number of characters up to it (0: none), the last one's glyph and
     // width.
     struct WordEnd {

@@ -127,10 +127,18 @@ void TAnsiLines::Append(std::string& out, std::u32string_view line,
     if (!runs.empty() && PrintableAsciiStretch(line) == line.size()) {
         // A line of printable ASCII, as most lettering is: its size is known beforehand, so
         // that it is written in one piece, each run's characters narrowed to bytes.
-        FRunEscapes.resize(runs.size());
+        // The lines of a big line mostly take the same colours in the same order: a run's
+        // escape is looked up only when its colour is not the one of the line before.
+        if (FRunEscapes.size() < runs.size()) {
+            FRunEscapes.resize(runs.size(), nullptr);
+            FRunColours.resize(runs.size());
+        }
         size_t size = kEnd.size();
         for (size_t i = 0; i < runs.size(); ++i) {
-            FRunEscapes[i] = &Escape(runs[i].Color);
+            if (FRunEscapes[i] == nullptr || !(FRunColours[i] == runs[i].Color)) {
+                FRunEscapes[i] = &Escape(runs[i].Color);
+                FRunColours[i] = runs[i].Color;
+            }
             size += FRunEscapes[i]->size() + runs[i].Length;
         }
         const size_t at = out.size();

@@ -35,7 +35,10 @@ private:
 
     int FDepth;
     std::unordered_map<uint32_t, std::string> FEscapes;
-    std::vector<const std::string*> FRunEscapes;  // the escape of each run of a line
+    // The colour and escape of each run of the line before (the escapes are not moved, since
+    // the escapes are only ever added to).
+    std::vector<const std::string*> FRunEscapes;
+    std::vector<TRGB> FRunColours;
 };
 
 // Appends the characters in UTF-8, each as ShownCharacter shows it.

@@ -995,13 +995,15 @@ public:
             else if (wordEnd_.Count != 0)
                 SaveBeforeWriting(amount);
         }
-        for (size_t r = 0; r < rows_.size(); ++r) {
-            const TFigletFont::TRow& glyphRow = font_.Row(*current_, static_cast<int>(r));
-            if (s_.RightToLeft)
-                PrependRow(rows_[r], font_.Cells(glyphRow), amount);
-            else
-                AppendRow(rows_[r], font_.Cells(glyphRow), amount, glyphRow.FirstVisible,
-                          glyphRow.LastVisible);
+        if (s_.RightToLeft) {
+            for (size_t r = 0; r < rows_.size(); ++r)
+                PrependRow(rows_[r], font_.Cells(font_.Row(*current_, static_cast<int>(r))),
+                           amount);
+        } else if (!rows_.empty()) {
+            const TFigletFont::TRow* glyph = &font_.Row(*current_, 0);
+            for (size_t r = 0, height = rows_.size(); r < height; ++r)
+                AppendRow(rows_[r], font_.Cells(glyph[r]), amount, glyph[r].FirstVisible,
+                          glyph[r].LastVisible);
         }
         lineLength_ = rows_.empty() ? 0 : rows_[0].length;
         input_.push_back(code);
@@ -1143,8 +1145,9 @@ private:
         return Rules(left, right);
     }
 
-    // The rules of the layout bits for two visible cells.
-    char32_t Rules(char32_t left, char32_t right) const {
+    // The rules of the layout bits for two visible cells; out of line, so that Smush, whose
+    // answers for ASCII are mostly known already, stays small enough to be inlined.
+    [[gnu::noinline]] char32_t Rules(char32_t left, char32_t right) const {
         const int mode = s_.Layout;
         if ((mode & flSmushing) == 0) return 0;
         const auto hardblank = static_cast<char32_t>(font_.Hardblank());
@@ -1189,6 +1192,7 @@ private:
 
     int SmushAmount() const {
         if ((s_.Layout & (flSmushing | flKerning)) == 0) return 0;
+        if (!s_.RightToLeft) return SmushAmountLeftToRight();
         int most = currentWidth_;
         for (size_t r = 0; r < rows_.size(); ++r) {
             const Row& row = rows_[r];
@@ -1217,6 +1221,27 @@ private:
                 ++amount;
             else if (right != 0 && Smush(left, right) != 0)
                 ++amount;
+            most = std::min(most, amount);
+        }
+        return most;
+    }
+
+    // SmushAmount from left to right, the cell after a row's end looked up only when needed.
+    int SmushAmountLeftToRight() const {
+        int most = currentWidth_;
+        if (rows_.empty()) return most;
+        const TFigletFont::TRow* glyph = &font_.Row(*current_, 0);
+        const Row* row = rows_.data();
+        for (size_t r = 0, height = rows_.size(); r < height; ++r) {
+            const int lineEnd = std::max(row[r].lastVisible, 0);
+            const char32_t left = row[r].cells[static_cast<size_t>(lineEnd)];
+            int amount = glyph[r].FirstVisible + lineLength_ - 1 - lineEnd;
+            if (left == 0 || left == U' ') {
+                ++amount;
+            } else {
+                const char32_t right = CellAt(font_.Cells(glyph[r]), glyph[r].FirstVisible);
+                if (right != 0 && Smush(left, right) != 0) ++amount;
+            }
             most = std::min(most, amount);
         }
         return most;
@@ -1260,6 +1285,17 @@ private:
         if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
     }
 
+    // A character's row is a few cells: copied in place rather than by a call.
+    static void CopyCells(const char32_t* from, size_t count, char32_t* to) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+#endif
+        for (; i < count; ++i) to[i] = from[i];
+    }
+
     void AppendRow(Row& row, std::u32string_view glyphRow, int amount, int glyphFirst,
                    int glyphLast) {
         const int glyphLength = static_cast<int>(glyphRow.size());
@@ -1294,8 +1330,7 @@ private:
         const size_t start = static_cast<size_t>(row.length);
         const size_t count = static_cast<size_t>(glyphLength - from);
         Grow(row, start + count + 2);
-        std::copy(glyphRow.begin() + from, glyphRow.end(),
-                  row.cells.begin() + static_cast<long>(start));
+        CopyCells(glyphRow.data() + from, count, row.cells.data() + start);
         row.cells[start + count] = 0;
         row.length = static_cast<int>(start + count);
         if (glyphLast >= from) row.lastVisible = static_cast<int>(start) + glyphLast - from;

@@ -1287,13 +1287,20 @@ private:
 
     // A character's row is a few cells: copied in place rather than by a call.
     static void CopyCells(const char32_t* from, size_t count, char32_t* to) {
-        size_t i = 0;
 #if defined(__SSE2__)
-        for (; i + 4 <= count; i += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        // Four cells at a time, the last four taken again where the count is not a multiple of
+        // four (nothing past the count is read or written).
+        if (count >= 4) {
+            const auto copy4 = [&](size_t i) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+            };
+            for (size_t i = 0; i + 4 <= count; i += 4) copy4(i);
+            copy4(count - 4);
+            return;
+        }
 #endif
-        for (; i < count; ++i) to[i] = from[i];
+        for (size_t i = 0; i < count; ++i) to[i] = from[i];
     }
 
     void AppendRow(Row& row, std::u32string_view glyphRow, int amount, int glyphFirst,

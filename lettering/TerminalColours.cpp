@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -121,35 +122,48 @@ const std::string& TAnsiLines::Escape(const TRGB& color) {
     return found->second;
 }
 
+bool TAnsiLines::FastRuns(const std::vector<TColourRun>& runs) {
+    // The lines of a big line mostly take the same colours in the same order: a run's escape is
+    // looked up only when its colour is not the one of the line before.
+    if (FRunEscapes.size() < runs.size()) FRunEscapes.resize(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        TPaddedEscape& escape = FRunEscapes[i];
+        if (escape.Size != 0 && escape.Color == runs[i].Color) continue;
+        const std::string& bytes = Escape(runs[i].Color);
+        if (bytes.empty() || bytes.size() > sizeof(escape.Bytes)) return false;
+        std::memcpy(escape.Bytes, bytes.data(), bytes.size());
+        escape.Size = bytes.size();
+        escape.Color = runs[i].Color;
+    }
+    return true;
+}
+
 void TAnsiLines::Append(std::string& out, std::u32string_view line,
                         const std::vector<TColourRun>& runs) {
     static constexpr std::string_view kEnd = "\x1b[0m\n";
-    if (!runs.empty() && PrintableAsciiStretch(line) == line.size()) {
-        // A line of printable ASCII, as most lettering is: its size is known beforehand, so
-        // that it is written in one piece, each run's characters narrowed to bytes.
-        // The lines of a big line mostly take the same colours in the same order: a run's
-        // escape is looked up only when its colour is not the one of the line before.
-        if (FRunEscapes.size() < runs.size()) {
-            FRunEscapes.resize(runs.size(), nullptr);
-            FRunColours.resize(runs.size());
-        }
+    if (!runs.empty() && PrintableAsciiStretch(line) == line.size() && FastRuns(runs)) {
+        // A line of printable ASCII, as most lettering is: narrowed to bytes at once, then
+        // written in one piece, each escape and run copied in blocks of 16 bytes. A block may
+        // run past its piece; the next piece overwrites that, and the output has room for the
+        // last one's.
         size_t size = kEnd.size();
-        for (size_t i = 0; i < runs.size(); ++i) {
-            if (FRunEscapes[i] == nullptr || !(FRunColours[i] == runs[i].Color)) {
-                FRunEscapes[i] = &Escape(runs[i].Color);
-                FRunColours[i] = runs[i].Color;
-            }
-            size += FRunEscapes[i]->size() + runs[i].Length;
-        }
+        for (size_t i = 0; i < runs.size(); ++i) size += FRunEscapes[i].Size + runs[i].Length;
+        FNarrow.resize(line.size() + 16);
+        NarrowAscii(line.data(), line.size(), FNarrow.data());
         const size_t at = out.size();
-        out.resize(at + size);
+        out.resize(at + size + sizeof(TPaddedEscape::Bytes));
         char* p = out.data() + at;
         for (size_t i = 0; i < runs.size(); ++i) {
-            p = std::copy(FRunEscapes[i]->begin(), FRunEscapes[i]->end(), p);
-            NarrowAscii(line.data() + runs[i].Start, runs[i].Length, p);
+            const TPaddedEscape& escape = FRunEscapes[i];
+            std::memcpy(p, escape.Bytes, 16);
+            std::memcpy(p + 16, escape.Bytes + 16, 16);
+            p += escape.Size;
+            const char* from = FNarrow.data() + runs[i].Start;
+            for (size_t k = 0; k < runs[i].Length; k += 16) std::memcpy(p + k, from + k, 16);
             p += runs[i].Length;
         }
-        std::copy(kEnd.begin(), kEnd.end(), p);
+        std::memcpy(p, kEnd.data(), kEnd.size());
+        out.resize(at + size);
         return;
     }
     for (const TColourRun& run : runs) {

@@ -35,10 +35,17 @@ private:
 
     int FDepth;
     std::unordered_map<uint32_t, std::string> FEscapes;
-    // The colour and escape of each run of the line before (the escapes are not moved, since
-    // the escapes are only ever added to).
-    std::vector<const std::string*> FRunEscapes;
-    std::vector<TRGB> FRunColours;
+    // An escape in a block that can be copied whole, and its colour.
+    struct TPaddedEscape {
+        char Bytes[32] = {};
+        size_t Size = 0;  // 0: none yet
+        TRGB Color;
+    };
+    // Makes FRunEscapes the escapes of the runs; false when one does not fit its block.
+    bool FastRuns(const std::vector<TColourRun>& runs);
+
+    std::vector<TPaddedEscape> FRunEscapes;  // each run's, kept from the line before
+    std::string FNarrow;                     // a line of ASCII as bytes
 };
 
 // Appends the characters in UTF-8, each as ShownCharacter shows it.

@@ -418,18 +418,18 @@ TEST(FigletLines, LinesAreTheWrittenOutputDecoded) {
 }
 
 // Words carried to the next line at narrow widths, against figlet: in a font of the project's
-// own whose characters are ragged (rows of different lengths, which smushing can lengthen with
-// what an earlier line left in figlet's buffer), wide, or hold hardblanks, and in figlet's fonts,
-// with blanks between the words single and several.
+// own whose characters are wide, begin and end with blanks or hold hardblanks (every character's
+// rows equally long, as figlet reads past the end of a shorter row), and in figlet's fonts, with
+// blanks between the words single and several.
 TEST_F(FigletCompatTest, WordsCarriedToTheNextLineAsFigletCarriesThem) {
     using fixtures::Glyph;
     std::vector<std::vector<std::string>> glyphs;
     for (char c = ' '; c <= '~'; ++c) {
         const std::string cell(1, c);
         if (c == ' ')
-            glyphs.push_back(Glyph({"$", " ", "  "}));
+            glyphs.push_back(Glyph({"$", " ", " "}));
         else if (c == 'r')
-            glyphs.push_back(Glyph({"r__", "/", "\\_r_"}));
+            glyphs.push_back(Glyph({" r__", " /  ", "\\_r_"}));
         else if (c == 'h')
             glyphs.push_back(Glyph({"h$", "$h", "hh"}));
         else if (c == 'w')
@@ -438,12 +438,12 @@ TEST_F(FigletCompatTest, WordsCarriedToTheNextLineAsFigletCarriesThem) {
             glyphs.push_back(Glyph({cell + "_", "/" + cell, "\\_"}));
     }
     for (int i = 0; i < 7; ++i) glyphs.push_back(Glyph({"GG", "GG", "GG"}));
-    fixtures::WriteBytes(dir_.File("ragged.flf"),
+    fixtures::WriteBytes(dir_.File("words.flf"),
                          fixtures::Figfont("flf2a$ 3 2 8 15 0", {}, glyphs));
     const std::string text =
         "rr hr wh  rrr hhh www\nr h w rw hr wr hw r h w\n"
         "whr rhw hwr  r  h  w rrrrrrrrrr h\nThe quick brown fox jumps over the lazy dog.\n";
-    for (const std::string& font : {dir_.File("ragged.flf"), std::string("standard"),
+    for (const std::string& font : {dir_.File("words.flf"), std::string("standard"),
                                     std::string("big"), std::string("script")})
         for (const char* width : {"6", "11", "17", "29", "80"})
             for (const std::vector<std::string>& options :

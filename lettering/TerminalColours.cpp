@@ -74,6 +74,34 @@ size_t PrintableAsciiStretch(std::u32string_view text) {
     return end;
 }
 
+// Copies count characters as bytes, answering whether they are all printable ASCII (when not,
+// the bytes are of no use).
+bool NarrowPrintableAscii(const char32_t* from, size_t count, char* to) {
+    size_t i = 0;
+    bool printable = true;
+#if defined(__SSE2__)
+    // Narrowed with saturation, a character outside 0x20 to 0x7E stays outside as a byte.
+    const __m128i low = _mm_set1_epi8(0x20);
+    const __m128i span = _mm_set1_epi8(0x5E);
+    __m128i outside = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        const auto* p = reinterpret_cast<const __m128i*>(from + i);
+        const __m128i words = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+        const __m128i bytes = _mm_packus_epi16(words, words);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), bytes);
+        // b - 0x20 above 0x5E, unsigned: max(b - 0x20, 0x5E) differs from 0x5E.
+        const __m128i offset = _mm_sub_epi8(bytes, low);
+        outside = _mm_or_si128(outside, _mm_xor_si128(_mm_max_epu8(offset, span), span));
+    }
+    printable = _mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) == 0xFFFF;
+#endif
+    for (; i < count; ++i) {
+        printable = printable && from[i] - 0x20 < 0x5F;
+        to[i] = static_cast<char>(from[i]);
+    }
+    return printable;
+}
+
 // Copies count characters of ASCII as bytes.
 void NarrowAscii(const char32_t* from, size_t count, char* to) {
     size_t i = 0;
@@ -141,15 +169,15 @@ bool TAnsiLines::FastRuns(const std::vector<TColourRun>& runs) {
 void TAnsiLines::Append(std::string& out, std::u32string_view line,
                         const std::vector<TColourRun>& runs) {
     static constexpr std::string_view kEnd = "\x1b[0m\n";
-    if (!runs.empty() && PrintableAsciiStretch(line) == line.size() && FastRuns(runs)) {
-        // A line of printable ASCII, as most lettering is: narrowed to bytes at once, then
-        // written in one piece, each escape and run copied in blocks of 16 bytes. A block may
+    FNarrow.resize(line.size() + 16);
+    if (!runs.empty() && NarrowPrintableAscii(line.data(), line.size(), FNarrow.data()) &&
+        FastRuns(runs)) {
+        // A line of printable ASCII, as most lettering is: narrowed to bytes at once (above),
+        // then written in one piece, each escape and run copied in blocks of 16 bytes. A block may
         // run past its piece; the next piece overwrites that, and the output has room for the
         // last one's.
         size_t size = kEnd.size();
         for (size_t i = 0; i < runs.size(); ++i) size += FRunEscapes[i].Size + runs[i].Length;
-        FNarrow.resize(line.size() + 16);
-        NarrowAscii(line.data(), line.size(), FNarrow.data());
         const size_t at = out.size();
         out.resize(at + size + sizeof(TPaddedEscape::Bytes));
         char* p = out.data() + at;

@@ -38,6 +38,8 @@ modes=(
   "--rtl --hspring -1"
   "--reverse --margin 3"
   "--margin 5 --hspring -1"
+  "-w 80"
+  "-w 80 --color rainbow1 --color-mode always"
 )
 
 fonts=0 runs=0 differ=0

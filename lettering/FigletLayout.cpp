@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -955,18 +956,21 @@ bool InSet(const char* set, char32_t c) {
 
 class FigletLines {
 public:
+    // Hands the output on in blocks of bytes to out, or, with rowsOut, line by line to it.
     FigletLines(const TFigletFont& font, const TFigletSettings& settings,
-                const std::function<bool(std::string_view)>& out)
+                const std::function<bool(std::string_view)>& out,
+                const std::function<bool(std::u32string_view)>* rowsOut = nullptr)
         : font_(font),
           s_(settings),
           out_(out),
+          rowsOut_(rowsOut),
           limit_(settings.Width - 1),
           inputLimit_(static_cast<size_t>(settings.Width) * 4 + 100),
           rows_(static_cast<size_t>(font.Height())) {
         // Rows grow as characters come: a wide output width costs nothing until it is used.
         for (Row& row : rows_) row.cells.assign(256, 0);
         current_ = &font_.Glyph(0);
-        buffer_.reserve(kBlock + 1024);
+        buffer_.resize(kBlock + 1024);
         // The rules' answers for pairs of ASCII cells, each worked out when it first comes up:
         // a short text needs a few of them.
         asciiPairs_.assign(128 * 128, kPairUnknown);
@@ -984,12 +988,22 @@ public:
         const int amount = SmushAmount();
         if (lineLength_ + currentWidth_ - amount > limit_ || input_.size() + 1 > inputLimit_)
             return false;
-        for (size_t r = 0; r < rows_.size(); ++r) {
-            const TFigletFont::TRow& glyphRow = font_.Row(*current_, static_cast<int>(r));
-            if (s_.RightToLeft)
-                PrependRow(rows_[r], font_.Cells(glyphRow), amount);
-            else
-                AppendRow(rows_[r], font_.Cells(glyphRow), amount, glyphRow.LastVisible);
+        if (!s_.RightToLeft) {
+            nulCell_ = nulCell_ || HasNulCell(code);
+            if (code == ' ' && !input_.empty() && input_.back() != ' ')
+                KeepWordEnd(amount);
+            else if (wordEnd_.Count != 0)
+                SaveBeforeWriting(amount);
+        }
+        if (s_.RightToLeft) {
+            for (size_t r = 0; r < rows_.size(); ++r)
+                PrependRow(rows_[r], font_.Cells(font_.Row(*current_, static_cast<int>(r))),
+                           amount);
+        } else if (!rows_.empty()) {
+            const TFigletFont::TRow* glyph = &font_.Row(*current_, 0);
+            for (size_t r = 0, height = rows_.size(); r < height; ++r)
+                AppendRow(rows_[r], font_.Cells(glyph[r]), amount, glyph[r].FirstVisible,
+                          glyph[r].LastVisible);
         }
         lineLength_ = rows_.empty() ? 0 : rows_[0].length;
         input_.push_back(code);
@@ -1023,11 +1037,37 @@ public:
         }
         lineLength_ = 0;
         input_.clear();
+        irregular_ = false;
+        nulCell_ = false;
+        wordEnd_.Count = 0;
+    }
+
+    // Puts the line back as it stood after its first count characters, when the line kept that
+    // state at a word's end (the blank after it was added since) and laying those characters out
+    // again would come to the same: the line read nothing past a row's end nor cut a row before
+    // that word ended, so that neither what earlier lines left in the rows nor the later
+    // characters could change them.
+    bool BackToWordEnd(size_t count) {
+        if (wordEnd_.Count == 0 || wordEnd_.Count != count) return false;
+        for (Row& row : rows_) {
+            std::copy(row.kept.begin() + row.keptFrom, row.kept.begin() + row.keptLength,
+                      row.cells.begin() + row.keptFrom);
+            row.cells[static_cast<size_t>(row.keptLength)] = 0;
+            row.length = row.keptLength;
+            row.lastVisible = row.keptLastVisible;
+        }
+        lineLength_ = rows_.empty() ? 0 : rows_[0].length;
+        input_.resize(count);
+        current_ = wordEnd_.Glyph;
+        currentWidth_ = wordEnd_.Width;
+        wordEnd_.Count = 0;
+        return true;
     }
 
     bool Flush() {
-        if (!failed_ && !buffer_.empty() && !out_(buffer_)) failed_ = true;
-        buffer_.clear();
+        if (!failed_ && used_ != 0 && !out_(std::string_view(buffer_.data(), used_)))
+            failed_ = true;
+        used_ = 0;
         return !failed_;
     }
 
@@ -1041,7 +1081,56 @@ private:
         std::vector<char32_t> cells;
         int length = 0;
         int lastVisible = -1;  // the last cell that is not a blank (-1: none)
+        // At the kept word end: the row's length and last visible cell, and its cells from
+        // keptFrom on as they stood, saved only once a later character is about to change them.
+        int keptLength = 0;
+        int keptLastVisible = -1;
+        int keptFrom = 0;
+        std::vector<char32_t> kept;
     };
+
+    // Whether a row of the current character, the one of the code, has a NUL cell: worked out
+    // once for each byte's character, every time for the others.
+    bool HasNulCell(TFigletCode code) {
+        const bool byByte = code >= 0 && code < 256;
+        if (byByte && glyphNul_[static_cast<size_t>(code)] != kNulUnknown)
+            return glyphNul_[static_cast<size_t>(code)] == kNulFound;
+        bool found = false;
+        for (int r = 0; r < font_.Height() && !found; ++r) {
+            const std::u32string_view cells = font_.Cells(font_.Row(*current_, r));
+            found = cells.find(U'\0') != std::u32string_view::npos;
+        }
+        if (byByte) glyphNul_[static_cast<size_t>(code)] = found ? kNulFound : kNulNone;
+        return found;
+    }
+
+    // Keeps the line as it stands, at the end of a word that a blank is about to follow.
+    void KeepWordEnd(int amount) {
+        wordEnd_.Count = 0;
+        if (irregular_) return;
+        for (Row& row : rows_) {
+            row.keptLength = row.length;
+            row.keptLastVisible = row.lastVisible;
+            row.keptFrom = row.length;
+            if (row.kept.size() < static_cast<size_t>(row.length))
+                row.kept.resize(static_cast<size_t>(row.length));
+        }
+        wordEnd_ = {input_.size(), current_, currentWidth_};
+        SaveBeforeWriting(amount);
+    }
+
+    // Saves the cells of the kept word end that the character about to be appended with this
+    // amount may write: from where its smushing begins, or each row's end, whichever is first.
+    void SaveBeforeWriting(int amount) {
+        const int smushedFrom = amount > 0 ? std::max(lineLength_ - amount, 0) : INT_MAX;
+        for (Row& row : rows_) {
+            const int from = std::min(smushedFrom, row.length);
+            if (from >= row.keptFrom) continue;
+            std::copy(row.cells.begin() + from, row.cells.begin() + row.keptFrom,
+                      row.kept.begin() + from);
+            row.keptFrom = from;
+        }
+    }
 
     char32_t Smush(char32_t left, char32_t right) const {
         if (left == U' ') return right;
@@ -1056,8 +1145,9 @@ private:
         return Rules(left, right);
     }
 
-    // The rules of the layout bits for two visible cells.
-    char32_t Rules(char32_t left, char32_t right) const {
+    // The rules of the layout bits for two visible cells; out of line, so that Smush, whose
+    // answers for ASCII are mostly known already, stays small enough to be inlined.
+    [[gnu::noinline]] char32_t Rules(char32_t left, char32_t right) const {
         const int mode = s_.Layout;
         if ((mode & flSmushing) == 0) return 0;
         const auto hardblank = static_cast<char32_t>(font_.Hardblank());
@@ -1102,6 +1192,7 @@ private:
 
     int SmushAmount() const {
         if ((s_.Layout & (flSmushing | flKerning)) == 0) return 0;
+        if (!s_.RightToLeft) return SmushAmountLeftToRight();
         int most = currentWidth_;
         for (size_t r = 0; r < rows_.size(); ++r) {
             const Row& row = rows_[r];
@@ -1135,17 +1226,39 @@ private:
         return most;
     }
 
+    // SmushAmount from left to right, the cell after a row's end looked up only when needed.
+    int SmushAmountLeftToRight() const {
+        int most = currentWidth_;
+        if (rows_.empty()) return most;
+        const TFigletFont::TRow* glyph = &font_.Row(*current_, 0);
+        const Row* row = rows_.data();
+        for (size_t r = 0, height = rows_.size(); r < height; ++r) {
+            const int lineEnd = std::max(row[r].lastVisible, 0);
+            const char32_t left = row[r].cells[static_cast<size_t>(lineEnd)];
+            int amount = glyph[r].FirstVisible + lineLength_ - 1 - lineEnd;
+            if (left == 0 || left == U' ') {
+                ++amount;
+            } else {
+                const char32_t right = CellAt(font_.Cells(glyph[r]), glyph[r].FirstVisible);
+                if (right != 0 && Smush(left, right) != 0) ++amount;
+            }
+            most = std::min(most, amount);
+        }
+        return most;
+    }
+
     static void Grow(Row& row, size_t size) {
         if (row.cells.size() < size) row.cells.resize(size, 0);
     }
 
     // Writes one smushed cell into the row's buffer, keeping its length and last visible cell as
     // figlet's string functions would find them.
-    static void SetCell(Row& row, int column, char32_t value) {
+    void SetCell(Row& row, int column, char32_t value) {
         Grow(row, static_cast<size_t>(column) + 2);
         row.cells[static_cast<size_t>(column)] = value;
         if (column < row.length) {
             if (value == 0) {
+                irregular_ = true;
                 row.length = column;
                 row.lastVisible = -1;
                 for (int i = column - 1; i >= 0; --i)
@@ -1157,6 +1270,7 @@ private:
             }
         } else if (column == row.length && value != 0) {
             // The row's end was overwritten: it now runs to the next NUL left in the buffer.
+            irregular_ = true;
             int end = column + 1;
             while (static_cast<size_t>(end) < row.cells.size() &&
                    row.cells[static_cast<size_t>(end)] != 0)
@@ -1171,19 +1285,50 @@ private:
         if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
     }
 
-    void AppendRow(Row& row, std::u32string_view glyphRow, int amount, int glyphLast) {
+    // A character's row is a few cells: copied in place rather than by a call.
+    static void CopyCells(const char32_t* from, size_t count, char32_t* to) {
+#if defined(__SSE2__)
+        // Four cells at a time, the last four taken again where the count is not a multiple of
+        // four (nothing past the count is read or written).
+        if (count >= 4) {
+            const auto copy4 = [&](size_t i) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+            };
+            for (size_t i = 0; i + 4 <= count; i += 4) copy4(i);
+            copy4(count - 4);
+            return;
+        }
+#endif
+        for (size_t i = 0; i < count; ++i) to[i] = from[i];
+    }
+
+    void AppendRow(Row& row, std::u32string_view glyphRow, int amount, int glyphFirst,
+                   int glyphLast) {
         const int glyphLength = static_cast<int>(glyphRow.size());
         Grow(row, static_cast<size_t>(std::max(row.length, lineLength_) + glyphLength) + 2);
-        for (int k = 0; k < amount; ++k) {
+        // The character's blanks before its first visible cell leave the row's cells they meet
+        // as they are, as long as those lie inside the row and none of them is a NUL.
+        int k = nulCell_ ? 0 : std::min(amount, glyphFirst);
+        if (k > 0 && std::max(lineLength_ - amount + k - 1, 0) >= row.length) k = 0;
+        for (; k < amount; ++k) {
             const int column = std::max(lineLength_ - amount + k, 0);
+            const char32_t right = k < glyphLength ? glyphRow[static_cast<size_t>(k)] : 0;
             char32_t& cell = row.cells[static_cast<size_t>(column)];
-            const char32_t value = Smush(cell, CellAt(glyphRow, k));
-            if (column < row.length && value != 0) {
-                cell = value;
-                if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
-            } else {
+            if (column < row.length) {
+                // A blank of the character leaves a cell of the row as it is, most of the time.
+                if (right == U' ' && cell != 0) continue;
+                const char32_t value = Smush(cell, right);
+                if (value != 0) {
+                    cell = value;
+                    if (value != U' ' && column > row.lastVisible) row.lastVisible = column;
+                    continue;
+                }
                 SetCell(row, column, value);
+                continue;
             }
+            if (column > row.length) irregular_ = true;  // smushed with what earlier lines left
+            SetCell(row, column, Smush(cell, right));
         }
         // A row of a ragged character longer than the line's first row can make the amount
         // negative, where figlet copies from before the character's row: the row is copied whole.
@@ -1192,8 +1337,7 @@ private:
         const size_t start = static_cast<size_t>(row.length);
         const size_t count = static_cast<size_t>(glyphLength - from);
         Grow(row, start + count + 2);
-        std::copy(glyphRow.begin() + from, glyphRow.end(),
-                  row.cells.begin() + static_cast<long>(start));
+        CopyCells(glyphRow.data() + from, count, row.cells.data() + start);
         row.cells[start + count] = 0;
         row.length = static_cast<int>(start + count);
         if (glyphLast >= from) row.lastVisible = static_cast<int>(start) + glyphLast - from;
@@ -1220,47 +1364,114 @@ private:
 
     // One output line: cut to the width, justified, the hardblank printed as a blank.
     void PutString(const char32_t* cells, int length) {
+        int indent = 0;
         if (s_.Width > 1) {
             length = std::min(length, s_.Width - 1);
-            buffer_.append(static_cast<size_t>(FigletJustifyIndent(length, s_.Width, s_.Justify)),
-                           ' ');
+            indent = FigletJustifyIndent(length, s_.Width, s_.Justify);
         }
+        if (rowsOut_ != nullptr && PutCells(cells, length, indent)) return;
+        // At most six bytes a cell, the indent and the line end.
+        const size_t room = used_ + static_cast<size_t>(indent) + 6 * static_cast<size_t>(length) + 1;
+        if (buffer_.size() < room) buffer_.resize(std::max(room, 2 * buffer_.size()));
+        char* const begin = buffer_.data() + used_;
+        char* p = std::fill_n(begin, indent, ' ');
         const int hardblank = font_.Hardblank();
         for (int i = 0; i < length; ++i) {
             const char32_t c = cells[i];
             if (c < 0x80) {
-                buffer_ += static_cast<int>(c) == hardblank ? ' ' : static_cast<char>(c);
+                *p++ = static_cast<int>(c) == hardblank ? ' ' : static_cast<char>(c);
             } else if (c < 0x800) {
-                buffer_ += static_cast<char>(0xC0 | (c >> 6));
-                buffer_ += static_cast<char>(0x80 | (c & 0x3F));
+                *p++ = static_cast<char>(0xC0 | (c >> 6));
+                *p++ = static_cast<char>(0x80 | (c & 0x3F));
             } else if (c >= 0xD800 && c <= 0xDFFF) {
                 // figlet's writer refuses a surrogate and prints nothing for it
             } else if (c < 0x10000) {
-                buffer_ += static_cast<char>(0xE0 | (c >> 12));
-                buffer_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                buffer_ += static_cast<char>(0x80 | (c & 0x3F));
+                *p++ = static_cast<char>(0xE0 | (c >> 12));
+                *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *p++ = static_cast<char>(0x80 | (c & 0x3F));
             } else if (c < 0x200000) {
-                buffer_ += static_cast<char>(0xF0 | (c >> 18));
-                buffer_ += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                buffer_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                buffer_ += static_cast<char>(0x80 | (c & 0x3F));
+                *p++ = static_cast<char>(0xF0 | (c >> 18));
+                *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *p++ = static_cast<char>(0x80 | (c & 0x3F));
             } else if (c < 0x4000000) {
-                buffer_ += static_cast<char>(0xF8 | (c >> 24));
+                *p++ = static_cast<char>(0xF8 | (c >> 24));
                 for (int shift = 18; shift >= 0; shift -= 6)
-                    buffer_ += static_cast<char>(0x80 | ((c >> shift) & 0x3F));
+                    *p++ = static_cast<char>(0x80 | ((c >> shift) & 0x3F));
             } else {
-                buffer_ += static_cast<char>(0xFC | ((c >> 30) & 0x01));
+                *p++ = static_cast<char>(0xFC | ((c >> 30) & 0x01));
                 for (int shift = 24; shift >= 0; shift -= 6)
-                    buffer_ += static_cast<char>(0x80 | ((c >> shift) & 0x3F));
+                    *p++ = static_cast<char>(0x80 | ((c >> shift) & 0x3F));
             }
         }
-        buffer_ += '\n';
-        if (buffer_.size() >= kBlock) Flush();
+        *p++ = '\n';
+        if (rowsOut_ != nullptr) {
+            // A line that does not come back unchanged from its bytes, as the lines of the
+            // written output would be read: each of its lines decoded from them.
+            std::string_view bytes(begin, static_cast<size_t>(p - begin - 1));
+            for (size_t nl; !failed_;) {
+                nl = bytes.find('\n');
+                const Text line = DecodeUtf8(bytes.substr(0, nl));
+                if (!(*rowsOut_)(line)) failed_ = true;
+                if (nl == std::string_view::npos) break;
+                bytes.remove_prefix(nl + 1);
+            }
+            return;
+        }
+        used_ = static_cast<size_t>(p - buffer_.data());
+        if (used_ >= kBlock) Flush();
+    }
+
+    // Hands the line on as its characters when its bytes would decode to the same, that is
+    // without a surrogate, a code past U+10FFFF or a line feed among them; false otherwise.
+    bool PutCells(const char32_t* cells, int length, int indent) {
+        row_.resize(static_cast<size_t>(indent) + static_cast<size_t>(length));
+        char32_t* p = std::fill_n(row_.data(), indent, U' ');
+        // Only an ASCII hardblank is printed as a blank; another value matches no cell.
+        const int hardblank = font_.Hardblank();
+        const char32_t blankFor =
+            hardblank >= 0 && hardblank < 0x80 ? static_cast<char32_t>(hardblank) : 0xFFFFFFFF;
+        bool unlike = false;
+        int i = 0;
+#if defined(__SSE2__)
+        // Four cells at a time; unsigned comparisons as signed ones with the top bit flipped.
+        const __m128i top = _mm_set1_epi32(INT_MIN);
+        const __m128i lineFeed = _mm_set1_epi32('\n');
+        const __m128i surrogate = _mm_set1_epi32(0xD800);
+        const __m128i surrogates = _mm_set1_epi32(INT_MIN + 0x800);
+        const __m128i highest = _mm_set1_epi32(INT_MIN + 0x10FFFF);
+        const __m128i blank = _mm_set1_epi32(' ');
+        const __m128i hard = _mm_set1_epi32(static_cast<int>(blankFor));
+        __m128i found = _mm_setzero_si128();
+        for (; i + 4 <= length; i += 4) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+            const __m128i flipped = _mm_xor_si128(c, top);
+            found = _mm_or_si128(found, _mm_cmpeq_epi32(c, lineFeed));
+            found = _mm_or_si128(
+                found, _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(c, surrogate), top), surrogates));
+            found = _mm_or_si128(found, _mm_cmpgt_epi32(flipped, highest));
+            const __m128i isHard = _mm_cmpeq_epi32(c, hard);
+            const __m128i shown =
+                _mm_or_si128(_mm_andnot_si128(isHard, c), _mm_and_si128(isHard, blank));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), shown);
+        }
+        unlike = _mm_movemask_epi8(found) != 0;
+#endif
+        for (; i < length; ++i) {
+            const char32_t c = cells[i];
+            unlike = unlike || c == U'\n' || (c >= 0xD800 && (c <= 0xDFFF || c > 0x10FFFF));
+            p[i] = c == blankFor ? U' ' : c;
+        }
+        if (unlike) return false;
+        if (!failed_ && !(*rowsOut_)(row_)) failed_ = true;
+        return true;
     }
 
     const TFigletFont& font_;
     const TFigletSettings& s_;
     const std::function<bool(std::string_view)>& out_;
+    // Where whole lines go as characters instead of bytes, when set.
+    const std::function<bool(std::u32string_view)>* rowsOut_;
     const int limit_;
     const size_t inputLimit_;
     std::vector<Row> rows_;
@@ -1269,8 +1480,25 @@ private:
     const TFigletFont::TGlyph* current_;
     int currentWidth_ = 0;
     int previousWidth_ = 0;
+    // The output's bytes so far: the first used_ of the buffer, which is kept at its size.
     std::string buffer_;
+    size_t used_ = 0;
+    std::u32string row_;  // the line handed on as characters
     bool failed_ = false;
+    // The line since it was last cleared read past a row's end or cut a row short: laying its
+    // characters out again could come out otherwise, so no word end is kept.
+    bool irregular_ = false;
+    // A character with a NUL cell was added to the line since it was last cleared.
+    bool nulCell_ = false;
+    static constexpr uint8_t kNulUnknown = 0, kNulNone = 1, kNulFound = 2;
+    uint8_t glyphNul_[256] = {};  // for the codes of a byte
+    // The kept word end: the number of characters up to it (0: none), the last one's glyph and
+    // width.
+    struct WordEnd {
+        size_t Count = 0;
+        const TFigletFont::TGlyph* Glyph = nullptr;
+        int Width = 0;
+    } wordEnd_;
     // kPairKnown with the rules' answer (an ASCII cell, 0 for none), or kPairUnknown.
     static constexpr uint8_t kPairUnknown = 0, kPairKnown = 0x80;
     mutable std::vector<uint8_t> asciiPairs_;
@@ -1278,10 +1506,10 @@ private:
 
 }  // namespace
 
-bool FigletLetter(const TFigletFont& font, const TFigletSettings& settings,
-                  const TFigletControl& control, TFigletInput& input,
-                  const std::function<bool(std::string_view)>& out) {
-    FigletLines lines(font, settings, out);
+namespace {
+
+bool LetterInto(FigletLines& lines, const TFigletSettings& settings,
+                const TFigletControl& control, TFigletInput& input) {
     TFigletWordWrap<FigletLines> wrap(lines);
     bool lastWasLineEnd = false;
     for (TFigletCode c; (c = input.Next()) != TFigletInput::End && !lines.Failed();) {
@@ -1305,6 +1533,23 @@ bool FigletLetter(const TFigletFont& font, const TFigletSettings& settings,
     }
     wrap.Finish();
     return lines.Flush();
+}
+
+}  // namespace
+
+bool FigletLetter(const TFigletFont& font, const TFigletSettings& settings,
+                  const TFigletControl& control, TFigletInput& input,
+                  const std::function<bool(std::string_view)>& out) {
+    FigletLines lines(font, settings, out);
+    return LetterInto(lines, settings, control, input);
+}
+
+bool FigletLetterLines(const TFigletFont& font, const TFigletSettings& settings,
+                       const TFigletControl& control, TFigletInput& input,
+                       const std::function<bool(std::u32string_view)>& out) {
+    const std::function<bool(std::string_view)> noBytes = [](std::string_view) { return true; };
+    FigletLines lines(font, settings, noBytes, &out);
+    return LetterInto(lines, settings, control, input);
 }
 
 }  // namespace lettering

@@ -174,7 +174,10 @@ struct TFigletSettings {
 //   int LineLength()           the line's width so far (0: empty);
 //   const std::vector<TFigletCode>& Input()  the characters of the line;
 //   void ClearLine(), void PrintLine() (prints and clears), void PrintAlone() (prints the last
-//   character that did not fit an empty line, cut to the width).
+//   character that did not fit an empty line, cut to the width);
+// and may provide bool BackToWordEnd(size_t count), which puts the line back as it stood with
+// its first count characters, exactly as adding them again to an empty line would leave it, or
+// answers false when it cannot.
 template <class Lines>
 class TFigletWordWrap {
 public:
@@ -240,6 +243,16 @@ private:
             }
             if (gotSpace && input[static_cast<size_t>(i)] != ' ') break;
         }
+        if constexpr (requires(Lines& l) { l.BackToWordEnd(size_t{}); }) {
+            // Lines that kept the line as it stood after that word go back to it instead of
+            // laying the word's line out again.
+            second_.assign(input.begin() + (lastSpace + 1), input.end());
+            if (lines_.BackToWordEnd(static_cast<size_t>(i + 1))) {
+                lines_.PrintLine();
+                for (TFigletCode code : second_) lines_.AddChar(code);
+                return;
+            }
+        }
         const std::vector<TFigletCode> first(input.begin(), input.begin() + (i + 1));
         const std::vector<TFigletCode> second(input.begin() + (lastSpace + 1), input.end());
         lines_.ClearLine();
@@ -249,6 +262,7 @@ private:
     }
 
     Lines& lines_;
+    std::vector<TFigletCode> second_;  // the word carried to the next line, kept for its room
     // How the line stands for breaking: 0 nothing yet, 1 in a word, 2 after a blank that
     // follows a word, 3 in a word after such a blank, -1 after a forced break (blanks dropped).
     int wordBreak_ = 0;
@@ -267,6 +281,12 @@ inline int FigletJustifyIndent(int length, int width, int justify) {
 bool FigletLetter(const TFigletFont& font, const TFigletSettings& settings,
                   const TFigletControl& control, TFigletInput& input,
                   const std::function<bool(std::string_view)>& out);
+
+// FigletLetter's output line by line, each line as the characters its UTF-8 bytes decode to
+// (DecodeUtf8), without its line feed; false as soon as out answers false.
+bool FigletLetterLines(const TFigletFont& font, const TFigletSettings& settings,
+                       const TFigletControl& control, TFigletInput& input,
+                       const std::function<bool(std::u32string_view)>& out);
 
 // The layout bits for the command line's choice: override is 0 for the font's own layout, 1 for
 // the requested bits alone, 2 for the requested bits added to the font's.

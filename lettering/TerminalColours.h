@@ -30,8 +30,22 @@ public:
     void Append(std::string& out, std::u32string_view line, const std::vector<TColourRun>& runs);
 
 private:
+    // The escape of a colour, made at its first use.
+    const std::string& Escape(const TRGB& color);
+
     int FDepth;
     std::unordered_map<uint32_t, std::string> FEscapes;
+    // An escape in a block that can be copied whole, and its colour.
+    struct TPaddedEscape {
+        char Bytes[32] = {};
+        size_t Size = 0;  // 0: none yet
+        TRGB Color;
+    };
+    // Makes FRunEscapes the escapes of the runs; false when one does not fit its block.
+    bool FastRuns(const std::vector<TColourRun>& runs);
+
+    std::vector<TPaddedEscape> FRunEscapes;  // each run's, kept from the line before
+    std::string FNarrow;                     // a line of ASCII as bytes
 };
 
 // Appends the characters in UTF-8, each as ShownCharacter shows it.

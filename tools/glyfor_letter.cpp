@@ -1117,27 +1117,15 @@ int LetterAsFiglet(const FigletRequest& f, const LetteringRequest& request,
     // figlet's lines, each handed on at its line end.
     const LinePass pass = [&](const LineCallback& callback) {
         lettering::TFigletInput source(*input, control);
-        std::string pending;
         // An empty line is handed on only once another follows: the lettering's last line end
         // ends the text, as the whole lettering was read.
         bool emptyHeld = false;
-        const auto line = [&] {
-            if (emptyHeld && !callback(U"")) return false;
-            emptyHeld = pending.empty();
-            return emptyHeld || callback(lettering::DecodeUtf8(pending));
-        };
-        const bool written = lettering::FigletLetter(
-            font, settings, control, source, [&](std::string_view bytes) {
-                for (size_t nl; (nl = bytes.find('\n')) != std::string_view::npos;) {
-                    pending.append(bytes.substr(0, nl));
-                    bytes.remove_prefix(nl + 1);
-                    if (!line()) return false;
-                    pending.clear();
-                }
-                pending.append(bytes);
-                return true;
+        const bool written = lettering::FigletLetterLines(
+            font, settings, control, source, [&](std::u32string_view line) {
+                if (emptyHeld && !callback(U"")) return false;
+                emptyHeld = line.empty();
+                return emptyHeld || callback(line);
             });
-        if (written && !pending.empty() && !line()) return lettering::TRunStatus::OutputFailed;
         return written ? lettering::TRunStatus::Done : lettering::TRunStatus::OutputFailed;
     };
     TBldEngine engine;

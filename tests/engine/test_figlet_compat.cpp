@@ -369,6 +369,91 @@ TEST(FigletFontReading, RowsReadUpToTheirEndsAsFromWholeBuffers) {
     EXPECT_EQ(font.Glyph('E').Width, 152);
 }
 
+// figlet's output handed on line by line as characters is its output in bytes decoded line by
+// line: with blanks in front (centred, right), hardblanks, cells beyond ASCII, and cells past
+// U+10FFFF (five and six bytes), whose bytes decode otherwise, at several widths, both ways.
+TEST(FigletLines, LinesAreTheWrittenOutputDecoded) {
+    const std::string hardblanks = "0x2606 hardblanks\n$x$@\n$$@\nx$@@\n";
+    lettering::TFigletFont font;
+    std::string failure;
+    ASSERT_TRUE(font.Read(EdgeRowsFont(false, kSnowman + kLongForms + hardblanks, kEndsInTheRow),
+                          failure));
+    lettering::TFigletControl control;
+    control.InputMode = lettering::TFigletControl::Mode::Utf8;
+    const std::string text =
+        "ABCD A?B \xe2\x98\x83\xe2\x98\x86 CDDC\n\nBB \xe2\x98\x85 AB\xe2\x98\x85\n";
+    bool pastUnicode = false;
+    for (const int width : {2000, 9, 1})
+        for (const int justify : {0, 1, 2})
+            for (const bool rightToLeft : {false, true}) {
+                lettering::TFigletSettings settings;
+                settings.Layout = font.Layout();
+                settings.Width = width;
+                settings.Justify = justify;
+                settings.RightToLeft = rightToLeft;
+                std::string bytes;
+                lettering::TFigletInput byBytes(text, control);
+                ASSERT_TRUE(lettering::FigletLetter(font, settings, control, byBytes,
+                                                    [&](std::string_view b) {
+                                                        bytes.append(b);
+                                                        return true;
+                                                    }));
+                std::vector<lettering::Text> expected;
+                for (size_t at = 0, nl; (nl = bytes.find('\n', at)) != std::string::npos;
+                     at = nl + 1)
+                    expected.push_back(lettering::DecodeUtf8(bytes.substr(at, nl - at)));
+                pastUnicode = pastUnicode || bytes.find('\xf8') != std::string::npos;
+                std::vector<lettering::Text> lines;
+                lettering::TFigletInput byLines(text, control);
+                ASSERT_TRUE(lettering::FigletLetterLines(font, settings, control, byLines,
+                                                         [&](std::u32string_view line) {
+                                                             lines.emplace_back(line);
+                                                             return true;
+                                                         }));
+                EXPECT_EQ(lines, expected) << "width " << width << " justify " << justify
+                                           << (rightToLeft ? " right to left" : "");
+            }
+    // The cells past U+10FFFF were written, so that their lines were decoded from bytes.
+    EXPECT_TRUE(pastUnicode);
+}
+
+// Words carried to the next line at narrow widths, against figlet: in a font of the project's
+// own whose characters are wide, begin and end with blanks or hold hardblanks (every character's
+// rows equally long, as figlet reads past the end of a shorter row), and in figlet's fonts, with
+// blanks between the words single and several.
+TEST_F(FigletCompatTest, WordsCarriedToTheNextLineAsFigletCarriesThem) {
+    using fixtures::Glyph;
+    std::vector<std::vector<std::string>> glyphs;
+    for (char c = ' '; c <= '~'; ++c) {
+        const std::string cell(1, c);
+        if (c == ' ')
+            glyphs.push_back(Glyph({"$", " ", " "}));
+        else if (c == 'r')
+            glyphs.push_back(Glyph({" r__", " /  ", "\\_r_"}));
+        else if (c == 'h')
+            glyphs.push_back(Glyph({"h$", "$h", "hh"}));
+        else if (c == 'w')
+            glyphs.push_back(Glyph({"www  ", "  www", " w w "}));
+        else
+            glyphs.push_back(Glyph({cell + "_", "/" + cell, "\\_"}));
+    }
+    for (int i = 0; i < 7; ++i) glyphs.push_back(Glyph({"GG", "GG", "GG"}));
+    fixtures::WriteBytes(dir_.File("words.flf"),
+                         fixtures::Figfont("flf2a$ 3 2 8 15 0", {}, glyphs));
+    const std::string text =
+        "rr hr wh  rrr hhh www\nr h w rw hr wr hw r h w\n"
+        "whr rhw hwr  r  h  w rrrrrrrrrr h\nThe quick brown fox jumps over the lazy dog.\n";
+    for (const std::string& font : {dir_.File("words.flf"), std::string("standard"),
+                                    std::string("big"), std::string("script")})
+        for (const char* width : {"6", "11", "17", "29", "80"})
+            for (const std::vector<std::string>& options :
+                 {std::vector<std::string>{}, {"-k"}, {"-S"}, {"-m", "1"}, {"-c"}, {"-R"}, {"-p"}}) {
+                std::vector<std::string> args{"-f", font, "-w", width};
+                args.insert(args.end(), options.begin(), options.end());
+                ExpectSame(args, text);
+            }
+}
+
 // Control files the project writes itself (ranges, numbers in three bases, escapes, freezes
 // between groups, a comment) and input in each input mode, with the
 // escape sequences and shifts of ISO 2022.

@@ -110,6 +110,19 @@ private:
         return StartMain(home);
     }
 
+    // A window started in a language, its message boxes and file dialogs recorded, and the texts
+    // of the language's file. The recorders go before the home they answer for.
+    struct TWindowInLanguage {
+        explicit TWindowInLanguage(const QString& code)
+            : Boxes(Home), Dialogs(Home), Window(StartIn(Home, code)),
+              Texts(Entries(ShippedFile(code))) {}
+        TTestHome Home;
+        TBoxRecorder Boxes;
+        TDialogScript Dialogs;
+        std::unique_ptr<TMain> Window;
+        QMap<QString, QString> Texts;
+    };
+
 private slots:
     void ShippedFilesHoldTheNewKeys() {
         const QStringList kinds = {"Standard", "Slanted",    "Script", "Shadow",
@@ -371,22 +384,20 @@ private slots:
     // the language: the export's failure around the refusal's own words.
     void PictureTooLargeInTheLanguage() {
         QFETCH(QString, language);
-        TTestHome home;
-        TBoxRecorder boxes(home);
-        TDialogScript dialogs(home);
-        auto window = StartIn(home, language);
-        QVERIFY(window);
-        const QMap<QString, QString> texts = Entries(ShippedFile(language));
-        const QString font = home.DataFolder() + "small.flf";
+        TWindowInLanguage in(language);
+        QVERIFY(in.Window);
+        TMain* window = in.Window.get();
+        const QMap<QString, QString>& texts = in.Texts;
+        const QString font = in.Home.DataFolder() + "small.flf";
         WriteFile(font, SmallFigfont(3, 2, 1));
         window->OpenFontDirect(font);
         // Lettered in colour, as the picture would show it.
-        Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(QString("WM").repeated(500));
-        Control<TColorGroup>(window.get(), "GBColors")->CBColorizeText->click();
-        QTRY_VERIFY(Output(window.get())->Document().Coloured());
+        Control<QPlainTextEdit>(window, "MemoInput")->setPlainText(QString("WM").repeated(500));
+        Control<TColorGroup>(window, "GBColors")->CBColorizeText->click();
+        QTRY_VERIFY(Output(window)->Document().Coloured());
         int png = 0;
         while (exporting::ExportFormats[png].Format != exporting::TExportFormat::Png) ++png;
-        home.Context.DialogRunner = [png](QDialog& dialog) {
+        in.Home.Context.DialogRunner = [png](QDialog& dialog) {
             if (dialog.objectName() != QStringLiteral("Export"))
                 return static_cast<int>(QDialog::Rejected);
             dialog.show();
@@ -395,11 +406,11 @@ private slots:
             QTest::mouseClick(Control<QPushButton>(&dialog, "ButtonExportOk"), Qt::LeftButton);
             return dialog.result();
         };
-        const QString file = home.DataFolder() + "huge.png";
-        dialogs.Choose(file, png + 1);
-        Action(window.get(), "MenuExport")->trigger();
-        QTRY_COMPARE(boxes.Boxes.size(), 1);
-        const QString shown = boxes.Boxes[0].Text;
+        const QString file = in.Home.DataFolder() + "huge.png";
+        in.Dialogs.Choose(file, png + 1);
+        Action(window, "MenuExport")->trigger();
+        QTRY_COMPARE(in.Boxes.Boxes.size(), 1);
+        const QString shown = in.Boxes.Boxes[0].Text;
         // The wording filled with the picture's width and height and the two limits.
         QString pattern = QRegularExpression::escape(
             Filled(texts.value("FExportFailed"), {texts.value("FExportPictureTooLarge")}));
@@ -435,12 +446,10 @@ private slots:
         QFETCH(QString, language);
         QFETCH(bool, folder);
         QFETCH(QString, reason);
-        TTestHome home;
-        TBoxRecorder boxes(home);
-        auto window = StartIn(home, language);
-        QVERIFY(window);
-        const QMap<QString, QString> texts = Entries(ShippedFile(language));
-        const QString ini = home.IniFile();
+        TWindowInLanguage in(language);
+        QVERIFY(in.Window);
+        const QMap<QString, QString>& texts = in.Texts;
+        const QString ini = in.Home.IniFile();
         const QByteArray before = ReadFile(ini);
         if (folder) {
             QVERIFY(QFile::remove(ini));
@@ -448,9 +457,9 @@ private slots:
         } else {
             QFile(ini).setPermissions(QFileDevice::ReadOwner);
         }
-        window->close();
-        QCOMPARE(boxes.Boxes.size(), 1);
-        const QString shown = boxes.Boxes[0].Text;
+        in.Window->close();
+        QCOMPARE(in.Boxes.Boxes.size(), 1);
+        const QString shown = in.Boxes.Boxes[0].Text;
         QCOMPARE(shown, Filled(texts.value("FCannotSaveSettings"), {ini, texts.value(reason)}));
         const QSet<QString> english = EnglishOnlyWords(texts, {"FCannotSaveSettings", reason});
         QVERIFY(english.size() >= 4);

@@ -92,7 +92,7 @@ void TMessageTexts::Reset() {
     FFilterAnsi = QStringLiteral("Text with terminal colours");
     FExportFailed = QStringLiteral("The export failed: %s");
     FExportPictureTooLarge = QString::fromUtf8(exporting::PictureTooLargeWording);
-    FCannotSaveSettings = QStringLiteral("The settings cannot be saved in \"%s\": %s.");
+    FCannotSaveSettings = QStringLiteral("%s: the settings cannot be saved: %s.");
 }
 
 TBaseContext::TBaseContext()

@@ -2,6 +2,7 @@
 
 #include <QThreadPool>
 
+#include "RowExporter.h"
 #include "WriterError.h"
 
 void TMessageTexts::Reset() {
@@ -90,6 +91,8 @@ void TMessageTexts::Reset() {
     FFilterPdf = QStringLiteral("PDF document");
     FFilterAnsi = QStringLiteral("Text with terminal colours");
     FExportFailed = QStringLiteral("The export failed: %s");
+    FExportPictureTooLarge = QString::fromUtf8(exporting::PictureTooLargeWording);
+    FCannotSaveSettings = QStringLiteral("%s: the settings cannot be saved: %s.");
 }
 
 TBaseContext::TBaseContext()

@@ -108,6 +108,11 @@ struct TMessageTexts {
     QString FFilterPdf;
     QString FFilterAnsi;
     QString FExportFailed;
+    // A PNG picture larger than an image holds (each %s the next of its width, its height, the
+    // most pixels a side and in all), and a settings file that cannot be written (the file's %s,
+    // then why).
+    QString FExportPictureTooLarge;
+    QString FCannotSaveSettings;
     // What a writer refuses (index: lettering::TWriterRefusal; each %s the next of its values, a
     // header field's name first), the header fields it names (index: lettering::TFontField), why
     // a file cannot be saved (index: TSaveReason), and the names of the font's edits that the Undo

@@ -260,6 +260,12 @@ std::vector<TLanguageKey> BuildLanguageKeys() {
     addList("FSaveReason", &TMessageTexts::FSaveReasons, SaveReasons());
     AddControlKeys(keys, FontEditorWindowName, "MenuFEUndo MenuFERedo");
     addList("FStep", &TMessageTexts::FFontSteps, FontSteps());
+    // A picture too large to export, and settings that cannot be saved.
+    const std::pair<const char*, QString TMessageTexts::*> fileMessages[] = {
+        {"FExportPictureTooLarge", &TMessageTexts::FExportPictureTooLarge},
+        {"FCannotSaveSettings", &TMessageTexts::FCannotSaveSettings},
+    };
+    for (const auto& [key, text] : fileMessages) keys.push_back(MessageKey(key, text));
     return keys;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Common.h"
 #include "SafeSave.h"
+#include "WriterMessages.h"
 
 const QString TFileSettings::SectionHeader = QStringLiteral("[Files]");
 
@@ -39,12 +40,12 @@ void ReadSettingsFile(const QString& fileName, const QMap<QString, TSectionReade
     }
 }
 
-void WriteSettingsFile(const QString& fileName, const QString& text) {
+void WriteSettingsFile(const QString& fileName, const QString& text, const TMessageTexts& texts) {
     const QByteArray bytes = text.toUtf8();
     try {
         lettering::SaveFileSafely(QFile::encodeName(fileName).toStdString(),
                                   std::string_view(bytes.constData(), bytes.size()));
     } catch (const lettering::TSaveError& error) {
-        throw EShellError(fileName + QStringLiteral(" : ") + QString::fromLocal8Bit(error.what()));
+        throw EShellError(SettingsSaveFailureText(texts, fileName, error));
     }
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+struct TMessageTexts;
+
 // The "[Files]" section: the language, the wallpaper and the number of starts.
 struct TFileSettings {
     static const QString SectionHeader;
@@ -30,5 +32,5 @@ using TSectionReader = std::function<void(const QString& line)>;
 void ReadSettingsFile(const QString& fileName, const QMap<QString, TSectionReader>& readers);
 
 // Writes the text as UTF-8 through the checked save, the old file intact on failure. Raises
-// EShellError with the file's name when it cannot.
-void WriteSettingsFile(const QString& fileName, const QString& text);
+// EShellError naming the file and why, in the texts' words, when it cannot.
+void WriteSettingsFile(const QString& fileName, const QString& text, const TMessageTexts& texts);

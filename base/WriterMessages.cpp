@@ -24,9 +24,37 @@ QString WriterFailureText(const TMessageTexts& texts, const lettering::TWriterEr
                             {refusal});
 }
 
-QString SaveFailureText(const TMessageTexts& texts, const QString& fileName,
-                        const lettering::TSaveError& error) {
+namespace {
+
+// The file and why it cannot be saved, in the wording given.
+QString CannotSaveText(const TMessageTexts& texts, const QString& wording, const QString& fileName,
+                       const lettering::TSaveError& error) {
     const QString reason = SaveReasonText(texts, error.Failure(), error.ErrorCode(),
                                           QString::fromLocal8Bit(error.what()));
-    return FillPlaceholders(texts.FCannotSaveFile, {fileName, reason});
+    return FillPlaceholders(wording, {fileName, reason});
+}
+
+}  // namespace
+
+QString SaveFailureText(const TMessageTexts& texts, const QString& fileName,
+                        const lettering::TSaveError& error) {
+    return CannotSaveText(texts, texts.FCannotSaveFile, fileName, error);
+}
+
+QString ExportFailureText(const TMessageTexts& texts, const QString& fileName,
+                          const exporting::TExportError& error) {
+    if (const auto& saving = error.SaveError()) return SaveFailureText(texts, fileName, *saving);
+    QString why = QString::fromLocal8Bit(error.what());
+    if (const auto& picture = error.PictureTooLarge()) {
+        why = FillPlaceholders(texts.FExportPictureTooLarge,
+                               {QString::number(picture->Width), QString::number(picture->Height),
+                                QString::number(exporting::kMaxPictureSide),
+                                QString::number(exporting::kMaxPicturePixels)});
+    }
+    return FillPlaceholders(texts.FExportFailed, {why});
+}
+
+QString SettingsSaveFailureText(const TMessageTexts& texts, const QString& fileName,
+                                const lettering::TSaveError& error) {
+    return CannotSaveText(texts, texts.FCannotSaveSettings, fileName, error);
 }

@@ -113,11 +113,7 @@ public:
         if (width > kMaxPictureSide || height > kMaxPictureSide ||
             width * height > static_cast<double>(kMaxPicturePixels)) {
             throw TExportError(
-                "The picture would be " + std::to_string(static_cast<long long>(width)) + " x " +
-                std::to_string(static_cast<long long>(height)) +
-                " pixels; a PNG picture holds at most " + std::to_string(kMaxPictureSide) +
-                " pixels a side and " + std::to_string(kMaxPicturePixels) +
-                " pixels in all. Choose a smaller font size or export as SVG or PDF.");
+                TPictureTooLarge{static_cast<long long>(width), static_cast<long long>(height)});
         }
         width_ = static_cast<int>(width);
         height_ = static_cast<int>(height);

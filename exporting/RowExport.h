@@ -23,11 +23,6 @@ struct TExportLook {
     QColor Foreground = Qt::black;  // for rows without colour runs
 };
 
-// The largest picture a PNG export makes: an image holds it whole in memory, at four bytes a
-// pixel (1 GiB at most).
-inline constexpr int kMaxPictureSide = 1 << 20;
-inline constexpr long long kMaxPicturePixels = 1LL << 28;
-
 // PNG, SVG and PDF need a QGuiApplication (for the fonts).
 std::unique_ptr<TRowExporter> MakeExporter(TExportFormat format, const std::string& fileName,
                                            const TExportLook& look);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,34 @@ struct TExportShape {
     std::vector<lettering::TRGB> Colours;
 };
 
+// The largest picture a PNG export makes: an image holds it whole in memory, at four bytes a
+// pixel (1 GiB at most).
+inline constexpr int kMaxPictureSide = 1 << 20;
+inline constexpr long long kMaxPicturePixels = 1LL << 28;
+
+// A picture larger than that: its size, for a window to name the limit in its own words.
+struct TPictureTooLarge {
+    long long Width = 0;
+    long long Height = 0;
+};
+
+// The refusal of such a picture in English, each %s the next of its width, its height,
+// kMaxPictureSide and kMaxPicturePixels.
+inline constexpr const char* PictureTooLargeWording =
+    "The picture would be %s x %s pixels; a PNG picture holds at most %s pixels a side and %s "
+    "pixels in all. Choose a smaller font size or export as SVG or PDF.";
+
+// PictureTooLargeWording with its values.
+inline std::string PictureTooLargeText(const TPictureTooLarge& picture) {
+    std::string text = PictureTooLargeWording;
+    for (const long long value : {picture.Width, picture.Height,
+                                  static_cast<long long>(kMaxPictureSide), kMaxPicturePixels}) {
+        const size_t at = text.find("%s");
+        text.replace(at, 2, std::to_string(value));
+    }
+    return text;
+}
+
 // A file that cannot be exported: what() says why, in a sentence.
 class TExportError : public std::runtime_error {
 public:
@@ -48,11 +77,16 @@ public:
     TExportError(const std::string& fileName, const lettering::TSaveError& error)
         : std::runtime_error("Cannot write " + fileName + ": " + error.what() + "."),
           FSaveError(error) {}
+    // The picture too large to make, kept for the same reason.
+    explicit TExportError(const TPictureTooLarge& picture)
+        : std::runtime_error(PictureTooLargeText(picture)), FPictureTooLarge(picture) {}
 
     const std::optional<lettering::TSaveError>& SaveError() const { return FSaveError; }
+    const std::optional<TPictureTooLarge>& PictureTooLarge() const { return FPictureTooLarge; }
 
 private:
     std::optional<lettering::TSaveError> FSaveError;
+    std::optional<TPictureTooLarge> FPictureTooLarge;
 };
 
 // Takes the rows of one export, top to bottom: Begin once, Row for every row (its runs cover it

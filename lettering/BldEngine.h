@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CodeIndex.h"
+#include "ColourLines.h"
 #include "EngineError.h"
 #include "Gradient.h"
 #include "HtmlPage.h"

@@ -24,10 +24,12 @@ constexpr char32_t ShownCharacter(char32_t c) {
     return c;
 }
 
-// Colours the lines of a text one by one, as ColourText colours a whole text. Across the columns
-// the first line's length sets the gradient; down the lines the number of lines does, which the
-// caller gives beforehand. Lines must come padded as ColouringLines pads them. The table is built
-// at the first line, and again for every line for the styles that rebuild it.
+// Colours the lines of a text one by one, as they are made: the one rule for which colour each
+// character takes. A visible character takes the gradient entry of its column spread over the
+// first line's length (across the columns) or of its line spread over the number of lines, which
+// the caller gives beforehand (down the lines); a column past the first line's length takes the
+// last entry. Lines must come padded as ColouringLines pads them. The table is built at the first
+// line, and again for every line for the styles drawn at random.
 class TLineColourer {
 public:
     // lineCount: the number of lines the text has (read only down the lines).
@@ -61,6 +63,20 @@ private:
     void FindColourStarts();
     int EntryAt(uint64_t position) const;
 };
+
+// One line and its colours: the runs cover every character of Line in order, blanks taking the
+// colour of the visible character before them; an empty line has no runs.
+struct TColouredLine {
+    Text Line;
+    std::vector<TColourRun> Runs;
+};
+
+using TColouredText = std::vector<TColouredLine>;
+
+// The colours of a whole text at once, line by line through TLineColourer. Refills the gradient
+// table and touches nothing else, so a copy of a control's table can colour a text on another
+// thread and be copied back for the random generator to run on.
+TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text);
 
 // Appends a line with one span element per run of one colour (the blanks around a run outside
 // it, and the characters outside every run without colour), its text escaped and its control

@@ -221,22 +221,6 @@ void TGradient::GradientPalette(const TColourSettings& settings, bool sequential
 
 // ---- The colour of each character ----
 
-TColourIndex::TColourIndex(TGradientDirection direction, const std::vector<Text>& lines)
-    : FDirection(direction) {
-    FSpan = direction == TGradientDirection::gdHorizontal ? (lines.empty() ? 0 : lines[0].size())
-                                                          : lines.size();
-    FCount = static_cast<int>(std::min<uint64_t>(FSpan, TGradient::MaxCount));
-}
-
-int TColourIndex::At(size_t line, size_t column) const {
-    if (FSpan == 0) return 0;
-    const uint64_t position = FDirection == TGradientDirection::gdHorizontal ? column : line;
-    // trunc(position * count / span), exact in whole numbers.
-    const uint64_t index = position * static_cast<uint64_t>(FCount) / FSpan;
-    return static_cast<int>(
-        std::min<uint64_t>(index, static_cast<uint64_t>(std::max(FCount, 1) - 1)));
-}
-
 std::vector<Text> ColouringLines(const Text& text, bool letterize) {
     std::vector<Text> lines = SplitLines(text);
     if (!letterize) {
@@ -251,7 +235,7 @@ TLineColourer::TLineColourer(TGradient& gradient, const TColourSettings& setting
                              size_t lineCount)
     : FGradient(gradient), FSettings(settings), FLineCount(lineCount) {}
 
-// trunc(position * count / span) in whole numbers, at most the last entry, as TColourIndex.
+// trunc(position * count / span) in whole numbers, at most the last entry.
 int TLineColourer::EntryAt(uint64_t position) const {
     if (FSpan == 0) return 0;
     const uint64_t index = position * static_cast<uint64_t>(FCount) / FSpan;
@@ -389,29 +373,15 @@ std::vector<TRGB> TLineColourer::Colours() const {
     return colours;
 }
 
-TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text,
-                         const TColourProgress& progress) {
+TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text) {
     TColouredText coloured;
     if (text.empty()) return coloured;
     std::vector<Text> lines = ColouringLines(text, settings.Letterize);
-    const TColourIndex rule(settings.GradientDirection, lines);
-    const bool rebuild = TGradient::RebuildsEveryLine(settings.GradientStyle);
-    gradient.BuildGradient(settings, rule.Count());
+    TLineColourer colourer(gradient, settings, lines.size());
     coloured.resize(lines.size());
-    int index = 0;
     for (size_t r = 0; r < lines.size(); ++r) {
-        if (rebuild) gradient.BuildGradient(settings, rule.Count());
-        TColouredLine& out = coloured[r];
-        out.Line = std::move(lines[r]);
-        for (size_t c = 0; c < out.Line.size(); ++c) {
-            if (out.Line[c] != U' ') index = rule.At(r, c);
-            const TRGB color = gradient.Color(index);
-            if (!out.Runs.empty() && out.Runs.back().Color == color)
-                ++out.Runs.back().Length;
-            else
-                out.Runs.push_back({c, 1, color});
-        }
-        if (progress && (r + 1) % 1024 == 0) progress(r + 1, lines.size());
+        colourer.Colour(lines[r], coloured[r].Runs);
+        coloured[r].Line = std::move(lines[r]);
     }
     return coloured;
 }

@@ -1,11 +1,10 @@
 // Colour gradients: the table of up to 256 colours that colours a lettered text across its columns
-// or down its lines, the rule that picks a character's entry, and the colour text conversions.
+// or down its lines, and the colour text conversions.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "Text.h"
@@ -91,22 +90,6 @@ private:
     uint32_t FRandomSeed = 0;
 };
 
-// Which gradient entry a visible character takes. Across the columns: the column of the character
-// spread over the first line's length; down the lines: its line spread over the line count. A
-// character past the first line's length takes the gradient's last entry.
-class TColourIndex {
-public:
-    TColourIndex(TGradientDirection direction, const std::vector<Text>& lines);
-    // The number of entries the gradient is built with (at most MaxCount).
-    int Count() const { return FCount; }
-    int At(size_t line, size_t column) const;
-
-private:
-    TGradientDirection FDirection;
-    uint64_t FSpan = 0;
-    int FCount = 0;
-};
-
 // The lines of a text as they are coloured: when lettering is off, padded with blanks to the
 // longest line so that the gradient spans the whole block.
 std::vector<Text> ColouringLines(const Text& text, bool letterize);
@@ -118,23 +101,5 @@ struct TColourRun {
     TRGB Color;
     bool operator==(const TColourRun&) const = default;
 };
-
-// One line and its colours: the runs cover every character of Line in order, blanks taking the
-// colour of the visible character before them; an empty line has no runs.
-struct TColouredLine {
-    Text Line;
-    std::vector<TColourRun> Runs;
-};
-
-using TColouredText = std::vector<TColouredLine>;
-
-// The colours of every character of a text, as the control colours its output: the table built
-// once, and again for every line for the styles that rebuild it. Refills the gradient table and
-// touches nothing else, so a copy of a control's table can colour a long text on another thread
-// and be copied back for the random generator to run on. progress, when given, is told how many
-// lines are coloured, of how many, every so many lines.
-using TColourProgress = std::function<void(size_t done, size_t total)>;
-TColouredText ColourText(TGradient& gradient, const TColourSettings& settings, const Text& text,
-                         const TColourProgress& progress = {});
 
 }  // namespace lettering

@@ -581,9 +581,9 @@ void TMain::InitStartValues() {
 
 void TMain::WriteSettings(const QString& fileName, const QString& languageCode,
                           const QString& wallpaperFileName, int runCount,
-                          const TOutputSettings& output, const QString& session) {
+                          const TOutputSettings& output, const QString& session) const {
     const TFileSettings files{languageCode, wallpaperFileName, runCount};
-    WriteSettingsFile(fileName, files.Lines() + output.Lines() + session);
+    WriteSettingsFile(fileName, files.Lines() + output.Lines() + session, FContext.Texts);
 }
 
 void TMain::CreateIniFile(const QString& fileName) {

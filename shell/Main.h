@@ -169,9 +169,9 @@ private:
     void ShowHelpTopic(int topic);
     void ShowToolWindow(const QString& name);
     // The settings file: the five lines of "[Files]", then the session's lines.
-    static void WriteSettings(const QString& fileName, const QString& languageCode,
-                              const QString& wallpaperFileName, int runCount,
-                              const TOutputSettings& output, const QString& session);
+    void WriteSettings(const QString& fileName, const QString& languageCode,
+                       const QString& wallpaperFileName, int runCount,
+                       const TOutputSettings& output, const QString& session) const;
     // The session: what the window holds into FSession, and back at start-up.
     void SaveSession();
     void RestoreSession();

@@ -204,10 +204,7 @@ void TOutputPanel::MenuExportClick() {
         try {
             outcome.Done = ExportOutput(*output, fileName, format, look, progress);
         } catch (const exporting::TExportError& error) {
-            const auto& saving = error.SaveError();
-            outcome.Failure = saving ? SaveFailureText(texts, fileName, *saving)
-                                     : FillPlaceholders(texts.FExportFailed,
-                                                        {QString::fromLocal8Bit(error.what())});
+            outcome.Failure = ExportFailureText(texts, fileName, error);
         } catch (const std::exception& error) {
             outcome.Failure =
                 FillPlaceholders(texts.FExportFailed, {QString::fromLocal8Bit(error.what())});

@@ -1,6 +1,8 @@
 // Colour gradients, the colour index rule and the colours of a lettered text as runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,40 @@ std::vector<std::vector<std::string>> CharColors(const TColouredText& coloured) 
         out.push_back(colors);
     }
     return out;
+}
+
+// The colours of lines worked out a character at a time, the plain way, as a reference apart
+// from the colourer: a visible character takes entry trunc(position * count / span) (at most the
+// last), where the position is its column over the first line's length or its line over the
+// number of lines, and count is the span up to 255; a blank keeps the entry before it, also from
+// the line above. The table is built before the lines and again for every line, except for the two
+// gradients between the begin and end colours. Neighbours of one colour share a run.
+TColouredText ColoursOneAtATime(TGradient& gradient, const TColourSettings& s,
+                                const std::vector<Text>& lines) {
+    const bool across = s.GradientDirection == TGradientDirection::gdHorizontal;
+    const uint64_t span = across ? (lines.empty() ? 0 : lines[0].size()) : lines.size();
+    const int count = static_cast<int>(std::min<uint64_t>(span, TGradient::MaxCount));
+    const bool rebuild = s.GradientStyle != TGradientStyle::gsGradientRegular &&
+                         s.GradientStyle != TGradientStyle::gsGradientMirror;
+    gradient.BuildGradient(s, count);
+    TColouredText coloured;
+    int entry = 0;
+    for (size_t r = 0; r < lines.size(); ++r) {
+        if (rebuild) gradient.BuildGradient(s, count);
+        lettering::TColouredLine out{lines[r], {}};
+        for (size_t c = 0; c < out.Line.size(); ++c) {
+            if (out.Line[c] != U' ' && span > 0)
+                entry = static_cast<int>(std::min<uint64_t>((across ? c : r) * count / span,
+                                                            std::max(count, 1) - 1));
+            const TRGB color = gradient.Color(entry);
+            if (!out.Runs.empty() && out.Runs.back().Color == color)
+                ++out.Runs.back().Length;
+            else
+                out.Runs.push_back({c, 1, color});
+        }
+        coloured.push_back(std::move(out));
+    }
+    return coloured;
 }
 
 }  // namespace
@@ -376,8 +412,9 @@ TEST(Gradient, LinesInUtf16TakeTheColoursOfTheirCharacters) {
             }
 }
 
-// Lines coloured one by one as they are made (as the tool streams them) take the runs of the
-// whole text coloured at once, in every style, direction and form.
+// Lines coloured one by one as they are made (as the tool streams them), and the whole text
+// coloured at once, take the runs of the colours worked out a character at a time, in every
+// style, direction and form.
 TEST(Gradient, LinesColouredOneByOneAsTheWholeText) {
     Text wide, wider;  // more columns than the gradient has entries
     for (int i = 0; i < 50; ++i) wide += U"ab cd ";
@@ -401,15 +438,18 @@ TEST(Gradient, LinesColouredOneByOneAsTheWholeText) {
                                      << "style " << style << " direction "
                                      << static_cast<int>(direction) << " reverse " << reverse
                                      << " letterize " << letterize << " text " << t);
-                        TGradient whole, streamed;
-                        const TColouredText expected = lettering::ColourText(whole, s, texts[t]);
+                        TGradient reference, whole, streamed;
                         const std::vector<Text> lines = lettering::ColouringLines(texts[t], letterize);
-                        ASSERT_EQ(lines.size(), expected.size());
+                        const TColouredText expected = ColoursOneAtATime(reference, s, lines);
+                        const TColouredText coloured = lettering::ColourText(whole, s, texts[t]);
+                        ASSERT_EQ(coloured.size(), expected.size());
                         lettering::TLineColourer colourer(streamed, s, lines.size());
                         std::vector<lettering::TColourRun> runs;
                         for (size_t r = 0; r < lines.size(); ++r) {
                             colourer.Colour(lines[r], runs);
                             EXPECT_EQ(runs, expected[r].Runs) << "line " << r;
+                            EXPECT_EQ(coloured[r].Line, expected[r].Line) << "line " << r;
+                            EXPECT_EQ(coloured[r].Runs, expected[r].Runs) << "line " << r;
                         }
                     }
                 }

@@ -6,6 +6,7 @@
 
 #include "EngineError.h"
 #include "FuzzCommon.h"
+#include "ColourLines.h"
 #include "Gradient.h"
 #include "HtmlCheck.h"
 #include "HtmlPage.h"

@@ -258,6 +258,7 @@ QList<TKeyRow> ExpectedKeys() {
     add("", TKind::Message, SaveReasonKeys);
     add(f, TKind::Item, {"MenuFEUndo", "MenuFERedo"});
     add("", TKind::Message, StepKeys);
+    add("", TKind::Message, {"FExportPictureTooLarge", "FCannotSaveSettings"});
     return rows;
 }
 
@@ -334,6 +335,8 @@ QString TMessageTexts::*MessageText(const QString& key) {
         {"FFilterPdf", &TMessageTexts::FFilterPdf},
         {"FFilterAnsi", &TMessageTexts::FFilterAnsi},
         {"FExportFailed", &TMessageTexts::FExportFailed},
+        {"FExportPictureTooLarge", &TMessageTexts::FExportPictureTooLarge},
+        {"FCannotSaveSettings", &TMessageTexts::FCannotSaveSettings},
     };
     return texts.value(key);
 }
@@ -486,7 +489,7 @@ private slots:
     void KeysAreTestedInTheirOrder() {
         const QList<TKeyRow> expected = ExpectedKeys();
         const std::vector<TLanguageKey>& keys = LanguageKeys();
-        QCOMPARE(keys.size(), size_t(402));
+        QCOMPARE(keys.size(), size_t(404));
         QCOMPARE(qsizetype(keys.size()), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const TKeyRow& row = expected[i];

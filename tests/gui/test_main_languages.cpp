@@ -1,19 +1,24 @@
 // The main window in each shipped language: the texts added after the first language files (option
 // labels, caption, status bar, font kinds, message boxes, file dialogs, printing), the menus' keys,
-// a file without the newer keys keeping the built-in texts, and the font editor's refusals, failed
-// saves and Undo and Redo entries in the language.
+// a file without the newer keys keeping the built-in texts, the font editor's refusals, failed
+// saves and Undo and Redo entries, a picture too large to export and settings that cannot be saved
+// in the language.
 #include <QAbstractButton>
 #include <QMenuBar>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 
 #include <cerrno>
 
+#include "ColorGroup.h"
 #include "ColorStringGrid.h"
+#include "ExportDialog.h"
 #include "FontEditor.h"
 #include "GuiFixtures.h"
+#include "RowExporter.h"
 
 namespace {
 
@@ -104,6 +109,19 @@ private:
         WriteFile(home.IniFile(), ("[Files]\r\nLanguage=" + code + "\r\nRns=1\r\n").toLatin1());
         return StartMain(home);
     }
+
+    // A window started in a language, its message boxes and file dialogs recorded, and the texts
+    // of the language's file. The recorders go before the home they answer for.
+    struct TWindowInLanguage {
+        explicit TWindowInLanguage(const QString& code)
+            : Boxes(Home), Dialogs(Home), Window(StartIn(Home, code)),
+              Texts(Entries(ShippedFile(code))) {}
+        TTestHome Home;
+        TBoxRecorder Boxes;
+        TDialogScript Dialogs;
+        std::unique_ptr<TMain> Window;
+        QMap<QString, QString> Texts;
+    };
 
 private slots:
     void ShippedFilesHoldTheNewKeys() {
@@ -358,6 +376,98 @@ private slots:
         QVERIFY(english.size() >= 4);
         QVERIFY2(!Words(QString(shown).remove(file)).intersects(english), qPrintable(shown));
         QVERIFY(!QFileInfo::exists(home.DataFolder() + "missing"));
+    }
+
+    void PictureTooLargeInTheLanguage_data() { EditorFailuresInTheLanguage_data(); }
+
+    // A PNG export larger than a picture can hold is refused naming its size and the limits, in
+    // the language: the export's failure around the refusal's own words.
+    void PictureTooLargeInTheLanguage() {
+        QFETCH(QString, language);
+        TWindowInLanguage in(language);
+        QVERIFY(in.Window);
+        TMain* window = in.Window.get();
+        const QMap<QString, QString>& texts = in.Texts;
+        const QString font = in.Home.DataFolder() + "small.flf";
+        WriteFile(font, SmallFigfont(3, 2, 1));
+        window->OpenFontDirect(font);
+        // Lettered in colour, as the picture would show it.
+        Control<QPlainTextEdit>(window, "MemoInput")->setPlainText(QString("WM").repeated(500));
+        Control<TColorGroup>(window, "GBColors")->CBColorizeText->click();
+        QTRY_VERIFY(Output(window)->Document().Coloured());
+        int png = 0;
+        while (exporting::ExportFormats[png].Format != exporting::TExportFormat::Png) ++png;
+        in.Home.Context.DialogRunner = [png](QDialog& dialog) {
+            if (dialog.objectName() != QStringLiteral("Export"))
+                return static_cast<int>(QDialog::Rejected);
+            dialog.show();
+            Control<QComboBox>(&dialog, "ComboExportFormat")->setCurrentIndex(png);
+            Control<QSpinBox>(&dialog, "SpinExportSize")->setValue(TExportChoice::MaxFontSize);
+            QTest::mouseClick(Control<QPushButton>(&dialog, "ButtonExportOk"), Qt::LeftButton);
+            return dialog.result();
+        };
+        const QString file = in.Home.DataFolder() + "huge.png";
+        in.Dialogs.Choose(file, png + 1);
+        Action(window, "MenuExport")->trigger();
+        QTRY_COMPARE(in.Boxes.Boxes.size(), 1);
+        const QString shown = in.Boxes.Boxes[0].Text;
+        // The wording filled with the picture's width and height and the two limits.
+        QString pattern = QRegularExpression::escape(
+            Filled(texts.value("FExportFailed"), {texts.value("FExportPictureTooLarge")}));
+        pattern.replace(QRegularExpression::escape("%s"), QStringLiteral("(\\d+)"));
+        const QRegularExpressionMatch match =
+            QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(shown);
+        QVERIFY2(match.hasMatch(), qPrintable(shown));
+        const qint64 width = match.captured(1).toLongLong(), height = match.captured(2).toLongLong();
+        QCOMPARE(match.captured(3).toLongLong(), qint64(exporting::kMaxPictureSide));
+        QCOMPARE(match.captured(4).toLongLong(), qint64(exporting::kMaxPicturePixels));
+        QVERIFY(width * height > exporting::kMaxPicturePixels ||
+                std::max(width, height) > exporting::kMaxPictureSide);
+        const QSet<QString> english =
+            EnglishOnlyWords(texts, {"FExportFailed", "FExportPictureTooLarge"});
+        QVERIFY(english.size() >= 8);
+        QVERIFY2(!Words(shown).intersects(english), qPrintable(shown));
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
+    void SettingsSaveFailureInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("folder");  // a folder in the settings file's place, or read-only
+        QTest::addColumn<QString>("reason");
+        for (const char* code : {"fr", "de", "es"}) {
+            QTest::addRow("%s folder", code) << code << true << "FSaveReasonNotAFile";
+            QTest::addRow("%s read-only", code) << code << false << "FSaveReasonReadOnlyFile";
+        }
+    }
+
+    // Settings that cannot be saved when the window closes: the file and why, in the language,
+    // and the file left as it was.
+    void SettingsSaveFailureInTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(bool, folder);
+        QFETCH(QString, reason);
+        TWindowInLanguage in(language);
+        QVERIFY(in.Window);
+        const QMap<QString, QString>& texts = in.Texts;
+        const QString ini = in.Home.IniFile();
+        const QByteArray before = ReadFile(ini);
+        if (folder) {
+            QVERIFY(QFile::remove(ini));
+            QVERIFY(QDir().mkdir(ini));
+        } else {
+            QFile(ini).setPermissions(QFileDevice::ReadOwner);
+        }
+        in.Window->close();
+        QCOMPARE(in.Boxes.Boxes.size(), 1);
+        const QString shown = in.Boxes.Boxes[0].Text;
+        QCOMPARE(shown, Filled(texts.value("FCannotSaveSettings"), {ini, texts.value(reason)}));
+        const QSet<QString> english = EnglishOnlyWords(texts, {"FCannotSaveSettings", reason});
+        QVERIFY(english.size() >= 4);
+        QVERIFY2(!Words(QString(shown).remove(ini)).intersects(english), qPrintable(shown));
+        if (folder)
+            QVERIFY(QFileInfo(ini).isDir());
+        else
+            QCOMPARE(ReadFile(ini), before);
     }
 
     // A font the FIGfont writer refuses and files that cannot be written are said wholly in the

@@ -322,7 +322,8 @@ template <int N, class Code, class GlyphOf>
 template <int N>
 GLYFOR_LANES TLaneStep PlaceStep(TCellRow<char8_t>* rows, size_t height, V<N> rowLanes,
                                  const TGlyph<char8_t>& glyph, const uint8_t* table,
-                                 V<N>& lengths, V<N>& lastVisible, V<N>& lastChars) {
+                                 V<N>& lengths, V<N>& lastVisible, V<N>& lastChars,
+                                 bool roomMade = false) {
     const TGlyphLanes& g = glyph.Lanes;
     int32_t lengthBefore[8 * N];
     Store(lengthBefore, lengths);
@@ -376,8 +377,9 @@ GLYFOR_LANES TLaneStep PlaceStep(TCellRow<char8_t>* rows, size_t height, V<N> ro
     const char8_t* cells = glyph.Cells.data();
     for (size_t r = 0; r < height; ++r) {
         TCellRow<char8_t>& row = rows[r];
-        // Room for the glyph and the fixed-size moves past both ends.
-        row.grow_to(static_cast<size_t>(lengthBefore[r] + g.Length[r] + 2 * kCellSlack));
+        // Room for the glyph and the fixed-size moves past both ends, unless made beforehand.
+        if (!roomMade)
+            row.grow_to(static_cast<size_t>(lengthBefore[r] + g.Length[r] + 2 * kCellSlack));
         char8_t* d = row.data();
         // The glyph's leading blanks, the joined cell, the glyph's rest from the pair on, each
         // written over by the next where it does not belong.
@@ -443,7 +445,8 @@ inline constexpr int kUnevenReach = 32;
 template <int N>
 GLYFOR_LANES TLaneStep UnevenStep(TCellRow<char8_t>* rows, size_t height, V<N> rowLanes,
                                   const TGlyph<char8_t>& glyph, const uint8_t* table,
-                                  V<N>& lengths, V<N>& lastVisible, V<N>& lastChars) {
+                                  V<N>& lengths, V<N>& lastVisible, V<N>& lastChars,
+                                  bool roomMade = false) {
     const TGlyphLanes& g = glyph.Lanes;
     const V<N> zero = All<N>(0);
     const V<N> one = All<N>(1);
@@ -470,7 +473,7 @@ GLYFOR_LANES TLaneStep UnevenStep(TCellRow<char8_t>* rows, size_t height, V<N> r
     for (; longRows != 0; longRows &= longRows - 1) {
         const int r = __builtin_ctz(longRows);
         // AroundColumn reads a whole vector from the column on, past the row's end.
-        rows[r].grow_to(static_cast<size_t>(column + kUnevenReach));
+        if (!roomMade) rows[r].grow_to(static_cast<size_t>(column + kUnevenReach));
         const char8_t* d = rows[r].data();
         AroundColumn(d, column, lengthAt[r], before[r], after[r]);
         beforeCell[r] = before[r] > 0 ? d[before[r] - 1] : static_cast<int32_t>(kBlank);
@@ -534,7 +537,8 @@ GLYFOR_LANES TLaneStep UnevenStep(TCellRow<char8_t>* rows, size_t height, V<N> r
     for (size_t r = 0; r < height; ++r) {
         TCellRow<char8_t>& row = rows[r];
         const int32_t oldLength = lengthAt[r];
-        row.grow_to(static_cast<size_t>(oldLength + g.Length[r] + 2 * kUnevenReach));
+        if (!roomMade)
+            row.grow_to(static_cast<size_t>(oldLength + g.Length[r] + 2 * kUnevenReach));
         char8_t* d = row.data();
         const char8_t* glyphRow = cells + g.Offset[r];
         // The first cell kept after the pair, counted from 0 in the row with the glyph.
@@ -612,13 +616,25 @@ template <int N, class GlyphOf>
     // all as long again.
     bool uneven = false;
     size_t placed = 0;
+    // Room for the next kRoomFor characters is made in one go: each lengthens a row by at most
+    // kCellSlack cells, and a step writes at most 2 * kUnevenReach cells past a row's end.
+    constexpr size_t kRoomFor = 32;
+    constexpr size_t kRoom = kRoomFor * kCellSlack + 2 * kUnevenReach + kCellSlack;
+    size_t roomUntil = 0;
     for (; placed < count; ++placed) {
         const TGlyph<char8_t>* glyph = glyphOf(codes[placed]);
         if (glyph == nullptr || !glyph->HasLanes || !glyph->Narrow) break;
         const uint8_t* pairs = previousWidth < 2 ? nullptr : table;
+        if (placed == roomUntil) {
+            int32_t lengthAt[8 * N];
+            Store(lengthAt, lengths);
+            for (size_t r = 0; r < height; ++r)
+                rows[r].grow_to(static_cast<size_t>(lengthAt[r]) + kRoom);
+            roomUntil = placed + kRoomFor;
+        }
         if (!uneven) {
-            const TLaneStep step =
-                PlaceStep(rows, height, rowLanes, *glyph, pairs, lengths, last, lastChar);
+            const TLaneStep step = PlaceStep(rows, height, rowLanes, *glyph, pairs, lengths, last,
+                                             lastChar, true);
             if (step == TLaneStep::Done) {
                 previousWidth = glyph->Width;
                 continue;
@@ -627,7 +643,7 @@ template <int N, class GlyphOf>
             uneven = true;
         }
         if (glyph->Cuts.empty() || UnevenStep(rows, height, rowLanes, *glyph, pairs, lengths,
-                                              last, lastChar) != TLaneStep::Done)
+                                              last, lastChar, true) != TLaneStep::Done)
             break;
         previousWidth = glyph->Width;
         uneven = !AllZero(And(rowLanes, Sub(lengths, All<N>(First(lengths)))));

@@ -799,6 +799,25 @@ private:
     size_t FCount = 0;
 };
 
+// What a runner's bound on a line's width (LineBound) reads of a glyph: each row's blanks before the first visible cell (Right,
+// as a join reads it) and after the last (Trail, 0 for a blank row), the rows that show,
+// that meet a join with the hardblank, that end in it, that show one cell only; and the
+// glyph laid out first on a line.
+struct TBoundProfile {
+    uint8_t Code = 0;
+    bool Usable = false;  // rows all as long as the first, which is not empty
+    int Width = 0;
+    int RightMin = 0;
+    int TrailMin = 0;  // of the rows that show
+    uint64_t Visible = 0, RightHardblank = 0, LastHardblank = 0, Single = 0;
+    std::vector<int32_t> Trail, Right;
+    bool FirstEven = false;
+    int FirstLength = 0;
+    std::vector<int32_t> FirstDistance;  // blanks after each row's last visible cell
+    uint64_t FirstMay = 0;               // rows ending in the hardblank
+    int FirstMayDistance = 0;
+};
+
 template <class Cell>
 class TRunner {
 public:
@@ -1020,15 +1039,209 @@ private:
 
     // Whether the line may be wider than FWidest. Placing a character lengthens a row by its own
     // row and the blanks of a spring at the most (joins and gaps only take columns away), so
-    // the glyphs' longest rows side by side, springs between, are as wide as the line can be.
+    // the glyphs' longest rows side by side, springs between, are as wide as the line can be;
+    // where that does not tell, LineBound may.
     bool MayWiden() {
         const int spring = FRules.HorizontalSpring;
         const size_t between = !FRules.Kerning && spring > 0 && spring <= 20 ? spring : 0;
+        // Once LineBound has told where the first bound did not, the next lines go to it first.
+        if (FCloserFirst > 0) {
+            --FCloserFirst;
+            if (const std::optional<int64_t> closer = LineBound())
+                return *closer > static_cast<int64_t>(FWidest);
+        }
         size_t bound = 0;
-        return !FLineCodes.ForEach([&](int32_t code) {
+        const bool narrower = FLineCodes.ForEach([&](int32_t code) {
             bound += Glyph(code).Widest + between;
             return bound <= FWidest;
         });
+        if (narrower) return false;
+        // A run whose lines LineBound has not told once in so many tries stops asking it.
+        if (FCloserFailed >= kCloserFailures) return true;
+        const std::optional<int64_t> closer = LineBound();
+        if (!closer || *closer > static_cast<int64_t>(FWidest)) {
+            if (FCloserFailed >= 0) ++FCloserFailed;
+            return true;
+        }
+        FCloserFailed = -1;
+        FCloserFirst = kCloserFirst;
+        return false;
+    }
+
+    // A closer bound on the line's width in kerning and smushing, worked out from each glyph's
+    // and each pair's profile, not from the rows: none where it does not hold. While a big
+    // line's rows are all as long (every glyph's rows are, and each join replaces every row's
+    // pair or none), a character lengthens the line by its width less the gap and the pair
+    // replaced, and the gap is at least the blanks after each row's last visible cell of the
+    // character before (none for a row it leaves blank) and before the glyph's first. Smushing
+    // leaves a pair only when its right cell is the hardblank and its left one is not: a glyph
+    // whose rows meet with the hardblank keeps the rows even as long as no row can meet it with
+    // a hardblank, which the rows that may end in one and how far their ends lie at least tell.
+    std::optional<int64_t> LineBound() {
+        if (!BoundHolds() || FLineCodes.size() == 0) return std::nullopt;
+        if (FPairBounds.empty()) FPairBounds.assign(256 * 256, kPairUnknown);
+        // Codes of a byte each, in the order they are placed.
+        const uint8_t* bytes = FLineCodes.data();
+        const ptrdiff_t size = static_cast<ptrdiff_t>(FLineCodes.size());
+        const ptrdiff_t step = FRules.RightToLeft ? -1 : 1;
+        ptrdiff_t at = FRules.RightToLeft ? size - 1 : 0;
+        const auto next = [&]() -> const TBoundProfile* {
+            const uint8_t code = bytes[at];
+            at += step;
+            const TBoundProfile* glyph = FBoundOf[code];
+            if (glyph == nullptr) [[unlikely]] {
+                if (code == TLineCodes::kMark) return nullptr;
+                glyph = &BoundProfileOf(code);
+            }
+            return glyph->Usable ? glyph : nullptr;
+        };
+        const TBoundProfile* previous = next();
+        if (previous == nullptr || !previous->FirstEven) return std::nullopt;
+        const bool smushing = !FRules.Kerning;
+        // Without the hardblank rule smushing replaces every pair.
+        const bool leaves = smushing && FRules.HardblankH;
+        const uint64_t all = FHeight == 64 ? ~uint64_t{0} : (uint64_t{1} << FHeight) - 1;
+        constexpr int64_t kNone = INT64_MAX / 4;
+        int64_t bound = previous->FirstLength;
+        uint64_t may = previous->FirstMay;  // rows whose last visible cell may be the hardblank
+        int64_t mayDistance = previous->FirstMayDistance;  // the least blanks after it there
+        for (size_t n = 1; n < FLineCodes.size(); ++n) {
+            const TBoundProfile* glyph = next();
+            if (glyph == nullptr) return std::nullopt;
+            int64_t closure, upper;  // the gap at least, and at most
+            if (n == 1) {
+                // The first glyph's rows are known exactly, and so is the gap.
+                closure = kNone;
+                for (size_t r = 0; r < FHeight; ++r)
+                    closure = std::min<int64_t>(closure,
+                                                previous->FirstDistance[r] + glyph->Right[r]);
+                upper = closure;
+            } else {
+                const uint32_t pair = PairBound(*previous, *glyph);
+                closure = pair & 0xFFFF;
+                upper = pair >> 16 == 0xFFFF ? kNone : pair >> 16;
+            }
+            int replace = 0;
+            if (smushing && previous->Width >= 2) {
+                if (!leaves || glyph->RightHardblank == 0)
+                    replace = 1;
+                else if (glyph->RightHardblank != all || !FLeavesAtHardblank ||
+                         (may != 0 && mayDistance + glyph->RightMin <= upper))
+                    return std::nullopt;
+            }
+            bound += glyph->Width - closure - replace;
+            if (leaves) {
+                const uint64_t kept = may & ~glyph->Visible;
+                const uint64_t fresh =
+                    (glyph->LastHardblank | (glyph->Single & may)) & glyph->Visible;
+                int64_t distance = kNone;
+                if (kept != 0)
+                    distance = std::max<int64_t>(mayDistance + glyph->Width - upper - replace, 0);
+                if (fresh != 0) distance = std::min<int64_t>(distance, glyph->TrailMin);
+                may = kept | fresh;
+                mayDistance = distance;
+            }
+            previous = glyph;
+        }
+        return bound;
+    }
+
+    // Whether LineBound serves the run: kerning, or smushing in one-byte ASCII cells, but for
+    // the universal rule together with the hardblank rule, whose leaving or not the rows' ends
+    // cannot tell here.
+    bool BoundHolds() {
+        if (FBoundState == 0) {
+            bool holds = std::is_same_v<Cell, char8_t> && FAsciiCells && !FRules.FullWidth &&
+                         FHeight >= 1 && FHeight <= 64 &&
+                         (FRules.Kerning ||
+                          (FRules.HorizontalSpring == -1 &&
+                           !(FRules.HardblankH && FRules.UniversalSmushH)));
+            const char32_t hardblank = FRules.Hardblank;
+            // A pair joined into one of these could make a hardblank of two other cells.
+            if (holds && !FRules.Kerning && FRules.HardblankH)
+                holds = hardblank != U'|' && hardblank != U'Y' && hardblank != U'X';
+            FLeavesAtHardblank = true;
+            for (char32_t left = 0; left < 128 && holds; ++left)
+                if (left != hardblank &&
+                    layout::JoinH(FRules, left, hardblank, 2).Kind != layout::TJoinH::Leave)
+                    FLeavesAtHardblank = false;
+            FBoundState = holds ? 1 : 2;
+        }
+        return FBoundState == 1;
+    }
+
+    [[gnu::noinline]] const TBoundProfile& BoundProfileOf(int32_t code) {
+        std::unique_ptr<TBoundProfile>& known = FBoundOfLowCode[static_cast<size_t>(code)];
+        if (known) return *known;
+        auto profile = std::make_unique<TBoundProfile>();
+        TBoundProfile& p = *profile;
+        p.Code = static_cast<uint8_t>(code);
+        const layout::TGlyph<Cell>& glyph = Glyph(code);
+        const auto hardblank = static_cast<char32_t>(FRules.Hardblank);
+        p.Width = glyph.Width;
+        p.Usable = glyph.EvenRows && glyph.Rows.size() == FHeight && glyph.Width > 0 &&
+                   glyph.Rows[0].Length == glyph.Width;
+        p.Trail.assign(FHeight, 0);
+        p.Right.assign(FHeight, 0);
+        p.RightMin = INT_MAX;
+        p.TrailMin = INT_MAX;
+        for (size_t r = 0; r < FHeight && p.Usable; ++r) {
+            const auto& row = glyph.Rows[r];
+            const uint64_t bit = uint64_t{1} << r;
+            p.Right[r] = row.Right;
+            p.RightMin = std::min(p.RightMin, row.Right);
+            if (row.RightCell == hardblank) p.RightHardblank |= bit;
+            if (row.Last == 0) continue;
+            p.Visible |= bit;
+            p.Trail[r] = static_cast<int32_t>(row.Length) - row.Last;
+            p.TrailMin = std::min(p.TrailMin, p.Trail[r]);
+            if (row.LastCell == hardblank) p.LastHardblank |= bit;
+            if (row.First == row.Last) p.Single |= bit;
+        }
+        if (p.Usable) {
+            // The glyph laid out first on a line, as a line begins.
+            ClearRows();
+            Place(code);
+            p.FirstLength = static_cast<int>(FRows[0].size());
+            p.FirstEven = true;
+            p.FirstDistance.assign(FHeight, 0);
+            p.FirstMayDistance = INT_MAX;
+            for (size_t r = 0; r < FHeight; ++r) {
+                const int length = static_cast<int>(FRows[r].size());
+                const int last = FLastVisible[r];
+                p.FirstEven &= length == p.FirstLength;
+                p.FirstDistance[r] = length - std::max(last, 1);
+                if (last > 0 && static_cast<char32_t>(FRows[r][last - 1]) == hardblank) {
+                    p.FirstMay |= uint64_t{1} << r;
+                    p.FirstMayDistance = std::min(p.FirstMayDistance, p.FirstDistance[r]);
+                }
+            }
+            ClearRows();
+        }
+        known = std::move(profile);
+        FBoundOf[static_cast<size_t>(code)] = known.get();
+        return *known;
+    }
+
+    // The least gap between two glyphs after the first of a line in the low 16 bits, rounded
+    // down, and the most in the high ones (0xFFFF: none or too large), kept for each pair.
+    uint32_t PairBound(const TBoundProfile& left, const TBoundProfile& right) {
+        uint32_t& entry = FPairBounds[static_cast<size_t>(left.Code) * 256 + right.Code];
+        if (entry == kPairUnknown) [[unlikely]]
+            entry = NewPairBound(left, right);
+        return entry;
+    }
+    [[gnu::noinline]] uint32_t NewPairBound(const TBoundProfile& left,
+                                            const TBoundProfile& right) const {
+        int64_t least = INT64_MAX, most = INT64_MAX;
+        for (size_t r = 0; r < FHeight; ++r) {
+            const bool shows = (left.Visible >> r) & 1;
+            least = std::min<int64_t>(least, (shows ? left.Trail[r] : 0) + right.Right[r]);
+            if (shows) most = std::min<int64_t>(most, left.Trail[r] + right.Right[r]);
+        }
+        const auto low = static_cast<uint32_t>(std::min<int64_t>(least, 0xFFFE));
+        const auto high = static_cast<uint32_t>(std::min<int64_t>(most, 0xFFFF));
+        return low | high << 16;
     }
 
     // Measures the line's codes; false when the line must be laid out. Left to right, runs of
@@ -1253,6 +1466,17 @@ private:
     // Lines yet to be laid out without trying to measure them first, after one that had to be.
     static constexpr int kLayOutLines = 16;
     int FLayOutLines = 0;
+    static constexpr int kCloserFirst = 16;
+    int FCloserFirst = 0;
+    static constexpr int kCloserFailures = 32;
+    int FCloserFailed = 0;  // -1 once LineBound has told a line
+    int FBoundState = 0;  // 0: not known yet; 1: LineBound serves the run; 2: it does not
+    bool FLeavesAtHardblank = false;  // smushing leaves every pair of a cell and the hardblank
+    std::vector<std::unique_ptr<TBoundProfile>> FBoundOfLowCode =
+        std::vector<std::unique_ptr<TBoundProfile>>(256);
+    const TBoundProfile* FBoundOf[256] = {};
+    static constexpr uint32_t kPairUnknown = 0xFFFFFFFF;
+    std::vector<uint32_t> FPairBounds;  // PairBound's answers, once a line is bounded
     int FPosition = 0;
     int FPreviousWidth = 0;
     size_t FWidest = 0;

@@ -604,3 +604,51 @@ TEST(LetteringRun, FewCharactersBeyondAsciiLetterAsMany) {
         }
     }
 }
+
+TEST(LetteringRun, LinesBoundedByTheirGlyphsPadAsTheWholeResult) {
+    // In kerning and smushing a streamed run also passes over a line whose glyphs' and pairs'
+    // profiles show it cannot be wider than the widest so far. Random fonts with blank rows,
+    // hardblanks at the rows' edges, rows of one visible cell and a blank glyph ending in a
+    // hardblank, lines of about the same width (so that the profiles decide most of them), with
+    // and without the universal, hardblank and other rules, in both directions: the streamed
+    // rows are the whole result's.
+    std::mt19937 rng(2612);
+    const std::string cells = "  $$|_/x";
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const int height = 1 + static_cast<int>(rng() % 7);
+        std::vector<fixtures::TestGlyph> glyphs;
+        for (int g = 0; g < 5; ++g) {
+            const size_t width = 1 + rng() % 5;
+            std::vector<std::string> rows;
+            for (int r = 0; r < height; ++r) {
+                std::string row(width, ' ');
+                if (rng() % 4 != 0)
+                    for (char& c : row) c = cells[rng() % cells.size()];
+                rows.push_back(row);
+            }
+            glyphs.push_back({'A' + g, rows});
+        }
+        glyphs.push_back({' ', std::vector<std::string>(static_cast<size_t>(height), " $")});
+        TBldEngine e;
+        fixtures::LoadTestFont(e, height, glyphs);
+        const unsigned rules = rng();
+        e.HorizontalSpring = -1;
+        e.Kerning = rules & 1u;
+        e.UniversalSmushH = rules & 2u;
+        e.HardblankH = rules & 4u;
+        e.EqualH = rules & 8u;
+        e.LowlineH = rules & 16u;
+        e.HierarchyH = rules & 32u;
+        e.RightToLeft = rules & 64u;
+        TTextUnicode codes;
+        for (int line = 0; line < 14; ++line) {
+            for (size_t n = 8 + rng() % 5; n > 0; --n)
+                codes.push_back(rng() % 5 == 0 ? ' ' : 'A' + static_cast<int>(rng() % 5));
+            codes.push_back(13);
+        }
+        Text whole;
+        ASSERT_EQ(e.LetterCodesTo(codes, whole), TRunStatus::Done);
+        ExpectWholeAndStreamed(e, codes, U8(whole));
+    }
+}

@@ -169,6 +169,28 @@ inline bool AllSet(TBytes16 answer) {
     return (halves[0] & halves[1]) == ~uint64_t{0};
 }
 
+#if defined(__x86_64__)
+// Cells below 128 copied with the hidden ones as blanks, 32 at a time, the last 32 again where
+// the count is no multiple of 32 (at least 32 cells); with one character to hide or two.
+template <bool kTwo>
+[[gnu::target("avx2")]] void CopyAscii32(const char8_t* cells, size_t count, char* out,
+                                         uint8_t hardblank, uint8_t opacity) {
+    using TBytes32 [[gnu::vector_size(32)]] = uint8_t;
+    const TBytes32 hardblanks = TBytes32{} + hardblank, opacities = TBytes32{} + opacity,
+                   blanks = TBytes32{} + static_cast<uint8_t>(kBlank);
+    const auto copy = [&](size_t at) {
+        TBytes32 v;
+        std::memcpy(&v, cells + at, sizeof v);
+        TBytes32 hide = v == hardblanks;
+        if constexpr (kTwo) hide |= v == opacities;
+        v ^= (v ^ blanks) & hide;
+        std::memcpy(out + at, &v, sizeof v);
+    };
+    for (size_t i = 0; i + 32 < count; i += 32) copy(i);
+    copy(count - 32);
+}
+#endif
+
 // A character of the rules as a cell: one no cell can hold stands for the blank, which turning to
 // a blank leaves.
 template <class Cell>
@@ -190,7 +212,15 @@ public:
         : FHardblank(AsCell<Cell>(rules.Hardblank)), FOpacity(AsCell<Cell>(rules.Opacity)),
           FAscii(asciiCells && !rules.Palette) {
         if constexpr (sizeof(Cell) == 1) {
-            if (FAscii) return;
+            if (FAscii) {
+                // An opacity character beyond ASCII is in no cell: only the hardblank is hidden.
+                if (static_cast<uint8_t>(FOpacity) >= 128) FOpacity = FHardblank;
+#if defined(__x86_64__)
+                // As the steps on all rows at once, and turned off with them for the tests.
+                FWide = layout::LaneStepsAvailable();
+#endif
+                return;
+            }
             FMostPerCell = 1;
             for (size_t code = 0; code < 256; ++code) {
                 const auto cell = static_cast<Cell>(code);
@@ -268,6 +298,17 @@ private:
             }
             return out + count;
         }
+#if defined(__x86_64__)
+        if (FWide && count >= 32) {
+            const auto hardblank8 = static_cast<uint8_t>(hardblank);
+            const auto opacity8 = static_cast<uint8_t>(opacity);
+            if (hardblank == opacity)
+                CopyAscii32<false>(cells, count, out, hardblank8, opacity8);
+            else
+                CopyAscii32<true>(cells, count, out, hardblank8, opacity8);
+            return out + count;
+        }
+#endif
         const THidden h = Hidden();
         for (size_t i = 0; i + 16 < count; i += 16) Store16(out + i, Hide(Load16(cells + i), h));
         Store16(out + count - 16, Hide(Load16(cells + count - 16), h));
@@ -283,6 +324,7 @@ private:
     Cell FHardblank;
     Cell FOpacity;
     bool FAscii;
+    bool FWide = false;  // 32 ASCII cells at a time
     bool FPrintableAsThemselves = true;  // no code from 33 to 126 stands for another character
     size_t FMostPerCell = 1;
     // For each one-byte cell its UTF-8 bytes as they lie in memory, the count above them.

@@ -106,7 +106,7 @@ public:
         if constexpr (sizeof(Cell) == 1) {
             Text text(FBytes.data(), FBytes.data() + FBytes.size());
             if (FPalette)
-                for (char32_t& c : text) c = FPalette->Back[c & 0x7F];
+                for (char32_t& c : text) c = FPalette->Back[c & 0xFF];
             FText.swap(text);
         }
     }
@@ -224,8 +224,7 @@ public:
             FMostPerCell = 1;
             for (size_t code = 0; code < 256; ++code) {
                 const auto cell = static_cast<Cell>(code);
-                char32_t c = code < 128 && rules.Palette ? rules.Palette->Back[code]
-                                                         : static_cast<char32_t>(code);
+                char32_t c = rules.Palette ? rules.Palette->Back[code] : static_cast<char32_t>(code);
                 if (code > 32 && code < 127 && c != code) FPrintableAsThemselves = false;
                 if (cell == FHardblank || cell == FOpacity) c = kBlank;
                 char bytes[8] = {};
@@ -1538,16 +1537,19 @@ void TPartWorker<Cell>::Work() {
 // unsigned char: a store through unsigned char may change any object, which would make the
 // compiler reload every value of the layout after each cell written. A font drawn beyond ASCII
 // with no more characters than it leaves codes free is drawn in those codes: the control codes
-// first, then, for fonts of more such characters, the printable ones it does not draw with.
+// first, then, for fonts of more such characters, the printable ones it does not draw with (all
+// of these keep the cells ASCII, which the steps on all rows at once take), then the bytes from
+// 128 on (one byte a cell, row by row).
 struct TFontCells {
     char32_t Highest = 0;
     std::optional<layout::TCellPalette> Palette;
+    bool AsciiCodes = true;  // every code of the palette below 128
 
     TFontCells(const TBldEngine& engine, const TRules& rules) {
         bool used[128] = {};
         std::vector<char32_t> beyond;
         // Past this many, there are not codes enough: the cells are no longer told apart.
-        constexpr size_t kMost = 127;
+        constexpr size_t kMost = 255;
         // The characters of the first 65,536 codes already in beyond, a bit each.
         std::vector<uint64_t> seen;
         char32_t last = 0;
@@ -1577,7 +1579,7 @@ struct TFontCells {
         const auto canStandFor = [&](uint8_t code) {
             // Line breaks end a text's rows; a hardblank or an opacity character that is no cell
             // still counts as one.
-            return code != 0 && !used[code] && code != U'\r' && code != U'\n' &&
+            return code != 0 && (code >= 128 || !used[code]) && code != U'\r' && code != U'\n' &&
                    code != rules.Hardblank && code != rules.Opacity;
         };
         std::vector<uint8_t> free;
@@ -1589,9 +1591,14 @@ struct TFontCells {
                     std::strchr(layout::kOwnCharacters, static_cast<char>(code)) == nullptr)
                     free.push_back(code);
         }
+        if (beyond.size() > free.size()) {
+            AsciiCodes = false;
+            for (unsigned code = 128; code < 256; ++code)
+                if (canStandFor(static_cast<uint8_t>(code))) free.push_back(static_cast<uint8_t>(code));
+        }
         if (beyond.size() > free.size()) return;
         layout::TCellPalette& palette = Palette.emplace();
-        for (char32_t c = 0; c < 128; ++c) palette.Back[c] = c;
+        for (char32_t c = 0; c < 256; ++c) palette.Back[c] = c;
         for (size_t i = 0; i < beyond.size(); ++i) palette.Back[free[i]] = beyond[i];
         std::vector<size_t> order(beyond.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -1813,7 +1820,7 @@ TRunStatus TBldEngine::LetterCodesTo(const TTextUnicode& codes, Text& result,
         const TFontCells cells(*this, rules);
         const TRules coded = cells.RulesFor(rules);
         if (cells.Palette)
-            return LetterWhole<char8_t>(*this, coded, true, codes, result, progress);
+            return LetterWhole<char8_t>(*this, coded, cells.AsciiCodes, codes, result, progress);
         if (cells.Highest < 256)
             return LetterWhole<char8_t>(*this, rules, cells.Highest < 0x80, codes, result,
                                         progress);
@@ -1847,7 +1854,7 @@ TRunStatus TBldEngine::StreamCodes(TCodeSource& source, TRowSink& sink, int marg
         const TFontCells cells(*this, rules);
         const TRules coded = cells.RulesFor(rules);
         if (cells.Palette)
-            return Stream<char8_t>(*this, coded, source, sink, margin, true, progress);
+            return Stream<char8_t>(*this, coded, source, sink, margin, cells.AsciiCodes, progress);
         if (cells.Highest < 256)
             return Stream<char8_t>(*this, rules, source, sink, margin, cells.Highest < 0x80,
                                    progress);

@@ -607,9 +607,10 @@ TEST(LetteringRun, LinesThatCannotWidenTheTextPadAsTheWholeResult) {
 TEST(LetteringRun, FewCharactersBeyondAsciiLetterAsMany) {
     // A font drawn with characters beyond ASCII is laid out in codes of the run's own: control
     // codes for a few of them (four here), printable ASCII the font does not draw with as well
-    // for more (64 here, spread over its glyphs). The same font with one more character drawn in
-    // 128 others beyond ASCII, more than any codes below 128 can stand for (in one byte each, or
-    // not), is laid out as it is. Both letter alike, in every way characters join.
+    // for more (64 here, spread over its glyphs), bytes from 128 on as well for still more (150).
+    // The same font with one more character drawn in 128 others beyond ASCII, more than any
+    // codes of one byte can stand for then (in one byte each, or not), is laid out as it is.
+    // Both letter alike, in every way characters join.
     const auto characters = [](char32_t from, size_t count) {
         Text row;
         for (char32_t c = from; c < from + count; ++c) row += c;
@@ -617,13 +618,15 @@ TEST(LetteringRun, FewCharactersBeyondAsciiLetterAsMany) {
     };
     const std::vector<std::string> many = {U8(characters(0x80, 128)), U8(characters(0x100, 128))};
     const Text few = U"\u2588\u2550\u00a8\u00e9";
-    const Text more = few + characters(0x2500, 60);
-    for (unsigned seed = 0; seed < 120; ++seed) {
+    const std::vector<Text> drawn = {few, few + characters(0x2500, 60),
+                                     few + characters(0x2500, 146)};
+    for (unsigned seed = 0; seed < 180; ++seed) {
         std::mt19937 rng(seed);
         const int height = 2 + static_cast<int>(rng() % 8);
-        const bool wide = seed % 4 >= 2;
-        auto glyphs = RandomFont(rng, height, wide ? more : few, seed % 2 == 1);
-        if (wide) glyphs.push_back({'}', std::vector<std::string>(height, U8(more))});
+        const Text& cells = drawn[seed / 2 % drawn.size()];
+        auto glyphs = RandomFont(rng, height, cells, seed % 2 == 1);
+        if (cells.size() > few.size())
+            glyphs.push_back({'}', std::vector<std::string>(height, U8(cells))});
         TBldEngine coded, all;
         fixtures::LoadTestFont(coded, height, glyphs);
         glyphs.push_back({'~', std::vector<std::string>(height, many[seed % 2])});

@@ -22,6 +22,7 @@
 #include "CellRow.h"
 #include "LaneSteps.h"
 #include "LayoutCore.h"
+#include "RowRoom.h"
 #include "TextUtil.h"
 
 namespace lettering {
@@ -336,12 +337,13 @@ inline char* PutBlanks(char* out, size_t count) {
 }
 
 // The second pass hands each row to the caller's sink as UTF-8, moved to the margin: written
-// into the sink's own buffer when it lends one, so that the cells are read once on the way out.
+// into the sink's own buffer when it lends room, so that the cells are read once on the way out.
 template <class Cell>
 class TStreamSink : public TCellSink<Cell> {
 public:
     TStreamSink(TRowSink& sink, const TRules& rules, bool asciiCells, size_t cut, size_t indent)
-        : FSink(sink), FWriter(rules, asciiCells), FCut(cut), FIndent(indent) {}
+        : FSink(sink), FRoom(dynamic_cast<TRowRoom*>(&sink)), FWriter(rules, asciiCells),
+          FCut(cut), FIndent(indent) {}
     bool HidesCells() const override { return true; }
     bool Put(const Cell* cells, size_t count, size_t padding) override {
         if (FCut <= count) {
@@ -351,10 +353,11 @@ public:
             padding -= std::min(FCut - count, padding);
             count = 0;
         }
-        if (char* out = FSink.RowRoom(FIndent + FWriter.MostBytes(count) + padding)) {
+        if (char* out = FRoom ? FRoom->RowRoom(FIndent + FWriter.MostBytes(count) + padding)
+                              : nullptr) {
             out = PutBlanks(out, FIndent);
             out = FWriter.Write(cells, count, out);
-            return FSink.RowWritten(PutBlanks(out, padding));
+            return FRoom->RowWritten(PutBlanks(out, padding));
         }
         // A buffer kept from row to row.
         const size_t most = FWriter.MostBytes(count);
@@ -369,6 +372,7 @@ public:
 
 private:
     TRowSink& FSink;
+    TRowRoom* FRoom;  // the sink's, when it lends room
     TRowWriter<Cell> FWriter;
     size_t FCut;
     size_t FIndent;

@@ -46,12 +46,6 @@ class TRowSink {
 public:
     virtual ~TRowSink() = default;
     virtual bool PutRow(const TFinishedRow& row) = 0;
-    // A sink that gathers the rows' bytes in a buffer of its own may lend it, so that a run writes
-    // each row there at once (its Indent blanks, Cells and Padding blanks; no line end) instead of
-    // handing it to PutRow: RowRoom answers room for at least bytes bytes, or nullptr when the
-    // sink takes its rows by PutRow only; RowWritten then takes the row written up to end.
-    virtual char* RowRoom(size_t /*bytes*/) { return nullptr; }
-    virtual bool RowWritten(char* /*end*/) { return false; }
 };
 
 // The character codes of a streamed run, 13 ending each input line, given in pieces. A run reads

@@ -22,6 +22,7 @@
 #include "BldEngine.h"
 #include "FigletLayout.h"
 #include "FontLookup.h"
+#include "RowRoom.h"
 #include "RuleFlags.h"
 #include "ColourLines.h"
 #include "TerminalColours.h"
@@ -582,7 +583,7 @@ std::optional<std::string> ReadInputOrReport() {
 // size of a pipe's buffer writes as fast as a larger one, whose pages a short text would pay for
 // the first time it fills them. The run writes the rows straight into the block, and each block
 // goes out in one call, past stdio's buffer.
-class StandardOutputRows : public lettering::TRowSink {
+class StandardOutputRows : public lettering::TRowSink, public lettering::TRowRoom {
 public:
     static constexpr size_t kBlock = 1 << 16;
 

@@ -12,6 +12,7 @@
 #include "BldEngine.h"
 #include "Fixtures.h"
 #include "LayoutFixtures.h"
+#include "RowRoom.h"
 
 using fixtures::T;
 using fixtures::U8;
@@ -41,7 +42,7 @@ public:
 // The same rows written by the run straight into room the sink lends, as glyfor-letter takes
 // them. The room is exactly as large as asked for (so that the sanitizers see a write past it)
 // and full of bytes no row holds.
-class CollectRowsInRoom : public CollectRows {
+class CollectRowsInRoom : public CollectRows, public lettering::TRowRoom {
 public:
     char* RowRoom(size_t bytes) override {
         room.assign(bytes, '\x01');

@@ -24,24 +24,27 @@ inline constexpr int kCellSlack = 16;
 // The most rows the steps on all rows at once take: two vectors of eight lanes.
 inline constexpr size_t kLaneRows = 16;
 
-// The cells of a font drawn with a few characters beyond ASCII (block and box-drawing fonts),
-// each given a control code the font does not draw with, so that the run lays the font out in
-// ASCII. The rules tell such a character only by whether it is a blank, the hardblank, the
-// opacity character or the same as another, which the codes keep; what they put in its place is
-// one of the pair or ASCII.
+// The cells of a font drawn with characters beyond ASCII (block and box-drawing fonts), each given
+// a code of one byte the font does not draw with, so that the run lays the font out in one byte a
+// cell, in ASCII when every code is below 128. The
+// rules tell such a character only by whether it is a blank, the hardblank, the opacity character
+// or the same as another, which the codes keep; what they put in its place is one of the pair or
+// one of kOwnCharacters, which no code stands for. ASCII cells stay themselves.
 struct TCellPalette {
-    std::vector<char32_t> Cells;  // Codes[i] stands for Cells[i]
+    std::vector<char32_t> Cells;  // Codes[i] stands for Cells[i]; ascending
     std::vector<uint8_t> Codes;
-    char32_t Back[128] = {};      // each code below 128 to the character it stands for
-    uint32_t Utf8[128] = {};      // and its UTF-8 bytes, as they lie in memory,
-    uint8_t Utf8Length[128] = {};  // so many
+    char32_t Back[256] = {};  // each code to the character it stands for
 
     char32_t ToCode(char32_t c) const {
-        for (size_t i = 0; i < Cells.size(); ++i)
-            if (Cells[i] == c) return Codes[i];
-        return c;
+        if (c < 128) return c;
+        const auto at = std::lower_bound(Cells.begin(), Cells.end(), c);
+        return at != Cells.end() && *at == c ? Codes[static_cast<size_t>(at - Cells.begin())] : c;
     }
 };
+
+// The ASCII characters the rule functions tell apart or put in place of a pair, and those of the
+// marks of inserted lines, which always stand for themselves.
+inline constexpr char kOwnCharacters[] = " _-=|/\\[]{}()<>XY0123456789";
 
 // The settings a run reads, taken once when it starts.
 struct TRules {

@@ -22,6 +22,7 @@
 #include "CellRow.h"
 #include "LaneSteps.h"
 #include "LayoutCore.h"
+#include "RowRoom.h"
 #include "TextUtil.h"
 
 namespace lettering {
@@ -66,8 +67,10 @@ public:
     virtual ~TCellSink() = default;
     // Room for what is coming, when the whole result is known.
     virtual void Reserve(size_t /*cells*/) {}
-    // A row whose hardblanks and opacity characters are blanks already, then padding blanks.
+    // A row, then padding blanks. Its hardblanks and opacity characters are blanks already unless
+    // the sink turns them to blanks itself (HidesCells).
     virtual bool Put(const Cell* cells, size_t count, size_t padding) = 0;
+    virtual bool HidesCells() const { return false; }
 };
 
 // The rows end to end in one text, each ended by CR LF: the result of LetterCodes. The whole
@@ -104,7 +107,7 @@ public:
         if constexpr (sizeof(Cell) == 1) {
             Text text(FBytes.data(), FBytes.data() + FBytes.size());
             if (FPalette)
-                for (char32_t& c : text) c = FPalette->Back[c & 0x7F];
+                for (char32_t& c : text) c = FPalette->Back[c & 0xFF];
             FText.swap(text);
         }
     }
@@ -151,14 +154,197 @@ private:
     size_t FShortestBlank = SIZE_MAX;
 };
 
-// The second pass hands each row to the caller's sink as UTF-8, moved to the margin.
+// Sixteen one-byte cells as a vector.
+using TBytes16 [[gnu::vector_size(16)]] = uint8_t;
+
+inline TBytes16 Load16(const void* at) {
+    TBytes16 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+inline void Store16(void* at, TBytes16 v) { std::memcpy(at, &v, sizeof v); }
+// Whether every lane of a comparison's answer is set.
+inline bool AllSet(TBytes16 answer) {
+    uint64_t halves[2];
+    std::memcpy(halves, &answer, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t{0};
+}
+
+#if defined(__x86_64__)
+// Cells below 128 copied with the hidden ones as blanks, 32 at a time, the last 32 again where
+// the count is no multiple of 32 (at least 32 cells); with one character to hide or two.
+template <bool kTwo>
+[[gnu::target("avx2")]] void CopyAscii32(const char8_t* cells, size_t count, char* out,
+                                         uint8_t hardblank, uint8_t opacity) {
+    using TBytes32 [[gnu::vector_size(32)]] = uint8_t;
+    const TBytes32 hardblanks = TBytes32{} + hardblank, opacities = TBytes32{} + opacity,
+                   blanks = TBytes32{} + static_cast<uint8_t>(kBlank);
+    const auto copy = [&](size_t at) {
+        TBytes32 v;
+        std::memcpy(&v, cells + at, sizeof v);
+        TBytes32 hide = v == hardblanks;
+        if constexpr (kTwo) hide |= v == opacities;
+        v ^= (v ^ blanks) & hide;
+        std::memcpy(out + at, &v, sizeof v);
+    };
+    for (size_t i = 0; i + 32 < count; i += 32) copy(i);
+    copy(count - 32);
+}
+#endif
+
+// A character of the rules as a cell: one no cell can hold stands for the blank, which turning to
+// a blank leaves.
+template <class Cell>
+Cell AsCell(char32_t c) {
+    return sizeof(Cell) == 1 && c >= 256 ? static_cast<Cell>(kBlank) : static_cast<Cell>(c);
+}
+
+// Turns the cells of a finished row into the bytes written, hardblanks and opacity characters
+// becoming blanks on the way, in one pass: cells of ASCII 16 at a time, other cells of one byte
+// through a table of their ready UTF-8 bytes (what the codes of a font drawn beyond ASCII stand
+// for among them), cells of four bytes one by one.
+template <class Cell>
+class TRowWriter {
+public:
+    // Past the bytes it writes, a writer may store up to this many more.
+    static constexpr size_t kSlack = 16;
+
+    TRowWriter(const TRules& rules, bool asciiCells)
+        : FHardblank(AsCell<Cell>(rules.Hardblank)), FOpacity(AsCell<Cell>(rules.Opacity)),
+          FAscii(asciiCells && !rules.Palette) {
+        if constexpr (sizeof(Cell) == 1) {
+            if (FAscii) {
+                // An opacity character beyond ASCII is in no cell: only the hardblank is hidden.
+                if (static_cast<uint8_t>(FOpacity) >= 128) FOpacity = FHardblank;
+#if defined(__x86_64__)
+                // As the steps on all rows at once, and turned off with them for the tests.
+                FWide = layout::LaneStepsAvailable();
+#endif
+                return;
+            }
+            FMostPerCell = 1;
+            for (size_t code = 0; code < 256; ++code) {
+                const auto cell = static_cast<Cell>(code);
+                char32_t c = rules.Palette ? rules.Palette->Back[code] : static_cast<char32_t>(code);
+                if (code > 32 && code < 127 && c != code) FPrintableAsThemselves = false;
+                if (cell == FHardblank || cell == FOpacity) c = kBlank;
+                char bytes[8] = {};
+                const auto length = static_cast<uint64_t>(PutUtf8(c, bytes) - bytes);
+                FMostPerCell = std::max<size_t>(FMostPerCell, length);
+                uint64_t entry;
+                std::memcpy(&entry, bytes, sizeof entry);
+                FBytes[code] = entry | length << 32;
+            }
+        } else {
+            FMostPerCell = 4;
+        }
+    }
+
+    // The most bytes count cells take, with the writer's slack.
+    size_t MostBytes(size_t count) const { return count * FMostPerCell + kSlack; }
+
+    char* Write(const Cell* cells, size_t count, char* out) const {
+        if constexpr (sizeof(Cell) == 1) {
+            if (FAscii) return CopyAscii(cells, count, out);
+            const THidden h = Hidden();
+            size_t i = 0;
+            for (; i + 16 <= count; i += 16) {
+                // Sixteen cells of printable ASCII are themselves (but hidden ones), as in an
+                // ASCII font, unless codes among them stand for others; other cells take their
+                // bytes from the table.
+                const TBytes16 v = Load16(cells + i);
+                if (FPrintableAsThemselves && AllSet((v > 31) & (v < 127))) {
+                    Store16(out, Hide(v, h));
+                    out += 16;
+                    continue;
+                }
+                for (size_t k = 0; k < 16; ++k) out = PutCoded(cells[i + k], out);
+            }
+            for (; i < count; ++i) out = PutCoded(cells[i], out);
+            return out;
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                const Cell c = cells[i];
+                out = PutUtf8(c == FHardblank || c == FOpacity ? kBlank : static_cast<char32_t>(c),
+                              out);
+            }
+            return out;
+        }
+    }
+
+private:
+    // The cells to hide, and the blank, in every lane: taken into locals before a loop, since
+    // the bytes it stores might otherwise be this object's for all the compiler knows.
+    struct THidden {
+        TBytes16 Hardblanks, Opacities, Blanks;
+    };
+    THidden Hidden() const {
+        return {TBytes16{} + static_cast<uint8_t>(FHardblank),
+                TBytes16{} + static_cast<uint8_t>(FOpacity),
+                TBytes16{} + static_cast<uint8_t>(kBlank)};
+    }
+    static TBytes16 Hide(TBytes16 v, const THidden& h) {
+        const TBytes16 hide = (v == h.Hardblanks) | (v == h.Opacities);
+        return v ^ ((v ^ h.Blanks) & hide);
+    }
+    // Cells below 128 copied as they are, hidden ones as blanks: 16 at a time, the last 16 of a
+    // row again where the row is no multiple of 16 (writing the same bytes twice).
+    char* CopyAscii(const Cell* cells, size_t count, char* out) const {
+        const Cell hardblank = FHardblank, opacity = FOpacity;
+        if (count < 16) {
+            for (size_t i = 0; i < count; ++i) {
+                const Cell c = cells[i];
+                out[i] = static_cast<char>(c == hardblank || c == opacity ? kBlank : c);
+            }
+            return out + count;
+        }
+#if defined(__x86_64__)
+        if (FWide && count >= 32) {
+            const auto hardblank8 = static_cast<uint8_t>(hardblank);
+            const auto opacity8 = static_cast<uint8_t>(opacity);
+            if (hardblank == opacity)
+                CopyAscii32<false>(cells, count, out, hardblank8, opacity8);
+            else
+                CopyAscii32<true>(cells, count, out, hardblank8, opacity8);
+            return out + count;
+        }
+#endif
+        const THidden h = Hidden();
+        for (size_t i = 0; i + 16 < count; i += 16) Store16(out + i, Hide(Load16(cells + i), h));
+        Store16(out + count - 16, Hide(Load16(cells + count - 16), h));
+        return out + count;
+    }
+    // Four bytes stored whatever the length, as many kept as the character takes.
+    char* PutCoded(Cell c, char* out) const {
+        const uint64_t entry = FBytes[static_cast<uint8_t>(c)];
+        std::memcpy(out, &entry, 4);
+        return out + (entry >> 32);
+    }
+
+    Cell FHardblank;
+    Cell FOpacity;
+    bool FAscii;
+    bool FWide = false;  // 32 ASCII cells at a time
+    bool FPrintableAsThemselves = true;  // no code from 33 to 126 stands for another character
+    size_t FMostPerCell = 1;
+    // For each one-byte cell its UTF-8 bytes as they lie in memory, the count above them.
+    uint64_t FBytes[sizeof(Cell) == 1 ? 256 : 1] = {};
+};
+
+inline char* PutBlanks(char* out, size_t count) {
+    std::memset(out, ' ', count);
+    return out + count;
+}
+
+// The second pass hands each row to the caller's sink as UTF-8, moved to the margin: written
+// into the sink's own buffer when it lends room, so that the cells are read once on the way out.
 template <class Cell>
 class TStreamSink : public TCellSink<Cell> {
 public:
-    TStreamSink(TRowSink& sink, bool asciiCells, const layout::TCellPalette* palette, size_t cut,
-                size_t indent)
-        : FSink(sink), FAscii(asciiCells && !palette), FPalette(palette), FCut(cut),
-          FIndent(indent) {}
+    TStreamSink(TRowSink& sink, const TRules& rules, bool asciiCells, size_t cut, size_t indent)
+        : FSink(sink), FRoom(dynamic_cast<TRowRoom*>(&sink)), FWriter(rules, asciiCells),
+          FCut(cut), FIndent(indent) {}
+    bool HidesCells() const override { return true; }
     bool Put(const Cell* cells, size_t count, size_t padding) override {
         if (FCut <= count) {
             cells += FCut;
@@ -167,36 +353,27 @@ public:
             padding -= std::min(FCut - count, padding);
             count = 0;
         }
+        if (char* out = FRoom ? FRoom->RowRoom(FIndent + FWriter.MostBytes(count) + padding)
+                              : nullptr) {
+            out = PutBlanks(out, FIndent);
+            out = FWriter.Write(cells, count, out);
+            return FRoom->RowWritten(PutBlanks(out, padding));
+        }
+        // A buffer kept from row to row.
+        const size_t most = FWriter.MostBytes(count);
+        if (FBytes.size() < most) FBytes.resize(most);
+        char* end = FWriter.Write(cells, count, FBytes.data());
         TFinishedRow row;
         row.Indent = FIndent;
-        row.Padding = padding;
-        if constexpr (sizeof(Cell) == 1) {
-            if (FAscii) {
-                row.Cells = std::string_view(reinterpret_cast<const char*>(cells), count);
-                return FSink.PutRow(row);
-            }
-        }
-        // Room for four bytes a cell, kept from row to row.
-        if (FBytes.size() < 4 * count) FBytes.resize(4 * count);
-        char* end = FBytes.data();
-        if (FPalette) {
-            // Four bytes written for every cell, as many kept as its character takes.
-            for (size_t i = 0; i < count; ++i) {
-                const size_t code = cells[i] & 0x7F;
-                std::memcpy(end, &FPalette->Utf8[code], 4);
-                end += FPalette->Utf8Length[code];
-            }
-        } else {
-            for (size_t i = 0; i < count; ++i) end = PutUtf8(static_cast<char32_t>(cells[i]), end);
-        }
         row.Cells = std::string_view(FBytes.data(), static_cast<size_t>(end - FBytes.data()));
+        row.Padding = padding;
         return FSink.PutRow(row);
     }
 
 private:
     TRowSink& FSink;
-    bool FAscii;
-    const layout::TCellPalette* FPalette;
+    TRowRoom* FRoom;  // the sink's, when it lends room
+    TRowWriter<Cell> FWriter;
     size_t FCut;
     size_t FIndent;
     std::string FBytes;
@@ -241,7 +418,8 @@ class TRowStack {
 public:
     TRowStack(const TRules& rules, TCellSink<Cell>& sink, std::optional<size_t> widest,
               bool handEarly)
-        : FRules(rules), FSink(sink), FKnownWidest(widest), FHandEarly(handEarly) {
+        : FRules(rules), FSink(sink), FSinkHides(sink.HidesCells()), FKnownWidest(widest),
+          FHandEarly(handEarly) {
         const int spring = rules.Fitting ? 0 : rules.VerticalSpring;
         FReach = spring < 0 && spring >= -kMaxOverlap ? static_cast<size_t>(-spring) : 0;
     }
@@ -324,9 +502,41 @@ private:
     // Takes the row over; the big lines' rows are moved in, never copied.
     void Append(TCellRow<Cell>&& row) {
         const size_t number = RowCount();
-        if (HasVisibleChar(row.data(), row.size())) FVisible.Push(number);
-        if (ShowsCharacter(row.data(), row.size())) FReallyVisible.Push(number);
+        bool visible, shows;
+        Look(row.data(), row.size(), visible, shows);
+        if (visible) FVisible.Push(number);
+        if (shows) FReallyVisible.Push(number);
         FRows.push_back(std::move(row));
+    }
+    // HasVisibleChar and ShowsCharacter at once. A row that shows a character is visible; one
+    // cell of it tells both, which rows of one-byte cells look for 16 cells at a time.
+    void Look(const Cell* cells, size_t count, bool& visible, bool& shows) const {
+        if constexpr (sizeof(Cell) == 1) {
+            const auto blank = static_cast<uint8_t>(kBlank);
+            const auto hardblank = static_cast<uint8_t>(AsCell<Cell>(FRules.Hardblank));
+            const auto opacity = static_cast<uint8_t>(AsCell<Cell>(FRules.Opacity));
+            visible = shows = true;
+            bool onlyBlanks = true;
+            size_t i = 0;
+            for (; i + 16 <= count; i += 16) {
+                const TBytes16 v = Load16(cells + i);
+                const TBytes16 blanks = v == blank;
+                if (AllSet(blanks)) continue;
+                if (!AllSet(blanks | (v == hardblank) | (v == opacity))) return;
+                onlyBlanks = false;
+            }
+            for (; i < count; ++i) {
+                const auto c = static_cast<uint8_t>(cells[i]);
+                if (c == blank) continue;
+                if (c != hardblank && c != opacity) return;
+                onlyBlanks = false;
+            }
+            shows = false;
+            visible = !onlyBlanks && HasVisibleChar(cells, count);
+        } else {
+            visible = HasVisibleChar(cells, count);
+            shows = ShowsCharacter(cells, count);
+        }
     }
     // An empty row, with room from a row gone before when there is one.
     TCellRow<Cell> Spare() {
@@ -453,7 +663,7 @@ private:
     bool HandRows(size_t until, std::optional<size_t> padTo) {
         while (FHanded < until) {
             TCellRow<Cell>& row = FRows.front();
-            HideCells(row.data(), row.size());
+            if (!FSinkHides) HideCells(row.data(), row.size());
             const bool put =
                 FSink.Put(row.data(), row.size(), padTo ? Padding(row.size(), *padTo) : 0);
             Recycle(std::move(row));
@@ -471,15 +681,11 @@ private:
     // vectors, so that every build vectorises it (at -O2 the compiler leaves the plain loop
     // scalar, and it then took a quarter of a run).
     void HideCells(Cell* cells, size_t count) const {
-        const auto asCell = [](char32_t c) {
-            // A character no cell can hold stands for the blank, which turning to a blank leaves.
-            return sizeof(Cell) == 1 && c >= 256 ? static_cast<Cell>(kBlank) : static_cast<Cell>(c);
-        };
         using Lane = std::conditional_t<sizeof(Cell) == 1, uint8_t, uint32_t>;
         using Vector [[gnu::vector_size(16)]] = Lane;
         constexpr size_t kLanes = sizeof(Vector) / sizeof(Lane);
-        const Cell hardblank = asCell(FRules.Hardblank);
-        const Cell opacity = asCell(FRules.Opacity);
+        const Cell hardblank = AsCell<Cell>(FRules.Hardblank);
+        const Cell opacity = AsCell<Cell>(FRules.Opacity);
         const Cell blank = static_cast<Cell>(kBlank);
         const Vector hardblanks = Vector{} + static_cast<Lane>(hardblank);
         const Vector opacities = Vector{} + static_cast<Lane>(opacity);
@@ -500,6 +706,7 @@ private:
 
     const TRules& FRules;
     TCellSink<Cell>& FSink;
+    bool FSinkHides;
     std::optional<size_t> FKnownWidest;
     bool FHandEarly;
     size_t FReach = 0;  // how many rows above the last visible one a join may change
@@ -1557,16 +1764,22 @@ void TPartWorker<Cell>::Work() {
 // below 256 (the marks and the rules' own characters are ASCII). Such cells are char8_t, not
 // unsigned char: a store through unsigned char may change any object, which would make the
 // compiler reload every value of the layout after each cell written. A font drawn beyond ASCII
-// with no more characters than it leaves control codes free is drawn in those codes.
+// with no more characters than it leaves codes free is drawn in those codes: the control codes
+// first, then, for fonts of more such characters, the printable ones it does not draw with (all
+// of these keep the cells ASCII, which the steps on all rows at once take), then the bytes from
+// 128 on (one byte a cell, row by row).
 struct TFontCells {
     char32_t Highest = 0;
     std::optional<layout::TCellPalette> Palette;
+    bool AsciiCodes = true;  // every code of the palette below 128
 
     TFontCells(const TBldEngine& engine, const TRules& rules) {
         bool used[128] = {};
         std::vector<char32_t> beyond;
         // Past this many, there are not codes enough: the cells are no longer told apart.
-        constexpr size_t kMost = 30;
+        constexpr size_t kMost = 255;
+        // The characters of the first 65,536 codes already in beyond, a bit each.
+        std::vector<uint64_t> seen;
         char32_t last = 0;
         for (int slot = 0; slot < TBldEngine::SlotCount; ++slot) {
             const Text& text = engine.CharTextAt(slot);
@@ -1577,33 +1790,51 @@ struct TFontCells {
                     used[c] = true;
                 } else if (c != last && beyond.size() <= kMost) {
                     last = c;
-                    if (std::find(beyond.begin(), beyond.end(), c) == beyond.end())
-                        beyond.push_back(c);
+                    if (c < 0x10000) {
+                        if (seen.empty()) seen.resize(1024);
+                        uint64_t& word = seen[c >> 6];
+                        const uint64_t bit = uint64_t{1} << (c & 63);
+                        if (word & bit) continue;
+                        word |= bit;
+                    } else if (std::find(beyond.begin(), beyond.end(), c) != beyond.end()) {
+                        continue;
+                    }
+                    beyond.push_back(c);
                 }
             }
         }
         if (beyond.empty()) return;
-        std::vector<uint8_t> free;
-        for (uint8_t code = 1; code < 128; ++code) {
+        const auto canStandFor = [&](uint8_t code) {
             // Line breaks end a text's rows; a hardblank or an opacity character that is no cell
             // still counts as one.
-            if ((code < 32 || code == 127) && !used[code] && code != U'\r' && code != U'\n' &&
-                code != rules.Hardblank && code != rules.Opacity)
-                free.push_back(code);
+            return code != 0 && (code >= 128 || !used[code]) && code != U'\r' && code != U'\n' &&
+                   code != rules.Hardblank && code != rules.Opacity;
+        };
+        std::vector<uint8_t> free;
+        for (uint8_t code = 1; code < 128; ++code)
+            if ((code < 32 || code == 127) && canStandFor(code)) free.push_back(code);
+        if (beyond.size() > free.size()) {
+            for (uint8_t code = 33; code < 127; ++code)
+                if (canStandFor(code) &&
+                    std::strchr(layout::kOwnCharacters, static_cast<char>(code)) == nullptr)
+                    free.push_back(code);
+        }
+        if (beyond.size() > free.size()) {
+            AsciiCodes = false;
+            for (unsigned code = 128; code < 256; ++code)
+                if (canStandFor(static_cast<uint8_t>(code))) free.push_back(static_cast<uint8_t>(code));
         }
         if (beyond.size() > free.size()) return;
         layout::TCellPalette& palette = Palette.emplace();
-        for (char32_t c = 0; c < 128; ++c) palette.Back[c] = c;
-        for (size_t i = 0; i < beyond.size(); ++i) {
+        for (char32_t c = 0; c < 256; ++c) palette.Back[c] = c;
+        for (size_t i = 0; i < beyond.size(); ++i) palette.Back[free[i]] = beyond[i];
+        std::vector<size_t> order(beyond.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return beyond[a] < beyond[b]; });
+        for (const size_t i : order) {
             palette.Cells.push_back(beyond[i]);
             palette.Codes.push_back(free[i]);
-            palette.Back[free[i]] = beyond[i];
-        }
-        for (size_t code = 0; code < 128; ++code) {
-            char bytes[4] = {};
-            palette.Utf8Length[code] =
-                static_cast<uint8_t>(PutUtf8(palette.Back[code], bytes) - bytes);
-            std::memcpy(&palette.Utf8[code], bytes, 4);
         }
     }
     // The rules with the palette, when there is one.
@@ -1680,7 +1911,7 @@ TRunStatus Stream(const TBldEngine& engine, const TRules& rules, TCodeSource& so
     // Second pass: the same rows, padded, handed on as they are final.
     const size_t cut = margin > 0 && leftmost > 1 ? leftmost - 1 : 0;
     const size_t indent = margin > 0 ? static_cast<size_t>(std::min(margin, 255)) : 0;
-    TStreamSink<Cell> sink(rowSink, asciiCells, rules.Palette, cut, indent);
+    TStreamSink<Cell> sink(rowSink, rules, asciiCells, cut, indent);
     runner.MeasureWidthsOnly(false);
     source.Rewind();
     // It hands rows on exactly when the first pass dropped them, so it never needs one either.
@@ -1817,7 +2048,7 @@ TRunStatus TBldEngine::LetterCodesTo(const TTextUnicode& codes, Text& result,
         const TFontCells cells(*this, rules);
         const TRules coded = cells.RulesFor(rules);
         if (cells.Palette)
-            return LetterWhole<char8_t>(*this, coded, true, codes, result, progress);
+            return LetterWhole<char8_t>(*this, coded, cells.AsciiCodes, codes, result, progress);
         if (cells.Highest < 256)
             return LetterWhole<char8_t>(*this, rules, cells.Highest < 0x80, codes, result,
                                         progress);
@@ -1851,7 +2082,7 @@ TRunStatus TBldEngine::StreamCodes(TCodeSource& source, TRowSink& sink, int marg
         const TFontCells cells(*this, rules);
         const TRules coded = cells.RulesFor(rules);
         if (cells.Palette)
-            return Stream<char8_t>(*this, coded, source, sink, margin, true, progress);
+            return Stream<char8_t>(*this, coded, source, sink, margin, cells.AsciiCodes, progress);
         if (cells.Highest < 256)
             return Stream<char8_t>(*this, rules, source, sink, margin, cells.Highest < 0x80,
                                    progress);

@@ -22,6 +22,7 @@
 #include "BldEngine.h"
 #include "FigletLayout.h"
 #include "FontLookup.h"
+#include "RowRoom.h"
 #include "RuleFlags.h"
 #include "ColourLines.h"
 #include "TerminalColours.h"
@@ -580,43 +581,65 @@ std::optional<std::string> ReadInputOrReport() {
 // Writes the lettered rows as UTF-8 lines (LF ends) in blocks of 64 KiB, so that memory stays the
 // same whatever the length of the text; a row longer than a block goes out directly. A block the
 // size of a pipe's buffer writes as fast as a larger one, whose pages a short text would pay for
-// the first time it fills them.
-class StandardOutputRows : public lettering::TRowSink {
+// the first time it fills them. The run writes the rows straight into the block, and each block
+// goes out in one call, past stdio's buffer.
+class StandardOutputRows : public lettering::TRowSink, public lettering::TRowRoom {
 public:
     static constexpr size_t kBlock = 1 << 16;
 
-    StandardOutputRows() { buffer_.reserve(kBlock); }
+    StandardOutputRows() : block_(new char[kBlock]) { std::fflush(stdout); }
 
     bool PutRow(const lettering::TFinishedRow& row) override {
         const size_t size = row.Indent + row.Cells.size() + row.Padding + 1;
-        if (buffer_.size() + size > kBlock && !Flush()) return false;
-        if (size <= kBlock) {
-            buffer_.append(row.Indent, ' ');
-            buffer_.append(row.Cells);
-            buffer_.append(row.Padding, ' ');
-            buffer_ += '\n';
-            return true;
-        }
-        buffer_.append(row.Indent, ' ');
-        if (!Flush() || !Write(row.Cells)) return false;
-        buffer_.append(row.Padding, ' ');
-        buffer_ += '\n';
+        if (failed_ || (used_ + size > kBlock && !Flush())) return false;
+        if (size <= kBlock)
+            return RowWritten(Blanks(Put(Blanks(At(), row.Indent), row.Cells), row.Padding));
+        used_ = static_cast<size_t>(Blanks(At(), row.Indent) - block_.get());
+        if (!Flush() || !Write(row.Cells.data(), row.Cells.size())) return false;
+        return RowWritten(Blanks(At(), row.Padding));
+    }
+    char* RowRoom(size_t bytes) override {
+        if (failed_ || bytes >= kBlock) return nullptr;
+        if (used_ + bytes + 1 > kBlock && !Flush()) return nullptr;
+        return At();
+    }
+    bool RowWritten(char* end) override {
+        *end++ = '\n';
+        used_ = static_cast<size_t>(end - block_.get());
         return true;
     }
 
     bool Finish() { return Flush() && std::fflush(stdout) == 0; }
 
 private:
-    static bool Write(std::string_view bytes) {
-        return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    char* At() { return block_.get() + used_; }
+    static char* Blanks(char* out, size_t count) {
+        std::memset(out, ' ', count);
+        return out + count;
+    }
+    static char* Put(char* out, std::string_view bytes) {
+        std::memcpy(out, bytes.data(), bytes.size());
+        return out + bytes.size();
+    }
+    static bool Write(const char* bytes, size_t size) {
+        while (size > 0) {
+            const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return false;
+            bytes += written;
+            size -= static_cast<size_t>(written);
+        }
+        return true;
     }
     bool Flush() {
-        const bool written = Write(buffer_);
-        buffer_.clear();
-        return written;
+        failed_ = failed_ || !Write(block_.get(), used_);
+        used_ = 0;
+        return !failed_;
     }
 
-    std::string buffer_;
+    std::unique_ptr<char[]> block_;
+    size_t used_ = 0;
+    bool failed_ = false;
 };
 
 // A text that cannot be lettered: a message, exit status 1.

@@ -388,6 +388,45 @@ TEST_F(GlyforLetterTest, MarginMovesEveryLine) {
               ToLf(TBldEngine::AddMargin(lettered, 7)));
 }
 
+// The rows go out through blocks of 64 KiB: rows that fill blocks exactly or nearly, rows longer
+// than a block, with a margin and without, in ASCII and beyond it, all as the engine letters them.
+TEST_F(GlyforLetterTest, RowsOfEveryLengthGoOutWhole) {
+    struct Case {
+        const char* what;
+        std::string font;
+        std::string text;
+        int margin;
+    };
+    const auto repeat = [](const std::string& part, size_t times) {
+        std::string text;
+        for (size_t n = 0; n < times; ++n) text += part;
+        return text;
+    };
+    const std::vector<Case> cases = {
+        {"many short rows over several blocks", boxFont_, repeat("Hi $there\n", 9000), 0},
+        {"rows longer than a block", boxFont_, repeat("ab$", 30000) + "\nc\n" + repeat("d", 40000),
+         3},
+        {"long rows beyond ASCII", blockFont_, repeat("A\u20ac\u00e9", 9000) + "\nA", 2},
+        {"short rows beyond ASCII", blockFont_, repeat("A\u20ac\nA\n", 8000), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"-f", c.font};
+        if (c.margin > 0) args.insert(args.end(), {"--margin", std::to_string(c.margin)});
+        const RunResult r = Run(args, c.text);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        TBldEngine engine;
+        ASSERT_TRUE(engine.LoadFontFile(c.font));
+        engine.SetColorizeText(false);
+        auto lettered = engine.LetterText(lettering::DecodeUtf8(c.text), false);
+        if (c.margin > 0) lettered = TBldEngine::AddMargin(lettered, c.margin);
+        const std::string expected = ToLf(lettered);
+        ASSERT_GT(expected.size(), size_t{1} << 17);
+        EXPECT_TRUE(r.out == expected) << "the output differs (" << r.out.size() << " bytes against "
+                                       << expected.size() << ")";
+    }
+}
+
 TEST_F(GlyforLetterTest, CodesAreLetteredInsteadOfText) {
     const RunResult r = Run({"-f", boxFont_, "--codes", "97,98,13,99"});
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -12,6 +12,7 @@
 #include "BldEngine.h"
 #include "Fixtures.h"
 #include "LayoutFixtures.h"
+#include "RowRoom.h"
 
 using fixtures::T;
 using fixtures::U8;
@@ -36,6 +37,29 @@ public:
     std::string text;
     size_t rows = 0;
     size_t failAt = 0;  // answer false at this row (0: never)
+};
+
+// The same rows written by the run straight into room the sink lends, as glyfor-letter takes
+// them. The room is exactly as large as asked for (so that the sanitizers see a write past it)
+// and full of bytes no row holds.
+class CollectRowsInRoom : public CollectRows, public lettering::TRowRoom {
+public:
+    char* RowRoom(size_t bytes) override {
+        room.assign(bytes, '\x01');
+        return room.data();
+    }
+    bool RowWritten(char* end) override {
+        EXPECT_TRUE(end >= room.data() && end <= room.data() + room.size());
+        text.append(room.data(), end);
+        text += "\r\n";
+        ++rows;
+        return rows != failAt;
+    }
+    bool PutRow(const lettering::TFinishedRow& row) override {
+        ADD_FAILURE() << "a row handed on although the sink lends room";
+        return CollectRows::PutRow(row);
+    }
+    std::vector<char> room;
 };
 
 // Codes from an array, telling how many have been read.
@@ -114,6 +138,10 @@ void ExpectWholeAndStreamed(const TBldEngine& e, const TTextUnicode& codes,
     lettering::TCodeArraySource source(codes);
     ASSERT_EQ(e.StreamCodes(source, streamed), TRunStatus::Done);
     EXPECT_EQ(streamed.text, expected);
+    CollectRowsInRoom written;
+    source.Rewind();
+    ASSERT_EQ(e.StreamCodes(source, written), TRunStatus::Done);
+    EXPECT_EQ(written.text, expected);
 }
 
 }  // namespace
@@ -138,8 +166,12 @@ TEST(LetteringRun, StreamedRowsAreTheWholeResult) {
             CollectRows rows;
             lettering::TCodeArraySource source(codes);
             ASSERT_EQ(e.StreamCodes(source, rows, margin), status);
+            CollectRowsInRoom written;
+            source.Rewind();
+            ASSERT_EQ(e.StreamCodes(source, written, margin), status);
             if (status != TRunStatus::Done) continue;
             ASSERT_EQ(rows.text, U8(margin > 0 ? TBldEngine::AddMargin(whole, margin) : whole));
+            ASSERT_EQ(written.text, rows.text);
         }
     }
 }
@@ -393,6 +425,11 @@ TEST(LetteringRun, StatusesTellFailuresFromEmptyResults) {
     lettering::TUtf8TextSource again("x\nx", e.FFontValues.Hardblank);
     EXPECT_EQ(e.StreamCodes(again, failing), TRunStatus::OutputFailed);
     EXPECT_EQ(failing.rows, 2u);
+    CollectRowsInRoom failingInRoom;
+    failingInRoom.failAt = 2;
+    again.Rewind();
+    EXPECT_EQ(e.StreamCodes(again, failingInRoom), TRunStatus::OutputFailed);
+    EXPECT_EQ(failingInRoom.rows, 2u);
 
     const int count = e.CharCount();
     for (int i = 0; i < count; ++i) e.RemoveCharacterAt(0);
@@ -569,38 +606,51 @@ TEST(LetteringRun, LinesThatCannotWidenTheTextPadAsTheWholeResult) {
 }
 
 TEST(LetteringRun, FewCharactersBeyondAsciiLetterAsMany) {
-    // A font drawn with a few characters beyond ASCII is laid out in codes of the run's own; the
-    // same font with one more character drawn in 32 others beyond ASCII (in one byte each, or
-    // not) is laid out as it is. Both letter alike, in every way characters join.
-    const auto thirtyTwo = [](char32_t from) {
+    // A font drawn with characters beyond ASCII is laid out in codes of the run's own: control
+    // codes for a few of them (four here), printable ASCII the font does not draw with as well
+    // for more (64 here, spread over its glyphs), bytes from 128 on as well for still more (150).
+    // The same font with one more character drawn in 128 others beyond ASCII, more than any
+    // codes of one byte can stand for then (in one byte each, or not), is laid out as it is.
+    // Both letter alike, in every way characters join.
+    const auto characters = [](char32_t from, size_t count) {
         Text row;
-        for (char32_t c = from; c < from + 32; ++c) row += c;
-        return U8(row);
+        for (char32_t c = from; c < from + count; ++c) row += c;
+        return row;
     };
-    const std::vector<std::string> many = {thirtyTwo(0xC0), thirtyTwo(0x100)};
-    for (unsigned seed = 0; seed < 120; ++seed) {
+    const std::vector<std::string> many = {U8(characters(0x80, 128)), U8(characters(0x100, 128))};
+    const Text few = U"\u2588\u2550\u00a8\u00e9";
+    const std::vector<Text> drawn = {few, few + characters(0x2500, 60),
+                                     few + characters(0x2500, 146)};
+    for (unsigned seed = 0; seed < 180; ++seed) {
         std::mt19937 rng(seed);
         const int height = 2 + static_cast<int>(rng() % 8);
-        auto glyphs = RandomFont(rng, height, U"\u2588\u2550\u00a8\u00e9", seed % 2 == 1);
-        TBldEngine few, all;
-        fixtures::LoadTestFont(few, height, glyphs);
+        const Text& cells = drawn[seed / 2 % drawn.size()];
+        auto glyphs = RandomFont(rng, height, cells, seed % 2 == 1);
+        if (cells.size() > few.size())
+            glyphs.push_back({'}', std::vector<std::string>(height, U8(cells))});
+        TBldEngine coded, all;
+        fixtures::LoadTestFont(coded, height, glyphs);
         glyphs.push_back({'~', std::vector<std::string>(height, many[seed % 2])});
         fixtures::LoadTestFont(all, height, glyphs);
         for (int run = 0; run < 6; ++run) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " run " + std::to_string(run));
             const unsigned rules = rng();
-            SetRandomRules(few, rules, height);
+            SetRandomRules(coded, rules, height);
             SetRandomRules(all, rules, height);
             const TTextUnicode codes = RandomCodes(rng);
             Text expected;
             const TRunStatus status = all.LetterCodesTo(codes, expected);
             Text whole;
-            ASSERT_EQ(few.LetterCodesTo(codes, whole), status);
+            ASSERT_EQ(coded.LetterCodesTo(codes, whole), status);
             ASSERT_EQ(U8(whole), U8(expected));
             CollectRows rows, expectedRows;
             lettering::TCodeArraySource source(codes), again(codes);
-            ASSERT_EQ(few.StreamCodes(source, rows, 2), all.StreamCodes(again, expectedRows, 2));
+            ASSERT_EQ(coded.StreamCodes(source, rows, 2), all.StreamCodes(again, expectedRows, 2));
             ASSERT_EQ(rows.text, expectedRows.text);
+            CollectRowsInRoom written;
+            source.Rewind();
+            ASSERT_EQ(coded.StreamCodes(source, written, 2), status);
+            ASSERT_EQ(written.text, expectedRows.text);
         }
     }
 }

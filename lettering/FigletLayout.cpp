@@ -5,12 +5,17 @@
 // its users' fonts letter the way figlet letters them.
 #include "FigletLayout.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -112,10 +117,14 @@ public:
         ++at_;  // the room is full: the byte read next is lost
         return true;
     }
+    size_t Position() const { return at_; }
+    void Seek(size_t at) { at_ = std::min(at, bytes_.size()); }
     // The row Gets(max) would take, converted as figlet converts a row up to its end (the line
     // feed, kept as figlet keeps it, or a NUL in it) in one pass over its bytes: the number of
     // cells before the first NUL among them. -1 when figlet's conversion could give something
     // else: a byte that is not UTF-8 before the row's end, or a row that fills figlet's buffer.
+    // Without kCells the row is only passed over (0 for its number of cells).
+    template <bool kCells>
     int DecodeRow(int max, char32_t* cells) {
         constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = kOnes * 0x80;
         const size_t left = bytes_.size() - at_;
@@ -127,23 +136,28 @@ public:
         const char32_t* zero = nullptr;  // the first cell a long form of NUL made
         bool lineFeed = false, nul = false;
         while (p < end) {
-            // Eight bytes at a time, up to the first that is not ASCII, a line feed or a NUL (the
-            // lowest byte the masks mark is exact). Eight cells are written whatever: the row
-            // ahead has room for them.
-            while (end - p >= 8) {
-                uint64_t x;
-                std::memcpy(&x, p, sizeof x);
-                const uint64_t lf = x ^ (kOnes * '\n');
-                const uint64_t special = (x | ((x - kOnes) & ~x) | ((lf - kOnes) & ~lf)) & kHigh;
-                WidenEight(p, w);
-                if (special != 0) {
-                    const int ascii = std::countr_zero(special) / 8;
-                    p += ascii;
-                    w += ascii;
-                    break;
+            if constexpr (kCells) {
+                // Eight bytes at a time, up to the first that is not ASCII, a line feed or a NUL
+                // (the lowest byte the masks mark is exact). Eight cells are written whatever: the
+                // row ahead has room for them.
+                while (end - p >= 8) {
+                    uint64_t x;
+                    std::memcpy(&x, p, sizeof x);
+                    const uint64_t lf = x ^ (kOnes * '\n');
+                    const uint64_t special =
+                        (x | ((x - kOnes) & ~x) | ((lf - kOnes) & ~lf)) & kHigh;
+                    WidenEight(p, w);
+                    if (special != 0) {
+                        const int ascii = std::countr_zero(special) / 8;
+                        p += ascii;
+                        w += ascii;
+                        break;
+                    }
+                    p += 8;
+                    w += 8;
                 }
-                p += 8;
-                w += 8;
+            } else {
+                p = SkipPlain(p, end);
             }
             if (p == end) break;
             const unsigned char b = *p;
@@ -152,7 +166,7 @@ public:
                     nul = true;
                     break;
                 }
-                *w++ = b;
+                if constexpr (kCells) *w++ = b;
                 ++p;
                 if (b == '\n') {
                     lineFeed = true;
@@ -160,7 +174,8 @@ public:
                 }
                 continue;
             }
-            const int n = DecodeSequence(p, end, *w);
+            char32_t cell;
+            const int n = DecodeSequence(p, end, cell);
             if (n == 0) {
                 // Unless the file ends without a line feed: figlet's reading gives no row then.
                 if (room == left && !std::memchr(p, '\n', static_cast<size_t>(end - p))) {
@@ -169,8 +184,11 @@ public:
                 }
                 return -1;
             }
-            if (*w == 0 && zero == nullptr) zero = w;
-            ++w;
+            if constexpr (kCells) {
+                *w = cell;
+                if (cell == 0 && zero == nullptr) zero = w;
+                ++w;
+            }
             p += n;
         }
         const size_t content = static_cast<size_t>(p - from);
@@ -189,7 +207,8 @@ public:
             ++at_;                       // the room is full: the byte read next is lost
         }
         if (content >= static_cast<size_t>(max)) return -1;
-        return static_cast<int>((zero ? zero : w) - cells);
+        if constexpr (kCells) return static_cast<int>((zero ? zero : w) - cells);
+        return 0;
     }
     void SkipToEol() {
         for (int c; (c = Get()) != kEof;) {
@@ -209,6 +228,26 @@ public:
     }
 
 private:
+    // The first byte from p on, before end, that is not ASCII, a line feed or a NUL (end when
+    // none is): sixteen bytes at a time while the file has them, whatever the row's end.
+    const unsigned char* SkipPlain(const unsigned char* p, const unsigned char* end) const {
+#if defined(__SSE2__)
+        const auto* const fileEnd = reinterpret_cast<const unsigned char*>(bytes_.data()) +
+                                    bytes_.size();
+        const __m128i nul = _mm_setzero_si128(), lineFeed = _mm_set1_epi8('\n');
+        while (p < end && fileEnd - p >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i marks =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, nul), _mm_cmpeq_epi8(x, lineFeed)), x);
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(marks));
+            if (mask != 0) return std::min(p + std::countr_zero(mask), end);
+            p += 16;
+        }
+#endif
+        while (p < end && *p != 0 && *p != '\n' && *p < 0x80) ++p;
+        return std::min(p, end);
+    }
+
     std::string_view bytes_;
     size_t at_ = 0;
 };
@@ -303,7 +342,95 @@ size_t WideLength(const char32_t* s, size_t room) {
     return n;
 }
 
+// A row's length less the blanks and the end marks at its end.
+int TrimmedLength(const char32_t* cells, int length) {
+    int k = length - 1;
+    while (k >= 0 && cells[k] < 0x80 && IsAsciiSpace(cells[k])) --k;
+    if (k >= 0) {
+        const char32_t endMark = cells[k];
+        while (k >= 0 && cells[k] == endMark) --k;
+    }
+    return k + 1;
+}
+
+// As figlet: a zipped file is the archive's first member, whatever its name. The bytes as they
+// are when it is not one.
+std::optional<std::string> Unzipped(const std::string& fileName, std::string_view bytes) {
+    if (!bytes.starts_with("PK")) return std::nullopt;
+    archive::TMiniZip zip;
+    zip.SetArchiveName(fileName);
+    const std::string member = zip.FirstEntryName();
+    if (member.empty() || !zip.ExtractToMemory(member)) return std::nullopt;
+    return zip.MemStream();
+}
+
 }  // namespace
+
+// ---- The font's file ----
+
+TFigletFile::TFigletFile(TFigletFile&& other) noexcept
+    : map_(std::exchange(other.map_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      copy_(std::move(other.copy_)) {}
+
+TFigletFile& TFigletFile::operator=(TFigletFile&& other) noexcept {
+    if (this != &other) {
+        Release();
+        map_ = std::exchange(other.map_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        copy_ = std::move(other.copy_);
+    }
+    return *this;
+}
+
+TFigletFile::~TFigletFile() {
+    Release();
+}
+
+void TFigletFile::Release() {
+    if (map_ != nullptr) munmap(map_, size_);
+    map_ = nullptr;
+    size_ = 0;
+    copy_.clear();
+}
+
+bool TFigletFile::Open(const std::string& fileName) {
+    Release();
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status;
+    bool read = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                static_cast<uint64_t>(status.st_size) <= TBldEngine::MaxFontFileSize;
+    const auto size = read ? static_cast<size_t>(status.st_size) : 0;
+    if (read && size > 0) {
+        // Mapped with its pages at once: one call instead of a fault for every few pages read.
+        void* const map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            map_ = map;
+            size_ = size;
+        } else {
+            copy_.resize(size);
+            size_t done = 0;
+            while (done < size) {
+                const ssize_t n = ::read(fd, copy_.data() + done, size - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            read = done == size;
+        }
+    }
+    close(fd);
+    if (!read) Release();
+    return read;
+}
+
+std::optional<std::string> ReadFigletFile(const std::string& fileName) {
+    TFigletFile file;
+    if (!file.Open(fileName)) return std::nullopt;
+    if (std::optional<std::string> member = Unzipped(fileName, file.Bytes())) return member;
+    return std::string(file.Bytes());
+}
 
 // ---- The font ----
 
@@ -311,6 +438,7 @@ void TFigletFont::Clear() {
     cells_.clear();
     rows_.clear();
     glyphs_.clear();
+    sources_.clear();
     byCode_.clear();
     std::fill(std::begin(byByte_), std::end(byByte_), -1);
 }
@@ -318,6 +446,7 @@ void TFigletFont::Clear() {
 void TFigletFont::BeginGlyph(TFigletCode code) {
     const int index = static_cast<int>(glyphs_.size());
     glyphs_.push_back({static_cast<uint32_t>(rows_.size()), 0});
+    sources_.push_back(0);
     // The later of two characters with one code wins, as in figlet's list, newest first.
     if (code >= 0 && code < 256)
         byByte_[code] = index;
@@ -325,16 +454,36 @@ void TFigletFont::BeginGlyph(TFigletCode code) {
         byCode_.emplace_back(code, index);
 }
 
-void TFigletFont::EndRow(size_t start) {
+void TFigletFont::LeaveGlyph(TFigletCode code, uint32_t source) {
+    BeginGlyph(code);
+    glyphs_.back().FirstRow = kUnread;
+    sources_.back() = source;
+}
+
+void TFigletFont::EndRow(TGlyph& glyph, size_t start) const {
     const char32_t* const cells = cells_.data() + start;
     const int length = static_cast<int>(cells_.size() - start);
     int first = 0;
     while (first < length && cells[first] == U' ') ++first;
     int last = first == length ? -1 : length - 1;
     while (last >= 0 && cells[last] == U' ') --last;
-    TGlyph& glyph = glyphs_.back();
     if (rows_.size() == glyph.FirstRow) glyph.Width = length;
     rows_.push_back({static_cast<uint32_t>(start), length, first, last});
+}
+
+void TFigletFont::ReadGlyph(TGlyph& glyph, uint32_t source) const {
+    ByteReader in(file_.Bytes());
+    in.Seek(source);
+    glyph.FirstRow = static_cast<uint32_t>(rows_.size());
+    char32_t rowCells[kMaxLen + 1];
+    for (int row = 0; row < height_; ++row) {
+        // Never -1: reading the font found every row whole.
+        const int length = std::max(in.DecodeRow<true>(kMaxLen, rowCells), 0);
+        const size_t start = cells_.size();
+        // Within the room made for the store: a row has no more cells than bytes.
+        cells_.insert(cells_.end(), rowCells, rowCells + TrimmedLength(rowCells, length));
+        EndRow(glyph, start);
+    }
 }
 
 void TFigletFont::IndexCodes() {
@@ -350,34 +499,42 @@ void TFigletFont::IndexCodes() {
 }
 
 const TFigletFont::TGlyph& TFigletFont::Glyph(TFigletCode code) const {
+    int index = -1;
     if (code >= 0 && code < 256) {
-        const int index = byByte_[code];
-        if (index >= 0) return glyphs_[static_cast<size_t>(index)];
+        index = byByte_[code];
     } else {
         const auto it = std::lower_bound(byCode_.begin(), byCode_.end(), code,
                                          [](const std::pair<TFigletCode, int>& entry,
                                             TFigletCode c) { return entry.first < c; });
-        if (it != byCode_.end() && it->first == code)
-            return glyphs_[static_cast<size_t>(it->second)];
+        if (it != byCode_.end() && it->first == code) index = it->second;
     }
-    return glyphs_[static_cast<size_t>(byByte_[0])];
+    if (index < 0) index = byByte_[0];
+    TGlyph& glyph = glyphs_[static_cast<size_t>(index)];
+    if (glyph.FirstRow == kUnread) ReadGlyph(glyph, sources_[static_cast<size_t>(index)]);
+    return glyph;
 }
 
 bool TFigletFont::Read(std::string_view bytes, std::string& failure) {
+    file_ = TFigletFile(std::string(bytes));
+    return ReadFile(failure);
+}
+
+bool TFigletFont::ReadFile(std::string& failure) {
     // A row converted up to its end gives what figlet's conversion of its whole buffer gives, as
     // long as each row is UTF-8 up to its end and shorter than the buffer; a row that is not
     // brings back cells that earlier rows left past their ends, and the font is read again with
     // every buffer converted whole.
     bool wholeRows = false;
-    bool read = ReadRows(bytes, failure, wholeRows);
-    if (wholeRows) read = ReadRows(bytes, failure, wholeRows);
+    bool read = ReadRows(failure, wholeRows);
+    if (wholeRows) read = ReadRows(failure, wholeRows);
     IndexCodes();
     return read;
 }
 
-bool TFigletFont::ReadRows(std::string_view bytes, std::string& failure, bool& wholeRows) {
+bool TFigletFont::ReadRows(std::string& failure, bool& wholeRows) {
     const bool converted = wholeRows;
     Clear();
+    const std::string_view bytes = file_.Bytes();
     ByteReader in(bytes);
     char magic[5];
     for (int i = 0; i < 4; ++i) magic[i] = static_cast<char>(in.Get());
@@ -427,53 +584,46 @@ bool TFigletFont::ReadRows(std::string_view bytes, std::string& failure, bool& w
     for (int i = 1; i <= commentLines; ++i) in.SkipToEol();
 
     // Rows converted up to their ends have no more cells than the file has bytes: the store is
-    // made once. Converted whole, a row can have more, and the store grows as it must.
+    // made once, and is only ever filled within it. Converted whole, a row can have more, and the
+    // store grows as it must while the font is read.
     cells_.reserve(bytes.size());
     rows_.reserve(static_cast<size_t>(height_) * (95 + std::size(FigGermanCodes) + 1));
     // figlet's two row buffers live on while the font is read: a row that is not UTF-8 from
     // some byte on keeps what the rows before left from there.
     char rowBytes[kMaxLen + 1] = {};
     char32_t rowCells[kMaxLen + 1] = {};
-    // A row's length less the blanks and the end marks at its end.
-    const auto trimmed = [](const char32_t* cells, int length) {
-        int k = length - 1;
-        while (k >= 0 && cells[k] < 0x80 && IsAsciiSpace(cells[k])) --k;
-        if (k >= 0) {
-            const char32_t endMark = cells[k];
-            while (k >= 0 && cells[k] == endMark) --k;
-        }
-        return k + 1;
-    };
     // False when a row must be converted whole after all.
     const auto readGlyph = [&](TFigletCode code) {
+        if (!converted) {
+            // Only found here; its cells are made when it is asked for.
+            LeaveGlyph(code, static_cast<uint32_t>(in.Position()));
+            for (int row = 0; row < height_; ++row) {
+                if (in.DecodeRow<false>(kMaxLen, nullptr) < 0) {
+                    wholeRows = true;
+                    return false;
+                }
+            }
+            return true;
+        }
         BeginGlyph(code);
+        TGlyph& glyph = glyphs_.back();
         rowCells[0] = 0;
         for (int row = 0; row < height_; ++row) {
             const size_t start = cells_.size();
-            if (converted) {
-                if (!in.Gets(rowBytes, kMaxLen)) rowBytes[0] = '\0';
-                Utf8ToWide(rowBytes, kMaxLen, rowCells, kMaxLen);
-                const int length =
-                    trimmed(rowCells, static_cast<int>(WideLength(rowCells, kMaxLen + 1)));
-                rowCells[length] = 0;
-                cells_.insert(cells_.end(), rowCells, rowCells + length);
-                EndRow(start);
-                continue;
-            }
-            const int length = in.DecodeRow(kMaxLen, rowCells);
-            if (length < 0) {
-                wholeRows = true;
-                return false;
-            }
-            cells_.insert(cells_.end(), rowCells, rowCells + trimmed(rowCells, length));
-            EndRow(start);
+            if (!in.Gets(rowBytes, kMaxLen)) rowBytes[0] = '\0';
+            Utf8ToWide(rowBytes, kMaxLen, rowCells, kMaxLen);
+            const int length =
+                TrimmedLength(rowCells, static_cast<int>(WideLength(rowCells, kMaxLen + 1)));
+            rowCells[length] = 0;
+            cells_.insert(cells_.end(), rowCells, rowCells + length);
+            EndRow(glyph, start);
         }
         return true;
     };
 
     // The missing character, drawn for every code the font lacks unless it draws code 0.
     BeginGlyph(0);
-    for (int row = 0; row < height_; ++row) EndRow(cells_.size());
+    for (int row = 0; row < height_; ++row) EndRow(glyphs_.back(), cells_.size());
     for (TFigletCode code = ' '; code <= '~'; ++code)
         if (!readGlyph(code)) return false;
     for (TFigletCode code : FigGermanCodes)
@@ -484,37 +634,26 @@ bool TFigletFont::ReadRows(std::string_view bytes, std::string& failure, bool& w
         if (end == line) break;
         if (!readGlyph(code)) return false;
     }
+    // Room for the rows of every character, made as they are asked for.
+    if (!converted) rows_.reserve(glyphs_.size() * static_cast<size_t>(height_));
     return true;
 }
 
-std::optional<std::string> ReadFigletFile(const std::string& fileName) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(fileName, ec);
-    if (ec || size > TBldEngine::MaxFontFileSize) return std::nullopt;
-    // C's stdio, not a stream: a stream's locale is the larger part of reading a small font.
-    std::FILE* const file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
-    std::string bytes(static_cast<size_t>(size), '\0');
-    const bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    std::fclose(file);
-    if (!read) return std::nullopt;
-    if (bytes.starts_with("PK")) {
-        // As figlet: a zipped file is the archive's first member, whatever its name.
-        archive::TMiniZip zip;
-        zip.SetArchiveName(fileName);
-        const std::string member = zip.FirstEntryName();
-        if (!member.empty() && zip.ExtractToMemory(member)) bytes = zip.MemStream();
-    }
-    return bytes;
-}
-
 bool TFigletFont::Load(const std::string& fileName, std::string& failure) {
-    const std::optional<std::string> bytes = ReadFigletFile(fileName);
-    if (!bytes) {
+    TFigletFile file;
+    if (!file.Open(fileName)) {
         failure = "Unable to open font file";
         return false;
     }
-    if (bytes->starts_with("flf2") || bytes->starts_with("tlf2")) return Read(*bytes, failure);
+    if (std::optional<std::string> member = Unzipped(fileName, file.Bytes()))
+        file = TFigletFile(std::move(*member));
+    const std::string_view bytes = file.Bytes();
+    if (!bytes.starts_with("flf2") && !bytes.starts_with("tlf2")) return LoadOther(fileName, failure);
+    file_ = std::move(file);
+    return ReadFile(failure);
+}
+
+bool TFigletFont::LoadOther(const std::string& fileName, std::string& failure) {
     TBldEngine engine;
     if (!engine.LoadFontFile(fileName)) {
         failure = engine.LoadFailure();
@@ -539,7 +678,7 @@ void TFigletFont::TakeFrom(const TBldEngine& engine) {
         layout_ = (values.OldLayout & 31) | flSmushing;
     rightToLeft_ = values.PrintDirection == 1;
     BeginGlyph(0);
-    for (int row = 0; row < height_; ++row) EndRow(cells_.size());
+    for (int row = 0; row < height_; ++row) EndRow(glyphs_.back(), cells_.size());
     for (int slot = 0; slot < engine.CharCount(); ++slot) {
         const int32_t code = engine.CharCodeAt(slot);
         if (code < 0) continue;
@@ -548,11 +687,12 @@ void TFigletFont::TakeFrom(const TBldEngine& engine) {
         size_t width = 0;
         for (const std::u32string& row : rows) width = std::max(width, row.size());
         BeginGlyph(code);
+        TGlyph& glyph = glyphs_.back();
         for (const std::u32string& row : rows) {
             const size_t start = cells_.size();
             cells_.insert(cells_.end(), row.begin(), row.end());
             cells_.resize(start + width, U' ');
-            EndRow(start);
+            EndRow(glyph, start);
         }
     }
     IndexCodes();

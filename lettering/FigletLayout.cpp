@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -227,6 +228,39 @@ public:
         Unget(c);
     }
 
+    // Passes over up to count rows that DecodeRow would pass over as plain ASCII ended by a line
+    // feed, sixteen bytes at a time, however many rows they hold: the number of rows passed. A row
+    // that is not such is left for DecodeRow.
+    int SkipPlainRows(int count, int max) {
+        int rows = 0;
+#if defined(__SSE2__)
+        const auto* const data = reinterpret_cast<const unsigned char*>(bytes_.data());
+        const size_t size = bytes_.size();
+        const __m128i nul = _mm_setzero_si128(), lineFeed = _mm_set1_epi8('\n');
+        size_t at = at_;
+        for (size_t q = at_; rows < count && size - q >= 16 && q - at < static_cast<size_t>(max);
+             q += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, nul), _mm_cmpeq_epi8(x, lineFeed)), x)));
+            for (; mask != 0 && rows < count; mask &= mask - 1) {
+                const size_t end = q + static_cast<size_t>(std::countr_zero(mask));
+                if (data[end] != '\n' || end + 1 - at >= static_cast<size_t>(max)) {
+                    at_ = at;
+                    return rows;
+                }
+                at = end + 1;
+                ++rows;
+            }
+        }
+        at_ = at;
+#else
+        (void)count;
+        (void)max;
+#endif
+        return rows;
+    }
+
 private:
     // The first byte from p on, before end, that is not ASCII, a line feed or a NUL (end when
     // none is): sixteen bytes at a time while the file has them, whatever the row's end.
@@ -264,6 +298,53 @@ bool ScanNumber(const char*& p, long long& value) {
         if (n < 1'000'000'000'000LL) n = n * 10 + (*q - '0');
     value = negative ? -n : n;
     p = q;
+    return true;
+}
+
+// A character's code as C's strtoll(line, &end, 0) reads it: blanks, a sign, 0x... hexadecimal,
+// 0... octal or decimal, the largest or smallest value when past them, 0 for a "0x" with no
+// hexadecimal digit after it. False when there is no number.
+bool ReadCode(const char* line, long long& code) {
+    const char* p = line;
+    while (*p != '\0' && IsAsciiSpace(static_cast<unsigned char>(*p))) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+        return 99;
+    };
+    int base = 10;
+    if (*p == '0') {
+        base = 8;
+        if (p[1] == 'x' || p[1] == 'X') {
+            if (digit(p[2]) >= 16) {
+                code = 0;
+                return true;
+            }
+            base = 16;
+            p += 2;
+        }
+    }
+    constexpr unsigned long long kMax = ~0ULL;
+    unsigned long long value = 0;
+    bool over = false;
+    const char* const first = p;
+    for (int d; (d = digit(*p)) < base; ++p) {
+        if (value > (kMax - static_cast<unsigned>(d)) / static_cast<unsigned>(base))
+            over = true;
+        else
+            value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    }
+    if (p == first) return false;
+    constexpr unsigned long long kLimit = 1ULL << 63;  // the size of the smallest value
+    if (negative)
+        code = over || value >= kLimit ? std::numeric_limits<long long>::min()
+                                         : -static_cast<long long>(value);
+    else
+        code = over || value >= kLimit ? std::numeric_limits<long long>::max()
+                                         : static_cast<long long>(value);
     return true;
 }
 
@@ -487,9 +568,11 @@ void TFigletFont::ReadGlyph(TGlyph& glyph, uint32_t source) const {
 }
 
 void TFigletFont::IndexCodes() {
-    // Sorted by code, the last of the font's characters with a code kept.
-    std::stable_sort(byCode_.begin(), byCode_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Sorted by code, the last of the font's characters with a code kept. Most fonts list their
+    // codes in order already.
+    const auto byCodeOnly = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(byCode_.begin(), byCode_.end(), byCodeOnly))
+        std::stable_sort(byCode_.begin(), byCode_.end(), byCodeOnly);
     size_t kept = 0;
     for (size_t i = 0; i < byCode_.size(); ++i) {
         if (i + 1 < byCode_.size() && byCode_[i + 1].first == byCode_[i].first) continue;
@@ -597,7 +680,7 @@ bool TFigletFont::ReadRows(std::string& failure, bool& wholeRows) {
         if (!converted) {
             // Only found here; its cells are made when it is asked for.
             LeaveGlyph(code, static_cast<uint32_t>(in.Position()));
-            for (int row = 0; row < height_; ++row) {
+            for (int row = in.SkipPlainRows(height_, kMaxLen); row < height_; ++row) {
                 if (in.DecodeRow<false>(kMaxLen, nullptr) < 0) {
                     wholeRows = true;
                     return false;
@@ -629,9 +712,8 @@ bool TFigletFont::ReadRows(std::string& failure, bool& wholeRows) {
     for (TFigletCode code : FigGermanCodes)
         if (!readGlyph(code)) return false;
     while (in.Gets(line, kMaxLen + 1)) {
-        char* end = nullptr;
-        const long long code = std::strtoll(line, &end, 0);
-        if (end == line) break;
+        long long code = 0;
+        if (!ReadCode(line, code)) break;
         if (!readGlyph(code)) return false;
     }
     // Room for the rows of every character, made as they are asked for.

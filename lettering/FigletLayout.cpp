@@ -175,6 +175,13 @@ public:
                 }
                 continue;
             }
+            if constexpr (!kCells) {
+                const unsigned char* const past = SkipSequences(p, end);
+                if (past != p) {
+                    p = past;
+                    continue;
+                }
+            }
             char32_t cell;
             const int n = DecodeSequence(p, end, cell);
             if (n == 0) {
@@ -262,6 +269,26 @@ public:
     }
 
 private:
+    // Past the two- and three-byte characters from p on, before end, that are UTF-8 as figlet's
+    // reader has it and cannot be a NUL written the long way; p when there are none. The rest is
+    // left to DecodeSequence.
+    static const unsigned char* SkipSequences(const unsigned char* p, const unsigned char* end) {
+        while (p < end) {
+            const unsigned char lead = *p;
+            const auto follows = [&](int i) { return (p[i] & 0xC0) == 0x80; };
+            if (lead >= 0xC2 && lead <= 0xDF) {
+                if (end - p < 2 || !follows(1)) break;
+                p += 2;
+            } else if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
+                if (end - p < 3 || !follows(1) || !follows(2)) break;
+                p += 3;
+            } else {
+                break;
+            }
+        }
+        return p;
+    }
+
     // The first byte from p on, before end, that is not ASCII, a line feed or a NUL (end when
     // none is): sixteen bytes at a time while the file has them, whatever the row's end.
     const unsigned char* SkipPlain(const unsigned char* p, const unsigned char* end) const {

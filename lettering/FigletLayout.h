@@ -23,9 +23,9 @@ class TBldEngine;
 // file itself otherwise. Nothing when it cannot be read (or is over 64 MiB).
 std::optional<std::string> ReadFigletFile(const std::string& fileName);
 
-// A file's bytes as ReadFigletFile reads them, held without a copy where it can: a plain file is
-// mapped into memory (read from the system's cache as it is used, where copying a large font
-// would cost more than reading it), a zip archive's member is unpacked.
+// A file's bytes, held without a copy where it can: a plain file is mapped into memory (read from
+// the system's cache as it is used, where copying a large font would cost more than reading it);
+// other bytes, such as a zip archive's member unpacked by the reader, are held as a copy.
 class TFigletFile {
 public:
     TFigletFile() = default;

@@ -5,13 +5,19 @@
 // its users' fonts letter the way figlet letters them.
 #include "FigletLayout.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -113,10 +119,14 @@ public:
         ++at_;  // the room is full: the byte read next is lost
         return true;
     }
+    size_t Position() const { return at_; }
+    void Seek(size_t at) { at_ = std::min(at, bytes_.size()); }
     // The row Gets(max) would take, converted as figlet converts a row up to its end (the line
     // feed, kept as figlet keeps it, or a NUL in it) in one pass over its bytes: the number of
     // cells before the first NUL among them. -1 when figlet's conversion could give something
     // else: a byte that is not UTF-8 before the row's end, or a row that fills figlet's buffer.
+    // Without kCells the row is only passed over (0 for its number of cells).
+    template <bool kCells>
     int DecodeRow(int max, char32_t* cells) {
         constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = kOnes * 0x80;
         const size_t left = bytes_.size() - at_;
@@ -128,23 +138,28 @@ public:
         const char32_t* zero = nullptr;  // the first cell a long form of NUL made
         bool lineFeed = false, nul = false;
         while (p < end) {
-            // Eight bytes at a time, up to the first that is not ASCII, a line feed or a NUL (the
-            // lowest byte the masks mark is exact). Eight cells are written whatever: the row
-            // ahead has room for them.
-            while (end - p >= 8) {
-                uint64_t x;
-                std::memcpy(&x, p, sizeof x);
-                const uint64_t lf = x ^ (kOnes * '\n');
-                const uint64_t special = (x | ((x - kOnes) & ~x) | ((lf - kOnes) & ~lf)) & kHigh;
-                WidenEight(p, w);
-                if (special != 0) {
-                    const int ascii = std::countr_zero(special) / 8;
-                    p += ascii;
-                    w += ascii;
-                    break;
+            if constexpr (kCells) {
+                // Eight bytes at a time, up to the first that is not ASCII, a line feed or a NUL
+                // (the lowest byte the masks mark is exact). Eight cells are written whatever: the
+                // row ahead has room for them.
+                while (end - p >= 8) {
+                    uint64_t x;
+                    std::memcpy(&x, p, sizeof x);
+                    const uint64_t lf = x ^ (kOnes * '\n');
+                    const uint64_t special =
+                        (x | ((x - kOnes) & ~x) | ((lf - kOnes) & ~lf)) & kHigh;
+                    WidenEight(p, w);
+                    if (special != 0) {
+                        const int ascii = std::countr_zero(special) / 8;
+                        p += ascii;
+                        w += ascii;
+                        break;
+                    }
+                    p += 8;
+                    w += 8;
                 }
-                p += 8;
-                w += 8;
+            } else {
+                p = SkipPlain(p, end);
             }
             if (p == end) break;
             const unsigned char b = *p;
@@ -153,7 +168,7 @@ public:
                     nul = true;
                     break;
                 }
-                *w++ = b;
+                if constexpr (kCells) *w++ = b;
                 ++p;
                 if (b == '\n') {
                     lineFeed = true;
@@ -161,7 +176,15 @@ public:
                 }
                 continue;
             }
-            const int n = DecodeSequence(p, end, *w);
+            if constexpr (!kCells) {
+                const unsigned char* const past = SkipSequences(p, end);
+                if (past != p) {
+                    p = past;
+                    continue;
+                }
+            }
+            char32_t cell;
+            const int n = DecodeSequence(p, end, cell);
             if (n == 0) {
                 // Unless the file ends without a line feed: figlet's reading gives no row then.
                 if (room == left && !std::memchr(p, '\n', static_cast<size_t>(end - p))) {
@@ -170,8 +193,11 @@ public:
                 }
                 return -1;
             }
-            if (*w == 0 && zero == nullptr) zero = w;
-            ++w;
+            if constexpr (kCells) {
+                *w = cell;
+                if (cell == 0 && zero == nullptr) zero = w;
+                ++w;
+            }
             p += n;
         }
         const size_t content = static_cast<size_t>(p - from);
@@ -190,7 +216,8 @@ public:
             ++at_;                       // the room is full: the byte read next is lost
         }
         if (content >= static_cast<size_t>(max)) return -1;
-        return static_cast<int>((zero ? zero : w) - cells);
+        if constexpr (kCells) return static_cast<int>((zero ? zero : w) - cells);
+        return 0;
     }
     void SkipToEol() {
         for (int c; (c = Get()) != kEof;) {
@@ -209,7 +236,80 @@ public:
         Unget(c);
     }
 
+    // Passes over up to count rows that DecodeRow would pass over as plain ASCII ended by a line
+    // feed, sixteen bytes at a time, however many rows they hold: the number of rows passed. A row
+    // that is not such is left for DecodeRow.
+    int SkipPlainRows(int count, int max) {
+        int rows = 0;
+#if defined(__SSE2__)
+        const auto* const data = reinterpret_cast<const unsigned char*>(bytes_.data());
+        const size_t size = bytes_.size();
+        const __m128i nul = _mm_setzero_si128(), lineFeed = _mm_set1_epi8('\n');
+        size_t at = at_;
+        for (size_t q = at_; rows < count && size - q >= 16 && q - at < static_cast<size_t>(max);
+             q += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, nul), _mm_cmpeq_epi8(x, lineFeed)), x)));
+            for (; mask != 0 && rows < count; mask &= mask - 1) {
+                const size_t end = q + static_cast<size_t>(std::countr_zero(mask));
+                if (data[end] != '\n' || end + 1 - at >= static_cast<size_t>(max)) {
+                    at_ = at;
+                    return rows;
+                }
+                at = end + 1;
+                ++rows;
+            }
+        }
+        at_ = at;
+#else
+        (void)count;
+        (void)max;
+#endif
+        return rows;
+    }
+
 private:
+    // Past the two- and three-byte characters from p on, before end, that are UTF-8 as figlet's
+    // reader has it and cannot be a NUL written the long way; p when there are none. The rest is
+    // left to DecodeSequence.
+    static const unsigned char* SkipSequences(const unsigned char* p, const unsigned char* end) {
+        while (p < end) {
+            const unsigned char lead = *p;
+            const auto follows = [&](int i) { return (p[i] & 0xC0) == 0x80; };
+            if (lead >= 0xC2 && lead <= 0xDF) {
+                if (end - p < 2 || !follows(1)) break;
+                p += 2;
+            } else if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
+                if (end - p < 3 || !follows(1) || !follows(2)) break;
+                p += 3;
+            } else {
+                break;
+            }
+        }
+        return p;
+    }
+
+    // The first byte from p on, before end, that is not ASCII, a line feed or a NUL (end when
+    // none is): sixteen bytes at a time while the file has them, whatever the row's end.
+    const unsigned char* SkipPlain(const unsigned char* p, const unsigned char* end) const {
+#if defined(__SSE2__)
+        const auto* const fileEnd = reinterpret_cast<const unsigned char*>(bytes_.data()) +
+                                    bytes_.size();
+        const __m128i nul = _mm_setzero_si128(), lineFeed = _mm_set1_epi8('\n');
+        while (p < end && fileEnd - p >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i marks =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, nul), _mm_cmpeq_epi8(x, lineFeed)), x);
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(marks));
+            if (mask != 0) return std::min(p + std::countr_zero(mask), end);
+            p += 16;
+        }
+#endif
+        while (p < end && *p != 0 && *p != '\n' && *p < 0x80) ++p;
+        return std::min(p, end);
+    }
+
     std::string_view bytes_;
     size_t at_ = 0;
 };
@@ -226,6 +326,53 @@ bool ScanNumber(const char*& p, long long& value) {
         if (n < 1'000'000'000'000LL) n = n * 10 + (*q - '0');
     value = negative ? -n : n;
     p = q;
+    return true;
+}
+
+// A character's code as C's strtoll(line, &end, 0) reads it: blanks, a sign, 0x... hexadecimal,
+// 0... octal or decimal, the largest or smallest value when past them, 0 for a "0x" with no
+// hexadecimal digit after it. False when there is no number.
+bool ReadCode(const char* line, long long& code) {
+    const char* p = line;
+    while (*p != '\0' && IsAsciiSpace(static_cast<unsigned char>(*p))) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+        return 99;
+    };
+    int base = 10;
+    if (*p == '0') {
+        base = 8;
+        if (p[1] == 'x' || p[1] == 'X') {
+            if (digit(p[2]) >= 16) {
+                code = 0;
+                return true;
+            }
+            base = 16;
+            p += 2;
+        }
+    }
+    constexpr unsigned long long kMax = ~0ULL;
+    unsigned long long value = 0;
+    bool over = false;
+    const char* const first = p;
+    for (int d; (d = digit(*p)) < base; ++p) {
+        if (value > (kMax - static_cast<unsigned>(d)) / static_cast<unsigned>(base))
+            over = true;
+        else
+            value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    }
+    if (p == first) return false;
+    constexpr unsigned long long kLimit = 1ULL << 63;  // the size of the smallest value
+    if (negative)
+        code = over || value >= kLimit ? std::numeric_limits<long long>::min()
+                                         : -static_cast<long long>(value);
+    else
+        code = over || value >= kLimit ? std::numeric_limits<long long>::max()
+                                         : static_cast<long long>(value);
     return true;
 }
 
@@ -304,7 +451,95 @@ size_t WideLength(const char32_t* s, size_t room) {
     return n;
 }
 
+// A row's length less the blanks and the end marks at its end.
+int TrimmedLength(const char32_t* cells, int length) {
+    int k = length - 1;
+    while (k >= 0 && cells[k] < 0x80 && IsAsciiSpace(cells[k])) --k;
+    if (k >= 0) {
+        const char32_t endMark = cells[k];
+        while (k >= 0 && cells[k] == endMark) --k;
+    }
+    return k + 1;
+}
+
+// As figlet: a zipped file is the archive's first member, whatever its name. The bytes as they
+// are when it is not one.
+std::optional<std::string> Unzipped(const std::string& fileName, std::string_view bytes) {
+    if (!bytes.starts_with("PK")) return std::nullopt;
+    archive::TMiniZip zip;
+    zip.SetArchiveName(fileName);
+    const std::string member = zip.FirstEntryName();
+    if (member.empty() || !zip.ExtractToMemory(member)) return std::nullopt;
+    return zip.MemStream();
+}
+
 }  // namespace
+
+// ---- The font's file ----
+
+TFigletFile::TFigletFile(TFigletFile&& other) noexcept
+    : map_(std::exchange(other.map_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      copy_(std::move(other.copy_)) {}
+
+TFigletFile& TFigletFile::operator=(TFigletFile&& other) noexcept {
+    if (this != &other) {
+        Release();
+        map_ = std::exchange(other.map_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        copy_ = std::move(other.copy_);
+    }
+    return *this;
+}
+
+TFigletFile::~TFigletFile() {
+    Release();
+}
+
+void TFigletFile::Release() {
+    if (map_ != nullptr) munmap(map_, size_);
+    map_ = nullptr;
+    size_ = 0;
+    copy_.clear();
+}
+
+bool TFigletFile::Open(const std::string& fileName) {
+    Release();
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status;
+    bool read = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                static_cast<uint64_t>(status.st_size) <= TBldEngine::MaxFontFileSize;
+    const auto size = read ? static_cast<size_t>(status.st_size) : 0;
+    if (read && size > 0) {
+        // Mapped with its pages at once: one call instead of a fault for every few pages read.
+        void* const map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            map_ = map;
+            size_ = size;
+        } else {
+            copy_.resize(size);
+            size_t done = 0;
+            while (done < size) {
+                const ssize_t n = ::read(fd, copy_.data() + done, size - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            read = done == size;
+        }
+    }
+    close(fd);
+    if (!read) Release();
+    return read;
+}
+
+std::optional<std::string> ReadFigletFile(const std::string& fileName) {
+    TFigletFile file;
+    if (!file.Open(fileName)) return std::nullopt;
+    if (std::optional<std::string> member = Unzipped(fileName, file.Bytes())) return member;
+    return std::string(file.Bytes());
+}
 
 // ---- The font ----
 
@@ -312,6 +547,7 @@ void TFigletFont::Clear() {
     cells_.clear();
     rows_.clear();
     glyphs_.clear();
+    sources_.clear();
     byCode_.clear();
     std::fill(std::begin(byByte_), std::end(byByte_), -1);
 }
@@ -319,6 +555,7 @@ void TFigletFont::Clear() {
 void TFigletFont::BeginGlyph(TFigletCode code) {
     const int index = static_cast<int>(glyphs_.size());
     glyphs_.push_back({static_cast<uint32_t>(rows_.size()), 0});
+    sources_.push_back(0);
     // The later of two characters with one code wins, as in figlet's list, newest first.
     if (code >= 0 && code < 256)
         byByte_[code] = index;
@@ -326,22 +563,44 @@ void TFigletFont::BeginGlyph(TFigletCode code) {
         byCode_.emplace_back(code, index);
 }
 
-void TFigletFont::EndRow(size_t start) {
+void TFigletFont::LeaveGlyph(TFigletCode code, uint32_t source) {
+    BeginGlyph(code);
+    glyphs_.back().FirstRow = kUnread;
+    sources_.back() = source;
+}
+
+void TFigletFont::EndRow(TGlyph& glyph, size_t start) const {
     const char32_t* const cells = cells_.data() + start;
     const int length = static_cast<int>(cells_.size() - start);
     int first = 0;
     while (first < length && cells[first] == U' ') ++first;
     int last = first == length ? -1 : length - 1;
     while (last >= 0 && cells[last] == U' ') --last;
-    TGlyph& glyph = glyphs_.back();
     if (rows_.size() == glyph.FirstRow) glyph.Width = length;
     rows_.push_back({static_cast<uint32_t>(start), length, first, last});
 }
 
+void TFigletFont::ReadGlyph(TGlyph& glyph, uint32_t source) const {
+    ByteReader in(file_.Bytes());
+    in.Seek(source);
+    glyph.FirstRow = static_cast<uint32_t>(rows_.size());
+    char32_t rowCells[kMaxLen + 1];
+    for (int row = 0; row < height_; ++row) {
+        // Never -1: reading the font found every row whole.
+        const int length = std::max(in.DecodeRow<true>(kMaxLen, rowCells), 0);
+        const size_t start = cells_.size();
+        // Within the room made for the store: a row has no more cells than bytes.
+        cells_.insert(cells_.end(), rowCells, rowCells + TrimmedLength(rowCells, length));
+        EndRow(glyph, start);
+    }
+}
+
 void TFigletFont::IndexCodes() {
-    // Sorted by code, the last of the font's characters with a code kept.
-    std::stable_sort(byCode_.begin(), byCode_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Sorted by code, the last of the font's characters with a code kept. Most fonts list their
+    // codes in order already.
+    const auto byCodeOnly = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(byCode_.begin(), byCode_.end(), byCodeOnly))
+        std::stable_sort(byCode_.begin(), byCode_.end(), byCodeOnly);
     size_t kept = 0;
     for (size_t i = 0; i < byCode_.size(); ++i) {
         if (i + 1 < byCode_.size() && byCode_[i + 1].first == byCode_[i].first) continue;
@@ -351,34 +610,42 @@ void TFigletFont::IndexCodes() {
 }
 
 const TFigletFont::TGlyph& TFigletFont::Glyph(TFigletCode code) const {
+    int index = -1;
     if (code >= 0 && code < 256) {
-        const int index = byByte_[code];
-        if (index >= 0) return glyphs_[static_cast<size_t>(index)];
+        index = byByte_[code];
     } else {
         const auto it = std::lower_bound(byCode_.begin(), byCode_.end(), code,
                                          [](const std::pair<TFigletCode, int>& entry,
                                             TFigletCode c) { return entry.first < c; });
-        if (it != byCode_.end() && it->first == code)
-            return glyphs_[static_cast<size_t>(it->second)];
+        if (it != byCode_.end() && it->first == code) index = it->second;
     }
-    return glyphs_[static_cast<size_t>(byByte_[0])];
+    if (index < 0) index = byByte_[0];
+    TGlyph& glyph = glyphs_[static_cast<size_t>(index)];
+    if (glyph.FirstRow == kUnread) ReadGlyph(glyph, sources_[static_cast<size_t>(index)]);
+    return glyph;
 }
 
 bool TFigletFont::Read(std::string_view bytes, std::string& failure) {
+    file_ = TFigletFile(std::string(bytes));
+    return ReadFile(failure);
+}
+
+bool TFigletFont::ReadFile(std::string& failure) {
     // A row converted up to its end gives what figlet's conversion of its whole buffer gives, as
     // long as each row is UTF-8 up to its end and shorter than the buffer; a row that is not
     // brings back cells that earlier rows left past their ends, and the font is read again with
     // every buffer converted whole.
     bool wholeRows = false;
-    bool read = ReadRows(bytes, failure, wholeRows);
-    if (wholeRows) read = ReadRows(bytes, failure, wholeRows);
+    bool read = ReadRows(failure, wholeRows);
+    if (wholeRows) read = ReadRows(failure, wholeRows);
     IndexCodes();
     return read;
 }
 
-bool TFigletFont::ReadRows(std::string_view bytes, std::string& failure, bool& wholeRows) {
+bool TFigletFont::ReadRows(std::string& failure, bool& wholeRows) {
     const bool converted = wholeRows;
     Clear();
+    const std::string_view bytes = file_.Bytes();
     ByteReader in(bytes);
     char magic[5];
     for (int i = 0; i < 4; ++i) magic[i] = static_cast<char>(in.Get());
@@ -428,94 +695,75 @@ bool TFigletFont::ReadRows(std::string_view bytes, std::string& failure, bool& w
     for (int i = 1; i <= commentLines; ++i) in.SkipToEol();
 
     // Rows converted up to their ends have no more cells than the file has bytes: the store is
-    // made once. Converted whole, a row can have more, and the store grows as it must.
+    // made once, and is only ever filled within it. Converted whole, a row can have more, and the
+    // store grows as it must while the font is read.
     cells_.reserve(bytes.size());
     rows_.reserve(static_cast<size_t>(height_) * (95 + std::size(FigGermanCodes) + 1));
     // figlet's two row buffers live on while the font is read: a row that is not UTF-8 from
     // some byte on keeps what the rows before left from there.
     char rowBytes[kMaxLen + 1] = {};
     char32_t rowCells[kMaxLen + 1] = {};
-    // A row's length less the blanks and the end marks at its end.
-    const auto trimmed = [](const char32_t* cells, int length) {
-        int k = length - 1;
-        while (k >= 0 && cells[k] < 0x80 && IsAsciiSpace(cells[k])) --k;
-        if (k >= 0) {
-            const char32_t endMark = cells[k];
-            while (k >= 0 && cells[k] == endMark) --k;
-        }
-        return k + 1;
-    };
     // False when a row must be converted whole after all.
     const auto readGlyph = [&](TFigletCode code) {
+        if (!converted) {
+            // Only found here; its cells are made when it is asked for.
+            LeaveGlyph(code, static_cast<uint32_t>(in.Position()));
+            for (int row = in.SkipPlainRows(height_, kMaxLen); row < height_; ++row) {
+                if (in.DecodeRow<false>(kMaxLen, nullptr) < 0) {
+                    wholeRows = true;
+                    return false;
+                }
+            }
+            return true;
+        }
         BeginGlyph(code);
+        TGlyph& glyph = glyphs_.back();
         rowCells[0] = 0;
         for (int row = 0; row < height_; ++row) {
             const size_t start = cells_.size();
-            if (converted) {
-                if (!in.Gets(rowBytes, kMaxLen)) rowBytes[0] = '\0';
-                Utf8ToWide(rowBytes, kMaxLen, rowCells, kMaxLen);
-                const int length =
-                    trimmed(rowCells, static_cast<int>(WideLength(rowCells, kMaxLen + 1)));
-                rowCells[length] = 0;
-                cells_.insert(cells_.end(), rowCells, rowCells + length);
-                EndRow(start);
-                continue;
-            }
-            const int length = in.DecodeRow(kMaxLen, rowCells);
-            if (length < 0) {
-                wholeRows = true;
-                return false;
-            }
-            cells_.insert(cells_.end(), rowCells, rowCells + trimmed(rowCells, length));
-            EndRow(start);
+            if (!in.Gets(rowBytes, kMaxLen)) rowBytes[0] = '\0';
+            Utf8ToWide(rowBytes, kMaxLen, rowCells, kMaxLen);
+            const int length =
+                TrimmedLength(rowCells, static_cast<int>(WideLength(rowCells, kMaxLen + 1)));
+            rowCells[length] = 0;
+            cells_.insert(cells_.end(), rowCells, rowCells + length);
+            EndRow(glyph, start);
         }
         return true;
     };
 
     // The missing character, drawn for every code the font lacks unless it draws code 0.
     BeginGlyph(0);
-    for (int row = 0; row < height_; ++row) EndRow(cells_.size());
+    for (int row = 0; row < height_; ++row) EndRow(glyphs_.back(), cells_.size());
     for (TFigletCode code = ' '; code <= '~'; ++code)
         if (!readGlyph(code)) return false;
     for (TFigletCode code : FigGermanCodes)
         if (!readGlyph(code)) return false;
     while (in.Gets(line, kMaxLen + 1)) {
-        char* end = nullptr;
-        const long long code = std::strtoll(line, &end, 0);
-        if (end == line) break;
+        long long code = 0;
+        if (!ReadCode(line, code)) break;
         if (!readGlyph(code)) return false;
     }
+    // Room for the rows of every character, made as they are asked for.
+    if (!converted) rows_.reserve(glyphs_.size() * static_cast<size_t>(height_));
     return true;
 }
 
-std::optional<std::string> ReadFigletFile(const std::string& fileName) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(fileName, ec);
-    if (ec || size > TBldEngine::MaxFontFileSize) return std::nullopt;
-    // C's stdio, not a stream: a stream's locale is the larger part of reading a small font.
-    std::FILE* const file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
-    std::string bytes(static_cast<size_t>(size), '\0');
-    const bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    std::fclose(file);
-    if (!read) return std::nullopt;
-    if (bytes.starts_with("PK")) {
-        // As figlet: a zipped file is the archive's first member, whatever its name.
-        archive::TMiniZip zip;
-        zip.SetArchiveName(fileName);
-        const std::string member = zip.FirstEntryName();
-        if (!member.empty() && zip.ExtractToMemory(member)) bytes = zip.MemStream();
-    }
-    return bytes;
-}
-
 bool TFigletFont::Load(const std::string& fileName, std::string& failure) {
-    const std::optional<std::string> bytes = ReadFigletFile(fileName);
-    if (!bytes) {
+    TFigletFile file;
+    if (!file.Open(fileName)) {
         failure = "Unable to open font file";
         return false;
     }
-    if (bytes->starts_with("flf2") || bytes->starts_with("tlf2")) return Read(*bytes, failure);
+    if (std::optional<std::string> member = Unzipped(fileName, file.Bytes()))
+        file = TFigletFile(std::move(*member));
+    const std::string_view bytes = file.Bytes();
+    if (!bytes.starts_with("flf2") && !bytes.starts_with("tlf2")) return LoadOther(fileName, failure);
+    file_ = std::move(file);
+    return ReadFile(failure);
+}
+
+bool TFigletFont::LoadOther(const std::string& fileName, std::string& failure) {
     TBldEngine engine;
     if (!engine.LoadFontFile(fileName)) {
         failure = engine.LoadFailure();
@@ -540,7 +788,7 @@ void TFigletFont::TakeFrom(const TBldEngine& engine) {
         layout_ = (values.OldLayout & 31) | flSmushing;
     rightToLeft_ = values.PrintDirection == 1;
     BeginGlyph(0);
-    for (int row = 0; row < height_; ++row) EndRow(cells_.size());
+    for (int row = 0; row < height_; ++row) EndRow(glyphs_.back(), cells_.size());
     for (int slot = 0; slot < engine.CharCount(); ++slot) {
         const int32_t code = engine.CharCodeAt(slot);
         if (code < 0) continue;
@@ -549,11 +797,12 @@ void TFigletFont::TakeFrom(const TBldEngine& engine) {
         size_t width = 0;
         for (const std::u32string& row : rows) width = std::max(width, row.size());
         BeginGlyph(code);
+        TGlyph& glyph = glyphs_.back();
         for (const std::u32string& row : rows) {
             const size_t start = cells_.size();
             cells_.insert(cells_.end(), row.begin(), row.end());
             cells_.resize(start + width, U' ');
-            EndRow(start);
+            EndRow(glyph, start);
         }
     }
     IndexCodes();

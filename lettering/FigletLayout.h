@@ -23,6 +23,35 @@ class TBldEngine;
 // file itself otherwise. Nothing when it cannot be read (or is over 64 MiB).
 std::optional<std::string> ReadFigletFile(const std::string& fileName);
 
+// A file's bytes, held without a copy where it can: a plain file is mapped into memory (read from
+// the system's cache as it is used, where copying a large font would cost more than reading it);
+// other bytes, such as a zip archive's member unpacked by the reader, are held as a copy.
+class TFigletFile {
+public:
+    TFigletFile() = default;
+    // Holds these bytes.
+    explicit TFigletFile(std::string bytes) : copy_(std::move(bytes)) {}
+    TFigletFile(TFigletFile&& other) noexcept;
+    TFigletFile& operator=(TFigletFile&& other) noexcept;
+    TFigletFile(const TFigletFile&) = delete;
+    TFigletFile& operator=(const TFigletFile&) = delete;
+    ~TFigletFile();
+
+    // False when the file cannot be read (or is not a plain file, or is over 64 MiB).
+    bool Open(const std::string& fileName);
+    std::string_view Bytes() const {
+        return map_ != nullptr ? std::string_view(static_cast<const char*>(map_), size_)
+                               : std::string_view(copy_);
+    }
+
+private:
+    void Release();
+
+    void* map_ = nullptr;
+    size_t size_ = 0;
+    std::string copy_;
+};
+
 // A character code as figlet reads it: input modes make codes above 0x10FFFF (ISO 2022 sets).
 using TFigletCode = int64_t;
 
@@ -41,6 +70,9 @@ enum TFigletLayoutBit : int {
 // A FIGfont as figlet holds it: every row of every character with its end marks removed, nothing
 // else trimmed, the later of two characters with one code winning. The cells of all rows are kept
 // one after the other in one store, so that reading a font costs a handful of allocations.
+// Reading a font goes over its bytes once to find where each character lies; a character's cells
+// are made when it is first asked for, so that a short text costs the few characters it uses. A
+// font is used from one thread at a time.
 class TFigletFont {
 public:
     // One row of a character: where its cells lie in the font's store, the first cell that is
@@ -56,6 +88,10 @@ public:
         uint32_t FirstRow = 0;
         int Width = 0;  // the length of its first row
     };
+
+    TFigletFont() = default;
+    TFigletFont(const TFigletFont&) = delete;
+    TFigletFont& operator=(const TFigletFont&) = delete;
 
     // Loads a font file: a FIGfont (plain or the first member of a zip archive) read as figlet
     // reads it, any other font the engine reads (an XML font) taken from the engine. False with
@@ -75,6 +111,7 @@ public:
     int Layout() const { return layout_; }
     bool RightToLeft() const { return rightToLeft_; }
     // The character of a code, or the font's code-0 character (empty unless the font draws one).
+    // Its rows and cells stay where they are while the font lives.
     const TGlyph& Glyph(TFigletCode code) const;
     const TRow& Row(const TGlyph& glyph, int row) const {
         return rows_[glyph.FirstRow + static_cast<uint32_t>(row)];
@@ -84,14 +121,27 @@ public:
     }
 
 private:
-    // Read, with every row's buffer converted whole when wholeRows, else each row up to its end;
-    // false with wholeRows set when that is not enough.
-    bool ReadRows(std::string_view bytes, std::string& failure, bool& wholeRows);
+    // A character whose rows are still in the file: FirstRow until its rows are made.
+    static constexpr uint32_t kUnread = UINT32_MAX;
+
+    // Reads the font from file_'s bytes.
+    bool ReadFile(std::string& failure);
+    // Loads a font that is not a FIGfont through the engine.
+    bool LoadOther(const std::string& fileName, std::string& failure);
+    // Read, with every row's buffer converted whole when wholeRows, else each row found up to its
+    // end and its cells left for when the character is asked for; false with wholeRows set when
+    // that is not enough.
+    bool ReadRows(std::string& failure, bool& wholeRows);
     void Clear();
     // Starts the character of a code; Height() rows follow, each ended by EndRow.
     void BeginGlyph(TFigletCode code);
-    // Makes the cells of the store from start on the current character's next row.
-    void EndRow(size_t start);
+    // Adds the character of a code whose rows begin at source in the file, to be made when it is
+    // first asked for.
+    void LeaveGlyph(TFigletCode code, uint32_t source);
+    // Makes the cells of the store from start on the glyph's next row.
+    void EndRow(TGlyph& glyph, size_t start) const;
+    // Makes the rows of a character left in the file.
+    void ReadGlyph(TGlyph& glyph, uint32_t source) const;
     // Orders the codes beyond a byte for looking them up.
     void IndexCodes();
 
@@ -99,9 +149,14 @@ private:
     int hardblank_ = '$';
     int layout_ = 0;
     bool rightToLeft_ = false;
-    std::vector<char32_t> cells_;
-    std::vector<TRow> rows_;
-    std::vector<TGlyph> glyphs_;
+    // The store, the rows and the characters grow as characters are first asked for, within room
+    // made when the font is read, so that what Glyph, Row and Cells gave stays valid.
+    mutable std::vector<char32_t> cells_;
+    mutable std::vector<TRow> rows_;
+    mutable std::vector<TGlyph> glyphs_;
+    // Where each character's rows begin in the file, for those whose rows are not made yet.
+    std::vector<uint32_t> sources_;
+    TFigletFile file_;
     int byByte_[256];  // codes 0..255 to their glyph (-1: none)
     // Other codes with their glyph, by code once the font is read.
     std::vector<std::pair<TFigletCode, int>> byCode_;

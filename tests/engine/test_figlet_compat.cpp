@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,6 +170,9 @@ TEST_F(FigletCompatTest, FindsFontsAsFigletDoes) {
     ASSERT_TRUE(fixtures::WriteZip(
         dir_.File("fonts/zipped.flf"),
         {{"inside.flf", fixtures::ReadBytes(std::string(kFigletFolder) + "/slant.flf")}}));
+    // Names that are found but do not read as fonts: an empty file, a folder.
+    fixtures::WriteBytes(dir_.File("fonts/empty.flf"), "");
+    std::filesystem::create_directories(dir_.Path() / "fonts" / "folder.flf");
     const std::string folder = dir_.File("fonts");
     const std::vector<std::vector<std::string>> cases = {
         {"-f", "small"},
@@ -181,6 +185,8 @@ TEST_F(FigletCompatTest, FindsFontsAsFigletDoes) {
         {"-d", folder, "-f", "zipped"},
         {"-d", folder, "-f", "small"},
         {"-f", folder + "/mine"},
+        {"-d", folder, "-f", "empty"},
+        {"-d", folder, "-f", "folder"},
         {"-I1"},
         {"-I2"},
         {"-d", folder, "-I2"},
@@ -452,6 +458,94 @@ TEST_F(FigletCompatTest, WordsCarriedToTheNextLineAsFigletCarriesThem) {
                 args.insert(args.end(), options.begin(), options.end());
                 ExpectSame(args, text);
             }
+// A code-tagged character's code is read as C's strtoll reads it with base 0: each line of the
+// table tags one character of a font of its own, which is found by the code the C library reads
+// from the line; a line the C library reads no number from ends the font before that character.
+TEST(FigletFontReading, CharacterCodesAsTheCLibraryReadsThem) {
+    const std::vector<std::string> lines = {
+        "65",
+        "  0x41 hexadecimal",
+        "\t\v\f\r 300",
+        "0X7fffFFFF",
+        "0777",
+        "08",
+        "0",
+        "-0",
+        "-5",
+        "+12",
+        "-0x10",
+        "12abc",
+        "0x",
+        "0xg",
+        "-0X",
+        "9223372036854775807",
+        "9223372036854775808",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "99999999999999999999999",
+        "-99999999999999999999999",
+        "0xFFFFFFFFFFFFFFFFF",
+        "01777777777777777777777",
+        "x12",
+        "",
+        " ",
+        "-",
+        "+-1",
+        "- 1",
+    };
+    std::vector<std::vector<std::string>> glyphs;
+    for (int i = 0; i < 95 + 7; ++i) glyphs.push_back(fixtures::Glyph({"r"}));
+    for (const std::string& line : lines) {
+        SCOPED_TRACE("code line '" + line + "'");
+        std::vector<std::vector<std::string>> tagged = glyphs;
+        tagged.push_back({line});
+        tagged.push_back(fixtures::Glyph({"tagged"}));
+        lettering::TFigletFont font;
+        std::string failure;
+        ASSERT_TRUE(font.Read(fixtures::Figfont("flf2a$ 1 1 10 0 0", {}, tagged), failure));
+        char* end = nullptr;
+        const long long code = std::strtoll(line.c_str(), &end, 0);
+        const bool number = end != line.c_str();
+        EXPECT_EQ(font.Cells(font.Row(font.Glyph(code), 0)) == U"tagged", number) << code;
+    }
+}
+
+// A character's cells are made when it is first asked for; the rows and cells of the characters
+// asked for before stay where they were, whatever is asked for after them.
+TEST(FigletFontReading, CharactersAskedForLaterLeaveEarlierOnesWhereTheyAre) {
+    lettering::TFigletFont font;
+    std::string failure;
+    ASSERT_TRUE(font.Read(EdgeRowsFont(false, kSnowman + kLongForms, kEndsInTheRow), failure));
+    std::vector<lettering::TFigletCode> codes{'~', 0x2603, 'A', -1, 300, 'B', 0x2605};
+    for (lettering::TFigletCode code = '}'; code >= ' '; --code) codes.push_back(code);
+    for (lettering::TFigletCode code : lettering::FigGermanCodes) codes.push_back(code);
+    struct Seen {
+        lettering::TFigletCode code;
+        const lettering::TFigletFont::TGlyph* glyph;
+        const lettering::TFigletFont::TRow* rows[3];
+        std::u32string_view cells[3];
+        std::u32string copies[3];
+    };
+    std::vector<Seen> seen;
+    for (lettering::TFigletCode code : codes) {
+        Seen s{code, &font.Glyph(code), {}, {}, {}};
+        for (int r = 0; r < 3; ++r) {
+            s.rows[r] = &font.Row(*s.glyph, r);
+            s.cells[r] = font.Cells(*s.rows[r]);
+            s.copies[r] = std::u32string(s.cells[r]);
+        }
+        seen.push_back(std::move(s));
+    }
+    for (const Seen& s : seen) {
+        EXPECT_EQ(&font.Glyph(s.code), s.glyph) << s.code;
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(&font.Row(*s.glyph, r), s.rows[r]) << s.code << " row " << r;
+            EXPECT_EQ(font.Cells(*s.rows[r]).data(), s.cells[r].data()) << s.code << " row " << r;
+            EXPECT_EQ(s.cells[r], s.copies[r]) << s.code << " row " << r;
+        }
+    }
+    EXPECT_EQ(seen[1].copies[2], U"\u2603");
+    EXPECT_EQ(seen[2].copies[1], U"yy");
 }
 
 // Control files the project writes itself (ranges, numbers in three bases, escapes, freezes

@@ -249,8 +249,8 @@ public:
         for (size_t q = at_; rows < count && size - q >= 16 && q - at < static_cast<size_t>(max);
              q += 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q));
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, nul), _mm_cmpeq_epi8(x, lineFeed)), x)));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(x, nul), _mm_cmpeq_epi8(x, lineFeed)), x)));
             for (; mask != 0 && rows < count; mask &= mask - 1) {
                 const size_t end = q + static_cast<size_t>(std::countr_zero(mask));
                 if (data[end] != '\n' || end + 1 - at >= static_cast<size_t>(max)) {
@@ -758,7 +758,8 @@ bool TFigletFont::Load(const std::string& fileName, std::string& failure) {
     if (std::optional<std::string> member = Unzipped(fileName, file.Bytes()))
         file = TFigletFile(std::move(*member));
     const std::string_view bytes = file.Bytes();
-    if (!bytes.starts_with("flf2") && !bytes.starts_with("tlf2")) return LoadOther(fileName, failure);
+    if (!bytes.starts_with("flf2") && !bytes.starts_with("tlf2"))
+        return LoadOther(fileName, failure);
     file_ = std::move(file);
     return ReadFile(failure);
 }
@@ -1620,7 +1621,8 @@ private:
         }
         if (rowsOut_ != nullptr && PutCells(cells, length, indent)) return;
         // At most six bytes a cell, the indent and the line end.
-        const size_t room = used_ + static_cast<size_t>(indent) + 6 * static_cast<size_t>(length) + 1;
+        const size_t room =
+            used_ + static_cast<size_t>(indent) + 6 * static_cast<size_t>(length) + 1;
         if (buffer_.size() < room) buffer_.resize(std::max(room, 2 * buffer_.size()));
         char* const begin = buffer_.data() + used_;
         char* p = std::fill_n(begin, indent, ' ');
@@ -1697,7 +1699,8 @@ private:
             const __m128i flipped = _mm_xor_si128(c, top);
             found = _mm_or_si128(found, _mm_cmpeq_epi32(c, lineFeed));
             found = _mm_or_si128(
-                found, _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(c, surrogate), top), surrogates));
+                found,
+                _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(c, surrogate), top), surrogates));
             found = _mm_or_si128(found, _mm_cmpgt_epi32(flipped, highest));
             const __m128i isHard = _mm_cmpeq_epi32(c, hard);
             const __m128i shown =

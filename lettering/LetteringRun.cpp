@@ -225,7 +225,8 @@ public:
             FMostPerCell = 1;
             for (size_t code = 0; code < 256; ++code) {
                 const auto cell = static_cast<Cell>(code);
-                char32_t c = rules.Palette ? rules.Palette->Back[code] : static_cast<char32_t>(code);
+                char32_t c =
+                    rules.Palette ? rules.Palette->Back[code] : static_cast<char32_t>(code);
                 if (code > 32 && code < 127 && c != code) FPrintableAsThemselves = false;
                 if (cell == FHardblank || cell == FOpacity) c = kBlank;
                 char bytes[8] = {};
@@ -1006,10 +1007,10 @@ private:
     size_t FCount = 0;
 };
 
-// What a runner's bound on a line's width (LineBound) reads of a glyph: each row's blanks before the first visible cell (Right,
-// as a join reads it) and after the last (Trail, 0 for a blank row), the rows that show,
-// that meet a join with the hardblank, that end in it, that show one cell only; and the
-// glyph laid out first on a line.
+// What a runner's bound on a line's width (LineBound) reads of a glyph: each row's blanks before
+// the first visible cell (Right, as a join reads it) and after the last (Trail, 0 for a blank row),
+// the rows that show, that meet a join with the hardblank, that end in it, that show one cell only;
+// and the glyph laid out first on a line.
 struct TBoundProfile {
     uint8_t Code = 0;
     bool Usable = false;  // rows all as long as the first, which is not empty
@@ -1822,7 +1823,8 @@ struct TFontCells {
         if (beyond.size() > free.size()) {
             AsciiCodes = false;
             for (unsigned code = 128; code < 256; ++code)
-                if (canStandFor(static_cast<uint8_t>(code))) free.push_back(static_cast<uint8_t>(code));
+                if (canStandFor(static_cast<uint8_t>(code)))
+                    free.push_back(static_cast<uint8_t>(code));
         }
         if (beyond.size() > free.size()) return;
         layout::TCellPalette& palette = Palette.emplace();

@@ -65,8 +65,8 @@ size_t PrintableAsciiStretch(std::u32string_view text) {
         const auto* p = reinterpret_cast<const __m128i*>(text.data() + end);
         const __m128i a = _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(p), low), top);
         const __m128i b = _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(p + 1), low), top);
-        if (_mm_movemask_epi8(_mm_and_si128(_mm_cmplt_epi32(a, limit), _mm_cmplt_epi32(b, limit))) !=
-            0xFFFF)
+        if (_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmplt_epi32(a, limit), _mm_cmplt_epi32(b, limit))) != 0xFFFF)
             break;
     }
 #endif

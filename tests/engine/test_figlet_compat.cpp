@@ -449,15 +449,18 @@ TEST_F(FigletCompatTest, WordsCarriedToTheNextLineAsFigletCarriesThem) {
     const std::string text =
         "rr hr wh  rrr hhh www\nr h w rw hr wr hw r h w\n"
         "whr rhw hwr  r  h  w rrrrrrrrrr h\nThe quick brown fox jumps over the lazy dog.\n";
+    const std::vector<std::vector<std::string>> kOptionSets = {
+        {}, {"-k"}, {"-S"}, {"-m", "1"}, {"-c"}, {"-R"}, {"-p"}};
     for (const std::string& font : {dir_.File("words.flf"), std::string("standard"),
                                     std::string("big"), std::string("script")})
         for (const char* width : {"6", "11", "17", "29", "80"})
-            for (const std::vector<std::string>& options :
-                 {std::vector<std::string>{}, {"-k"}, {"-S"}, {"-m", "1"}, {"-c"}, {"-R"}, {"-p"}}) {
+            for (const std::vector<std::string>& options : kOptionSets) {
                 std::vector<std::string> args{"-f", font, "-w", width};
                 args.insert(args.end(), options.begin(), options.end());
                 ExpectSame(args, text);
             }
+}
+
 // A code-tagged character's code is read as C's strtoll reads it with base 0: each line of the
 // table tags one character of a font of its own, which is found by the code the C library reads
 // from the line; a line the C library reads no number from ends the font before that character.

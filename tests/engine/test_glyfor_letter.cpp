@@ -422,8 +422,8 @@ TEST_F(GlyforLetterTest, RowsOfEveryLengthGoOutWhole) {
         if (c.margin > 0) lettered = TBldEngine::AddMargin(lettered, c.margin);
         const std::string expected = ToLf(lettered);
         ASSERT_GT(expected.size(), size_t{1} << 17);
-        EXPECT_TRUE(r.out == expected) << "the output differs (" << r.out.size() << " bytes against "
-                                       << expected.size() << ")";
+        EXPECT_TRUE(r.out == expected) << "the output differs (" << r.out.size()
+                                       << " bytes against " << expected.size() << ")";
     }
 }
 

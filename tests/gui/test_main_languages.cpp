@@ -418,7 +418,8 @@ private slots:
         const QRegularExpressionMatch match =
             QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(shown);
         QVERIFY2(match.hasMatch(), qPrintable(shown));
-        const qint64 width = match.captured(1).toLongLong(), height = match.captured(2).toLongLong();
+        const qint64 width = match.captured(1).toLongLong(),
+                     height = match.captured(2).toLongLong();
         QCOMPARE(match.captured(3).toLongLong(), qint64(exporting::kMaxPictureSide));
         QCOMPARE(match.captured(4).toLongLong(), qint64(exporting::kMaxPicturePixels));
         QVERIFY(width * height > exporting::kMaxPicturePixels ||

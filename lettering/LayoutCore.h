@@ -26,10 +26,10 @@ inline constexpr size_t kLaneRows = 16;
 
 // The cells of a font drawn with characters beyond ASCII (block and box-drawing fonts), each given
 // a code of one byte the font does not draw with, so that the run lays the font out in one byte a
-// cell, in ASCII when every code is below 128. The
-// rules tell such a character only by whether it is a blank, the hardblank, the opacity character
-// or the same as another, which the codes keep; what they put in its place is one of the pair or
-// one of kOwnCharacters, which no code stands for. ASCII cells stay themselves.
+// cell, in ASCII when every code is below 128. The rules tell such a character only by whether it
+// is a blank, the hardblank, the opacity character or the same as another, which the codes keep;
+// what they put in its place is one of the pair or one of kOwnCharacters, which no code stands
+// for. ASCII cells stay themselves.
 struct TCellPalette {
     std::vector<char32_t> Cells;  // Codes[i] stands for Cells[i]; ascending
     std::vector<uint8_t> Codes;

@@ -210,23 +210,20 @@ private slots:
     // What the newer keys name shows in the language, from the window to its boxes and dialogs.
     void EveryTextInTheLanguage() {
         QFETCH(QString, language);
-        TTestHome home;
-        TBoxRecorder boxes(home);
-        TDialogScript dialogs(home);
-        auto window = StartIn(home, language);
-        QVERIFY(window);
-        const QMap<QString, QString> texts = Entries(ShippedFile(language));
+        TWindowInLanguage in(language);
+        QVERIFY(in.Window);
+        TMain* window = in.Window.get();
+        const QMap<QString, QString>& texts = in.Texts;
         for (const QString& label : NewLabels) {
             QCOMPARE(window->findChild<QLabel*>(label)->text(), texts.value(label));
         }
-        QCOMPARE(Action(window.get(), "MenuLetterAsYouType")->text(),
-                 texts.value("MenuLetterAsYouType"));
+        QCOMPARE(Action(window, "MenuLetterAsYouType")->text(), texts.value("MenuLetterAsYouType"));
         // The caption names the font the start-up opened.
-        QCOMPARE(ShownTitle(window.get()),
+        QCOMPARE(ShownTitle(window),
                  "Glyfor Classic - " + texts.value("FCaptionFont") + ' ' +
                      QString::fromStdU32String(window->Engine().FFontValues.FontName));
         // The kinds, the shipped index's names included.
-        auto* kinds = Control<QComboBox>(window.get(), "CBFontKind");
+        auto* kinds = Control<QComboBox>(window, "CBFontKind");
         QVERIFY(!kinds->isEditable());
         QVERIFY(kinds->itemText(0).startsWith(texts.value("FKindAll") + " ("));
         QStringList shown;
@@ -235,41 +232,41 @@ private slots:
                  qPrintable(shown.join('|')));
 
         // A notice, the overwrite question and the dialogs' filters.
-        Action(window.get(), "MenuConvertFigToXml")->trigger();
-        QCOMPARE(boxes.Boxes.size(), 1);
-        QCOMPARE(boxes.Boxes[0].Title, texts.value("FTitleInformation"));
-        QCOMPARE(boxes.Boxes[0].Buttons, QStringList{texts.value("FButtonOk")});
-        const QString existing = home.DataFolder() + "taken.txt";
+        Action(window, "MenuConvertFigToXml")->trigger();
+        QCOMPARE(in.Boxes.Boxes.size(), 1);
+        QCOMPARE(in.Boxes.Boxes[0].Title, texts.value("FTitleInformation"));
+        QCOMPARE(in.Boxes.Boxes[0].Buttons, QStringList{texts.value("FButtonOk")});
+        const QString existing = in.Home.DataFolder() + "taken.txt";
         WriteFile(existing, "keep me");
-        boxes.Answer = QMessageBox::Cancel;
-        dialogs.Choose(existing, 4);
-        Action(window.get(), "MenuSaveAs")->trigger();
-        QCOMPARE(boxes.Boxes.size(), 2);
-        QCOMPARE(boxes.Boxes[1].Title, texts.value("FTitleConfirmation"));
-        QCOMPARE(boxes.Boxes[1].Text,
+        in.Boxes.Answer = QMessageBox::Cancel;
+        in.Dialogs.Choose(existing, 4);
+        Action(window, "MenuSaveAs")->trigger();
+        QCOMPARE(in.Boxes.Boxes.size(), 2);
+        QCOMPARE(in.Boxes.Boxes[1].Title, texts.value("FTitleConfirmation"));
+        QCOMPARE(in.Boxes.Boxes[1].Text,
                  QString(texts.value("FOverwriteQuestion")).replace("%s", existing));
         // The box lays its buttons out in the platform's order.
-        QCOMPARE(QSet<QString>(boxes.Boxes[1].Buttons.begin(), boxes.Boxes[1].Buttons.end()),
+        QCOMPARE(QSet<QString>(in.Boxes.Boxes[1].Buttons.begin(), in.Boxes.Boxes[1].Buttons.end()),
                  (QSet<QString>{texts.value("FButtonYes"), texts.value("FButtonCancel")}));
         QCOMPARE(ReadFile(existing), QByteArray("keep me"));
-        QCOMPARE(dialogs.Asked.last().Filter, texts.value("FFilterRtf") + " (*.rtf)");
-        dialogs.Cancel();
-        Action(window.get(), "MenuOpenFont")->trigger();
-        QCOMPARE(dialogs.Asked.last().Filter, texts.value("FFilterFonts") + " (*.xml, *.flf)");
-        dialogs.Cancel();
-        Action(window.get(), "MenuWallpaper")->trigger();
-        QCOMPARE(dialogs.Asked.last().Filter, texts.value("FFilterAnyFile") + " (*.*)");
+        QCOMPARE(in.Dialogs.Asked.last().Filter, texts.value("FFilterRtf") + " (*.rtf)");
+        in.Dialogs.Cancel();
+        Action(window, "MenuOpenFont")->trigger();
+        QCOMPARE(in.Dialogs.Asked.last().Filter, texts.value("FFilterFonts") + " (*.xml, *.flf)");
+        in.Dialogs.Cancel();
+        Action(window, "MenuWallpaper")->trigger();
+        QCOMPARE(in.Dialogs.Asked.last().Filter, texts.value("FFilterAnyFile") + " (*.*)");
 
         // The status bar after a save.
-        dialogs.Choose(home.DataFolder() + "out.txt", 4);
-        Action(window.get(), "MenuSaveAs")->trigger();
+        in.Dialogs.Choose(in.Home.DataFolder() + "out.txt", 4);
+        Action(window, "MenuSaveAs")->trigger();
         QCOMPARE(window->StatusPanel(2), texts.value("FStatusSave") + " out.txt");
 
         // Printing without a printer.
         if (QPrinterInfo::availablePrinters().isEmpty()) {
-            Action(window.get(), "MenuPrint")->trigger();
-            QCOMPARE(boxes.Boxes.last().Title, texts.value("FTitleError"));
-            QCOMPARE(boxes.Boxes.last().Text,
+            Action(window, "MenuPrint")->trigger();
+            QCOMPARE(in.Boxes.Boxes.last().Title, texts.value("FTitleError"));
+            QCOMPARE(in.Boxes.Boxes.last().Text,
                      texts.value("FNoPrinter") + '\n' + texts.value("FPrintToPdf"));
         }
     }
@@ -357,25 +354,23 @@ private slots:
     // The output saved where it cannot be written: the file and the reason, in the language.
     void OutputSaveFailureInTheLanguage() {
         QFETCH(QString, language);
-        TTestHome home;
-        TBoxRecorder boxes(home);
-        TDialogScript dialogs(home);
-        auto window = StartIn(home, language);
-        QVERIFY(window);
-        const QMap<QString, QString> texts = Entries(ShippedFile(language));
-        Control<QPlainTextEdit>(window.get(), "MemoInput")->setPlainText(QStringLiteral("Hi"));
-        const QString file = home.DataFolder() + "missing/out.txt";
-        dialogs.Choose(file, 4);
-        Action(window.get(), "MenuSaveAs")->trigger();
-        QTRY_COMPARE(boxes.Boxes.size(), 1);
-        const QString shown = boxes.Boxes[0].Text;
-        QCOMPARE(shown,
-                 Filled(texts.value("FCannotSaveFile"), {file, texts.value("FSaveReasonNoSuchFolder")}));
+        TWindowInLanguage in(language);
+        QVERIFY(in.Window);
+        TMain* window = in.Window.get();
+        const QMap<QString, QString>& texts = in.Texts;
+        Control<QPlainTextEdit>(window, "MemoInput")->setPlainText(QStringLiteral("Hi"));
+        const QString file = in.Home.DataFolder() + "missing/out.txt";
+        in.Dialogs.Choose(file, 4);
+        Action(window, "MenuSaveAs")->trigger();
+        QTRY_COMPARE(in.Boxes.Boxes.size(), 1);
+        const QString shown = in.Boxes.Boxes[0].Text;
+        QCOMPARE(shown, Filled(texts.value("FCannotSaveFile"),
+                               {file, texts.value("FSaveReasonNoSuchFolder")}));
         const QSet<QString> english =
             EnglishOnlyWords(texts, {"FCannotSaveFile", "FSaveReasonNoSuchFolder"});
         QVERIFY(english.size() >= 4);
         QVERIFY2(!Words(QString(shown).remove(file)).intersects(english), qPrintable(shown));
-        QVERIFY(!QFileInfo::exists(home.DataFolder() + "missing"));
+        QVERIFY(!QFileInfo::exists(in.Home.DataFolder() + "missing"));
     }
 
     void PictureTooLargeInTheLanguage_data() { EditorFailuresInTheLanguage_data(); }
@@ -476,30 +471,28 @@ private slots:
     // is left in them.
     void EditorFailuresInTheLanguage() {
         QFETCH(QString, language);
-        TTestHome home;
-        TBoxRecorder boxes(home);
-        TDialogScript dialogs(home);
-        auto window = StartIn(home, language);
-        QVERIFY(window);
-        const QMap<QString, QString> texts = Entries(ShippedFile(language));
+        TWindowInLanguage in(language);
+        QVERIFY(in.Window);
+        TMain* window = in.Window.get();
+        const QMap<QString, QString>& texts = in.Texts;
         // A font whose "A" is 300 columns wide: more than a FIGfont header can declare.
         QByteArray bytes = SmallFigfont(1, 1, 0);
         bytes.replace("flf2a$ 1 1 3 ", "flf2a$ 1 1 310 ");
         bytes.replace("\nA@@\n", "\n" + QByteArray(300, 'A') + "@@\n");
-        const QString wide = home.DataFolder() + "wide.flf";
+        const QString wide = in.Home.DataFolder() + "wide.flf";
         WriteFile(wide, bytes);
         window->OpenFontDirect(wide);
-        Action(window.get(), "MenuFontEditor")->trigger();
+        Action(window, "MenuFontEditor")->trigger();
         TFontEditor* editor = EditorOf(*window);
         QVERIFY(editor && editor->isVisible());
 
-        boxes.Boxes.clear();
-        const QString fig = home.DataFolder() + "wide-out.flf";
-        dialogs.Choose(fig, 2);
+        in.Boxes.Boxes.clear();
+        const QString fig = in.Home.DataFolder() + "wide-out.flf";
+        in.Dialogs.Choose(fig, 2);
         editor->MenuFESaveFontAs->trigger();
         QVERIFY(!QFileInfo::exists(fig));
-        QCOMPARE(boxes.Boxes.size(), 1);
-        const QString refused = boxes.Boxes[0].Text;
+        QCOMPARE(in.Boxes.Boxes.size(), 1);
+        const QString refused = in.Boxes.Boxes[0].Text;
         // The only row is the last: it is written with two end marks.
         QCOMPARE(refused,
                  Filled(texts.value("FFigFontRefused"),
@@ -510,22 +503,22 @@ private slots:
         QVERIFY2(!Words(refused).intersects(refusalEnglish), qPrintable(refused));
 
         // Files that cannot be written, for reasons the language words.
-        WriteFile(home.DataFolder() + "plain", "a file, not a folder");
-        const QString locked = home.DataFolder() + "locked.xml";
+        WriteFile(in.Home.DataFolder() + "plain", "a file, not a folder");
+        const QString locked = in.Home.DataFolder() + "locked.xml";
         WriteFile(locked, "old");
         QFile(locked).setPermissions(QFileDevice::ReadOwner);
         const std::pair<QString, QString> cases[] = {
-            {home.DataFolder() + "missing/font.xml", "FSaveReasonNoSuchFolder"},
-            {home.DataFolder() + "plain/font.xml", "FSaveReasonNotAFolder"},
+            {in.Home.DataFolder() + "missing/font.xml", "FSaveReasonNoSuchFolder"},
+            {in.Home.DataFolder() + "plain/font.xml", "FSaveReasonNotAFolder"},
             {locked, "FSaveReasonReadOnlyFile"},
         };
         for (const auto& [file, reason] : cases) {
-            boxes.Boxes.clear();
-            boxes.Answer = QMessageBox::Yes;  // replacing the existing file
-            dialogs.Choose(file, 1);
+            in.Boxes.Boxes.clear();
+            in.Boxes.Answer = QMessageBox::Yes;  // replacing the existing file
+            in.Dialogs.Choose(file, 1);
             editor->MenuFESaveFontAs->trigger();
-            QVERIFY2(!boxes.Boxes.isEmpty(), qPrintable(reason));
-            const QString shown = boxes.Boxes.last().Text;
+            QVERIFY2(!in.Boxes.Boxes.isEmpty(), qPrintable(reason));
+            const QString shown = in.Boxes.Boxes.last().Text;
             QCOMPARE(shown, Filled(texts.value("FCannotWriteFont"), {file, texts.value(reason)}));
             const QSet<QString> english = EnglishOnlyWords(texts, {"FCannotWriteFont", reason});
             QVERIFY2(english.size() >= 4, qPrintable(reason));
@@ -534,13 +527,13 @@ private slots:
         QCOMPARE(ReadFile(locked), QByteArray("old"));
 
         // Converting the FIGfont to XML from the main window says a failed write alike.
-        boxes.Boxes.clear();
-        const QString nowhere = home.DataFolder() + "missing/converted.xml";
-        dialogs.Choose(nowhere, 1);
-        Action(window.get(), "MenuConvertFigToXml")->trigger();
+        in.Boxes.Boxes.clear();
+        const QString nowhere = in.Home.DataFolder() + "missing/converted.xml";
+        in.Dialogs.Choose(nowhere, 1);
+        Action(window, "MenuConvertFigToXml")->trigger();
         const QString notWritten = Filled(texts.value("FCannotWriteFont"),
                                           {nowhere, texts.value("FSaveReasonNoSuchFolder")});
-        QCOMPARE(boxes.Texts(), QStringList{notWritten});
+        QCOMPARE(in.Boxes.Texts(), QStringList{notWritten});
 
         // The error codes of the common reasons take the language's words; any other the
         // system's own.
